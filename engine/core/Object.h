@@ -1,0 +1,94 @@
+// Identity of everything that lives in a World: scene objects and their components.
+// Other code keeps Handle<T>s, which resolve through the world's registry by index and
+// generation, so a destroyed object reads as none and nothing dangles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class World;
+
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  ///< 0 = no object
+    bool valid() const { return generation != 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object {
+public:
+    explicit Object(World& world);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    World& world() const { return *world_; }
+
+private:
+    World* world_;
+    ObjectId id_;
+};
+
+/// A weak reference that reads as none once its object has been destroyed (from the end of
+/// the frame in which it was destroyed).
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* object);  // NOLINT: implicit on purpose, handles stand in for pointers
+    Handle(T& object) : Handle(&object) {}
+
+    T* get() const;
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void reset() { *this = Handle(); }
+
+    friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Handle& a, const T* b) { return a.get() == b; }
+
+    template <class U>
+    Handle<U> as() const {
+        Handle<U> h;
+        h.world_ = world_;
+        h.id_ = id_;
+        return h;
+    }
+
+private:
+    template <class U>
+    friend class Handle;
+    World* world_ = nullptr;
+    ObjectId id_;
+};
+
+/// Registry lookup behind every handle; defined with the World.
+Object* resolveObject(const World* world, ObjectId id);
+
+template <class T>
+Handle<T>::Handle(T* object) {
+    if (object) {
+        world_ = &object->world();
+        id_ = object->id();
+    }
+}
+
+template <class T>
+T* Handle<T>::get() const {
+    if (!world_ || !id_.valid()) return nullptr;
+    return static_cast<T*>(resolveObject(world_, id_));
+}
+
+}  // namespace engine
+
+template <>
+struct std::hash<engine::ObjectId> {
+    std::size_t operator()(const engine::ObjectId& id) const noexcept {
+        return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+    }
+};

@@ -1,0 +1,8 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+Input::~Input() = default;
+
+}  // namespace engine
+namespace engine { void Input::beginFrame() {} }

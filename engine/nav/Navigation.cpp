@@ -1,0 +1,8 @@
+#include "engine/nav/Navigation.h"
+
+namespace engine {
+
+Navigation::~Navigation() = default;
+
+}  // namespace engine
+namespace engine { void Navigation::fixedStep(float) {} }

@@ -1,0 +1,8 @@
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+Physics::~Physics() = default;
+
+}  // namespace engine
+namespace engine { void Physics::fixedStep() {} }

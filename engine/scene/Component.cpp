@@ -1,0 +1,47 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Object::Object(World& world) : world_(&world) { id_ = world.registerObject(*this); }
+Object::~Object() { world_->unregisterObject(*this); }
+
+Object* resolveObject(const World* world, ObjectId id) { return world->resolve(id); }
+
+Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    world().enabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+void Component::registerOperation(const std::string& name, std::function<void()> operation) {
+    operations_[name] = std::move(operation);
+}
+
+bool Component::hasOperation(const std::string& name) const { return operations_.count(name) != 0; }
+
+bool Component::callOperation(const std::string& name) {
+    auto it = operations_.find(name);
+    if (it == operations_.end()) return false;
+    auto op = it->second;  // the operation may re-register itself
+    op();
+    return true;
+}
+
+void Component::invoke(const std::string& name, float delay) { world().invoke(*this, name, delay); }
+void Component::cancelInvoke(const std::string& name) { world().cancelInvoke(*this, name); }
+
+RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+void Component::stopAllRoutines() { world().stopRoutinesOf(*this); }
+
+}  // namespace engine

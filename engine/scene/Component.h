@@ -1,0 +1,88 @@
+// Base of every behaviour attached to a scene object.
+//
+// Lifecycle (written once here, tested in tests/engine/scene):
+//   onCreate   once, when the object is first active (for objects built from a template or a
+//              scene builder: after the whole build, so authored fields are already set)
+//   onEnable   right after onCreate, and again on every re-activation (e.g. a reuse from the pool)
+//   onStart    once, at the start of the first frame in which the component is active
+//   onFixedUpdate / onUpdate / onLateUpdate   each frame while active and enabled
+//   onDisable  on deactivation and before destruction
+//   onDestroy  once, when the object is really destroyed (end of frame, or scene unload)
+// Reactivation never runs onCreate or onStart again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+public:
+    explicit Component(GameObject& owner);
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Named operations let animation events and delayed calls reach a component by name.
+    void registerOperation(const std::string& name, std::function<void()> operation);
+    bool hasOperation(const std::string& name) const;
+    /// Runs the named operation now; returns false when this component has none of that name.
+    bool callOperation(const std::string& name);
+    /// Calls the named operation after `delay` seconds of game time (on the main thread).
+    void invoke(const std::string& name, float delay);
+    void cancelInvoke(const std::string& name);
+
+    /// Starts a step-wise routine owned by this component; it runs until its first wait now.
+    /// Routines stop when the owner is deactivated or destroyed, or when stopped here.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Lifecycle and event hooks; public so the engine's systems can call them.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onFixedUpdate() {}
+    virtual void onUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerStay(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationQuit() {}
+
+    // Lifecycle bookkeeping, driven by World.
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+    bool enableDelivered() const { return enableDelivered_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* owner_;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableDelivered_ = false;  ///< onEnable ran and onDisable has not
+    std::unordered_map<std::string, std::function<void()>> operations_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/scene/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
+    auto t = std::make_unique<Transform>(*this);
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world().activationChanged(*this);
+}
+
+SceneId GameObject::scene() const {
+    const Transform* t = transform_;
+    while (t->parent()) t = t->parent();
+    return t->gameObject().scene_;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    world().componentAttached(c);
+}
+
+void GameObject::collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f) {
+    const GameObject& go = t.gameObject();
+    if (!includeInactive && !go.activeInHierarchy()) return;
+    for (const auto& c : go.components_) f(c.get());
+    for (Transform* child : t.children()) collect(*child, includeInactive, f);
+}
+
+}  // namespace engine

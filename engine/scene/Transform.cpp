@@ -1,0 +1,156 @@
+// Transform hierarchy: local pose, cached world matrix (invalidated down the subtree on change),
+// re-parenting and sibling order.
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Transform::Transform(GameObject& owner) : Component(owner) {}
+
+Transform::~Transform() {
+    // The world detaches children before destroying; here only the link to the parent remains.
+    if (parent_) detachFromParent();
+}
+
+void Transform::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::setLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    dirty_ = false;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    dirty_ = false;
+    markDirty();
+}
+void Transform::setLocalScale(const Vector3& s) {
+    localScale_ = s;
+    dirty_ = false;
+    markDirty();
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return worldMatrix_;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+
+void Transform::setPosition(const Vector3& p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(const Quaternion& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::lookAt(const Vector3& target, const Vector3& up) {
+    const Vector3 d = target - position();
+    if (sqrMagnitude(d) < 1e-12f) return;
+    setRotation(lookRotation(d, up));
+}
+
+Vector3 Transform::transformPoint(const Vector3& local) const {
+    return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+}
+Vector3 Transform::inverseTransformPoint(const Vector3& world) const {
+    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
+}
+Vector3 Transform::transformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::inverseTransformDirection(const Vector3& world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+void Transform::detachFromParent() {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->isChildOf(*this)) return;  // would make a cycle
+    const Vector3 wp = position();
+    const Quaternion wr = rotation();
+    const Vector3 ws = lossyScale();
+    const SceneId sceneBefore = gameObject().scene();
+    const bool wasActive = gameObject().activeInHierarchy();
+    if (parent_) detachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    else gameObject().scene_ = sceneBefore;  // a new root stays in the scene it was in
+    if (worldPositionStays) {
+        localPosition_ = parent_ ? parent_->inverseTransformPoint(wp) : wp;
+        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;
+        const Vector3 ps = parent_ ? parent_->lossyScale() : kVectorOne;
+        localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    dirty_ = false;
+    markDirty();
+    if (wasActive != gameObject().activeInHierarchy()) world().activationChanged(gameObject());
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) {
+        const auto roots = world().rootObjects(gameObject().scene());
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (&roots[i]->transform() == this) return static_cast<int>(i);
+        return 0;
+    }
+    const auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;  // roots keep creation order
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    const int clamped = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + clamped, this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Position, rotation and scale of a scene object, relative to its parent; every object has one
+// as its first component. World values are derived through the parent chain.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+public:
+    explicit Transform(GameObject& owner);
+    ~Transform() override;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localEulerAngles() const { return eulerFromQuat(localRotation_); }  ///< each in [0, 360)
+    void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s);
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vector3& degrees) { setRotation(quatFromEuler(degrees)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * kVectorForward; }
+    Vector3 up() const { return rotation() * kVectorUp; }
+    Vector3 right() const { return rotation() * kVectorRight; }
+    /// Turns +z towards `target` (world point) with `up` as the up hint.
+    void lookAt(const Vector3& target, const Vector3& up = kVectorUp);
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 transformPoint(const Vector3& local) const;
+    Vector3 inverseTransformPoint(const Vector3& world) const;
+    Vector3 transformDirection(const Vector3& local) const;
+    Vector3 inverseTransformDirection(const Vector3& world) const;
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    /// A null parent makes the object a root of the scene it is in now.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setAsFirstSibling();
+    bool isChildOf(const Transform& ancestor) const;
+
+private:
+    friend class World;
+    void markDirty();
+    void detachFromParent();
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4 worldMatrix_{1.0f};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine

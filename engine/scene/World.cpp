@@ -1,0 +1,507 @@
+// The world's object registry, lifecycle delivery, frame loop, routines and delayed calls.
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animation.h"
+#include "engine/app/App.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "engine/store/Store.h"
+#include "engine/time/Clock.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+World::World(WorldConfig config) : config_(std::move(config)) {
+    slots_.push_back({});  // index 0 is never used
+    clock_ = std::make_unique<Clock>();
+    clock_->setFixedDeltaTime(config_.fixedDeltaTime);
+    log_ = std::make_unique<Log>(config_.echoLog);
+    random_ = std::make_unique<Random>(config_.seed);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    templates_ = std::make_unique<Templates>(*this);
+    assets_ = std::make_unique<Assets>();
+    app_ = std::make_unique<App>(*this, config_);
+    store_ = std::make_unique<Store>(*this, config_.dataDir.empty() ? std::string() : config_.dataDir + "/store.sqlite3");
+    input_ = std::make_unique<Input>(*this);
+    physics_ = std::make_unique<Physics>(*this);
+    navigation_ = std::make_unique<Navigation>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
+    animation_ = std::make_unique<Animation>(*this);
+    ui_ = std::make_unique<Ui>(*this);
+}
+
+World::~World() {
+    // Objects first (their destroy steps may still use the systems), newest last.
+    while (!objects_.empty()) {
+        GameObject* root = nullptr;
+        for (auto& o : objects_)
+            if (!o->transform().parent()) {
+                root = o.get();
+                break;
+            }
+        if (!root) root = objects_.front().get();
+        destroyNow(*root);
+    }
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    for (auto h : stoppedWhileRunning_) h.destroy();
+    routines_.clear();
+    ui_.reset();
+    animation_.reset();
+    tweens_.reset();
+    navigation_.reset();
+    physics_.reset();
+    input_.reset();
+    store_.reset();
+    state_.clear();
+    app_.reset();
+}
+
+// --- registry --------------------------------------------------------------------------------
+
+ObjectId World::registerObject(Object& object) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[index].object = &object;
+    return {index, slots_[index].generation};
+}
+
+void World::unregisterObject(Object& object) {
+    const ObjectId id = object.id();
+    if (id.index >= slots_.size() || slots_[id.index].object != &object) return;
+    slots_[id.index].object = nullptr;
+    if (++slots_[id.index].generation == 0) slots_[id.index].generation = 1;
+    freeSlots_.push_back(id.index);
+}
+
+Object* World::resolve(ObjectId id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& go = *owned;
+    go.scene_ = scenes_->activeScene();
+    objects_.push_back(std::move(owned));
+    if (parent) go.transform().setParent(parent, false);
+    if (buildDepth_ > 0) markPending(go);
+    return go;
+}
+
+std::vector<GameObject*> World::rootObjects(SceneId scene) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->transform().parent() && o->scene_ == scene) out.push_back(o.get());
+    return out;
+}
+
+void World::keepAcrossScenes(GameObject& object) {
+    Transform* root = object.transform().root();
+    root->gameObject().scene_ = kPersistentScene;
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void World::beginBuild() { ++buildDepth_; }
+
+void World::endBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    // Deliveries may create more objects (outside any scope now: those sync at once).
+    std::vector<ObjectId> pending;
+    pending.swap(pendingBuild_);
+    for (ObjectId id : pending)
+        if (auto* go = static_cast<GameObject*>(resolve(id))) sync(*go);
+}
+
+void World::markPending(GameObject& object) {
+    if (std::find(pendingBuild_.begin(), pendingBuild_.end(), object.id()) == pendingBuild_.end())
+        pendingBuild_.push_back(object.id());
+}
+
+void World::componentAttached(Component& component) {
+    components_.push_back(&component);
+    if (buildDepth_ > 0) {
+        markPending(component.gameObject());
+        return;
+    }
+    sync(component.gameObject());
+}
+
+void World::activationChanged(GameObject& object) {
+    if (buildDepth_ > 0) {
+        // Deliver later, for the whole subtree.
+        std::vector<Transform*> stack{&object.transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            markPending(t->gameObject());
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+        return;
+    }
+    syncSubtree(object);
+}
+
+void World::enabledChanged(Component& component) {
+    if (buildDepth_ > 0) {
+        markPending(component.gameObject());
+        return;
+    }
+    sync(component.gameObject());
+}
+
+void World::syncSubtree(GameObject& object) {
+    Handle<GameObject> h(object);
+    sync(object);
+    if (!h) return;
+    // Children may change while callbacks run: walk a snapshot by handle.
+    std::vector<Handle<GameObject>> kids;
+    for (Transform* c : object.transform().children()) kids.emplace_back(c->gameObject());
+    for (auto& k : kids)
+        if (k) syncSubtree(*k);
+}
+
+void World::sync(GameObject& object) {
+    if (object.destroyRequested_ && !object.activeInHierarchy()) {
+        // Fall through: a dying object may still need its disable step.
+    }
+    Handle<GameObject> alive(object);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!alive) return;
+        Component* c = object.components_[i].get();
+        if (c == &object.transform()) continue;
+        const bool active = object.activeInHierarchy();
+        if (active && !c->created_) {
+            c->created_ = true;
+            c->onCreate();
+            if (!alive) return;
+        }
+        const bool wantEnabled = object.activeInHierarchy() && c->enabled_ && c->created_;
+        if (wantEnabled && !c->enableDelivered_) {
+            c->enableDelivered_ = true;
+            c->onEnable();
+        } else if (!wantEnabled && c->enableDelivered_) {
+            c->enableDelivered_ = false;
+            if (!object.activeInHierarchy()) stopRoutinesOf(*c);
+            c->onDisable();
+        }
+    }
+}
+
+void World::destroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    std::vector<Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().destroyRequested_ = true;
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    pendingDestroy_.push_back(object.id());
+}
+
+void World::destroyNow(GameObject& object) {
+    // Children first, so a parent's destroy step still finds nothing half-dead below it.
+    while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
+    object.destroyRequested_ = true;
+    for (auto& c : object.components_) {
+        if (c.get() == &object.transform()) continue;
+        stopRoutinesOf(*c);
+        if (c->enableDelivered_) {
+            c->enableDelivered_ = false;
+            c->onDisable();
+        }
+    }
+    for (auto& c : object.components_) {
+        if (c.get() == &object.transform()) continue;
+        stopRoutinesOf(*c);
+        if (c->created_) c->onDestroy();
+    }
+    // Children created by destroy steps go too.
+    while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
+    for (auto& c : object.components_) {
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) {
+            *it = nullptr;
+            componentsHaveHoles_ = true;
+        }
+    }
+    if (object.transform().parent()) object.transform().detachFromParent();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != objects_.end()) {
+        std::unique_ptr<GameObject> doomed = std::move(*it);
+        objects_.erase(it);
+    }
+}
+
+void World::flushDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(pendingDestroy_);
+        for (ObjectId id : batch)
+            if (auto* go = static_cast<GameObject*>(resolve(id))) destroyNow(*go);
+    }
+}
+
+void World::destroyScene(SceneId scene) {
+    for (GameObject* root : rootObjects(scene))
+        if (resolve(root->id())) destroyNow(*root);
+}
+
+void World::compactComponents() {
+    if (!componentsHaveHoles_) return;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsHaveHoles_ = false;
+}
+
+// --- frame -----------------------------------------------------------------------------------
+
+void World::tick(float unscaledDelta) {
+    if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+    // 1. input
+    input_->beginFrame();
+    // 2. clock
+    Clock& c = *clock_;
+    ++c.frameCount_;
+    c.unscaledDeltaTime_ = unscaledDelta;
+    c.deltaTime_ = unscaledDelta * c.timeScale_;
+    c.time_ += c.deltaTime_;
+    c.realtime_ += unscaledDelta;
+    runStartPass();
+    // 3. fixed steps
+    fixedAccumulator_ += c.deltaTime_;
+    int guard = 0;
+    while (fixedAccumulator_ + 1e-7 >= c.fixedDeltaTime_ && guard++ < 8) {
+        fixedAccumulator_ -= c.fixedDeltaTime_;
+        c.inFixedStep_ = true;
+        runFixedSteps();
+        navigation_->fixedStep(c.fixedDeltaTime_);
+        physics_->fixedStep();
+        c.inFixedStep_ = false;
+    }
+    if (guard >= 8) fixedAccumulator_ = 0.0;  // a long stall: drop the backlog
+    // 4. pointer events and per-frame steps
+    ui_->dispatchPointerEvents();
+    runUpdates();
+    // 5. routines and delayed calls
+    runDueRoutines(false);
+    runDueInvokes();
+    // 6. tweens
+    tweens_->update(c.deltaTime_);
+    // 7. animations
+    animation_->update(c.deltaTime_);
+    // 8. after all per-frame updates
+    runLateUpdates();
+    // 9. end of frame
+    runDueRoutines(true);
+    flushDestroys();
+    scenes_->endOfFrame();
+    compactComponents();
+}
+
+void World::runStartPass() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (!comp || comp->started_ || !comp->enableDelivered_) continue;
+        comp->started_ = true;
+        comp->onStart();
+    }
+}
+
+void World::runFixedSteps() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (comp && comp->started_ && comp->enableDelivered_) comp->onFixedUpdate();
+    }
+}
+
+void World::runUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (comp && comp->started_ && comp->enableDelivered_) comp->onUpdate();
+    }
+}
+
+void World::runLateUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (comp && comp->started_ && comp->enableDelivered_) comp->onLateUpdate();
+    }
+}
+
+void World::notifyPause(bool paused) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
+        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationPause(paused);
+}
+
+void World::notifyFocus(bool focused) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
+        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationFocus(focused);
+}
+
+void World::notifyQuit() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
+        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationQuit();
+    quitRequested_ = true;
+}
+
+// --- routines and delayed calls ------------------------------------------------------------
+
+RoutineId World::startRoutine(Component& owner, Routine routine) {
+    if (!routine.valid()) return 0;
+    RoutineEntry e;
+    e.id = nextRoutineId_++;
+    e.owner = owner.id();
+    e.handle = routine.release();
+    e.lastResumedFrame = clock_->frameCount_;
+    const RoutineId id = e.id;
+    routines_.push_back(e);
+    // Runs at once up to its first wait, like a plain call.
+    resume(routines_.back());
+    return id;
+}
+
+void World::resume(RoutineEntry& entryRef) {
+    const RoutineId id = entryRef.id;
+    Routine::Handle h = entryRef.handle;
+    h.promise().wait = Routine::WaitKind::None;
+    h.resume();
+    // The vector may have grown while the routine ran: find the entry again.
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+    if (it == routines_.end()) {
+        // Stopped from inside its own body: free the frame now that it has suspended.
+        auto st = std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), h);
+        if (st != stoppedWhileRunning_.end()) {
+            stoppedWhileRunning_.erase(st);
+            h.destroy();
+        }
+        return;
+    }
+    RoutineEntry& e = *it;
+    e.lastResumedFrame = clock_->frameCount_;
+    if (h.done()) {
+        h.destroy();
+        routines_.erase(it);
+        return;
+    }
+    auto& p = h.promise();
+    switch (p.wait) {
+        case Routine::WaitKind::Seconds:
+            e.dueTime = clock_->time_ + p.seconds;
+            e.dueFrame = clock_->frameCount_ + 1;
+            break;
+        case Routine::WaitKind::Frames:
+            e.dueTime = 0.0;
+            e.dueFrame = clock_->frameCount_ + static_cast<std::uint64_t>(p.frames);
+            break;
+        case Routine::WaitKind::EndOfFrame:
+        case Routine::WaitKind::None:
+            break;
+    }
+}
+
+void World::runDueRoutines(bool endOfFrame) {
+    std::vector<RoutineId> due;
+    for (const RoutineEntry& e : routines_) {
+        const auto kind = e.handle.promise().wait;
+        if (endOfFrame) {
+            if (kind == Routine::WaitKind::EndOfFrame) due.push_back(e.id);
+        } else if (kind == Routine::WaitKind::Seconds || kind == Routine::WaitKind::Frames) {
+            if (e.lastResumedFrame != clock_->frameCount_ && clock_->frameCount_ >= e.dueFrame &&
+                clock_->time_ + 1e-9 >= e.dueTime)
+                due.push_back(e.id);
+        }
+    }
+    for (RoutineId id : due) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+        if (it == routines_.end()) continue;
+        auto* owner = static_cast<Component*>(resolve(it->owner));
+        if (!owner) {
+            it->handle.destroy();
+            routines_.erase(it);
+            continue;
+        }
+        resume(*it);
+    }
+}
+
+void World::stopRoutine(RoutineId id) {
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+    if (it == routines_.end()) return;
+    Routine::Handle h = it->handle;
+    routines_.erase(it);
+    // A routine that stops itself is still running; its frame is freed when it next suspends.
+    if (!h.done() && h.promise().wait == Routine::WaitKind::None) {
+        stoppedWhileRunning_.push_back(h);
+        return;
+    }
+    h.destroy();
+}
+
+void World::stopRoutinesOf(const Component& owner) {
+    std::vector<RoutineId> ids;
+    for (const RoutineEntry& e : routines_)
+        if (e.owner == owner.id()) ids.push_back(e.id);
+    for (RoutineId id : ids) stopRoutine(id);
+}
+
+std::size_t World::runningRoutineCount() const { return routines_.size(); }
+
+void World::invoke(Component& owner, const std::string& operation, float delay) {
+    invokes_.push_back({owner.id(), operation, clock_->time_ + std::max(0.0f, delay), nextInvokeOrder_++});
+}
+
+void World::cancelInvoke(const Component& owner, const std::string& operation) {
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [&](const InvokeEntry& e) {
+                                      return e.owner == owner.id() && (operation.empty() || e.operation == operation);
+                                  }),
+                   invokes_.end());
+}
+
+void World::runDueInvokes() {
+    std::vector<InvokeEntry> due;
+    for (auto it = invokes_.begin(); it != invokes_.end();) {
+        if (clock_->time_ + 1e-9 >= it->dueTime) {
+            due.push_back(*it);
+            it = invokes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+        return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
+    });
+    for (const InvokeEntry& e : due) {
+        auto* owner = static_cast<Component*>(resolve(e.owner));
+        if (!owner) continue;
+        if (!owner->callOperation(e.operation))
+            log_->error("Delayed call of \"" + e.operation + "\" on \"" + owner->gameObject().name() +
+                        "\": no such operation.");
+    }
+}
+
+}  // namespace engine

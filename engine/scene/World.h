@@ -1,0 +1,241 @@
+// The World: everything one run of the game owns — scenes, objects, the clock, the log, the
+// random generator and the platform systems. `main` builds one; each test builds its own and
+// throws it away. Nothing in the engine or the game is global outside a World: singletons,
+// framework statics and SDK stand-ins all keep their state in the world (see `state<T>()`).
+//
+// One frame (tick):
+//   1. input frame begins (device or script events pushed before tick)
+//   2. clock advances by the scaled frame time
+//      first-start step of every component that is active and not yet started
+//   3. fixed steps that are due: components' fixed step, navigation crowd, trigger detection
+//   4. pointer events to widgets; per-frame step of every active component, in creation order
+//   5. routines and delayed named calls that are due
+//   6. tweens
+//   7. animations and their clip events
+//   8. the steps after all per-frame updates
+//   9. end of frame: routines waiting for it, deferred destroys, a finished scene load swaps in
+// Rendering is the window backend's business, after tick.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Clock;
+class Log;
+class Random;
+class SceneManager;
+class Templates;
+class Assets;
+class Input;
+class Physics;
+class Navigation;
+class Tweens;
+class Animation;
+class Ui;
+class Store;
+class App;
+
+struct WorldConfig {
+    std::string dataDir;                 ///< folder of the persistent store; empty = in memory
+    std::optional<std::uint64_t> seed;   ///< random seed; none = unseeded
+    int screenWidth = 591;               ///< pixels of the (virtual) screen
+    int screenHeight = 1280;
+    bool developmentBuild = false;
+    bool headless = true;
+    float fixedDeltaTime = 1.0f / 60.0f;
+    bool echoLog = false;  ///< also write log lines to stderr
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const WorldConfig& config() const { return config_; }
+
+    // --- objects -------------------------------------------------------------------------
+    /// A new active object; a root of the active scene unless a parent is given.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    /// Deferred: the object and its children are destroyed at the end of this frame.
+    void destroy(GameObject& object);
+    void destroy(GameObject* object) {
+        if (object) destroy(*object);
+    }
+    /// Moves a root object into the scene that survives every scene load.
+    void keepAcrossScenes(GameObject& object);
+    /// Every live component of type T (active ones only unless asked), in creation order.
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (!c) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+        }
+        return nullptr;
+    }
+    /// Root objects of a scene, in creation order.
+    std::vector<GameObject*> rootObjects(SceneId scene) const;
+    std::size_t liveObjectCount() const { return objects_.size(); }
+    Object* resolve(ObjectId id) const;
+
+    /// While a build scope is open, creation and enable steps wait; closing the outermost scope
+    /// delivers them in creation order. Template and scene builders run inside one, so every
+    /// authored field is set before any creation step reads it.
+    void beginBuild();
+    void endBuild();
+    struct BuildScope {
+        explicit BuildScope(World& w) : world(w) { world.beginBuild(); }
+        ~BuildScope() { world.endBuild(); }
+        World& world;
+    };
+
+    // --- frame -----------------------------------------------------------------------------
+    /// Runs one frame of `unscaledDelta` seconds.
+    void tick(float unscaledDelta);
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
+    /// The application quits: every component hears it once; the runtime stops after.
+    void notifyQuit();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    // --- systems ---------------------------------------------------------------------------
+    Clock& clock() const { return *clock_; }
+    Log& log() const { return *log_; }
+    Random& random() const { return *random_; }
+    SceneManager& scenes() const { return *scenes_; }
+    Templates& templates() const { return *templates_; }
+    Assets& assets() const { return *assets_; }
+    Input& input() const { return *input_; }
+    Physics& physics() const { return *physics_; }
+    Navigation& navigation() const { return *navigation_; }
+    Tweens& tweens() const { return *tweens_; }
+    Animation& animation() const { return *animation_; }
+    Ui& ui() const { return *ui_; }
+    Store& store() const { return *store_; }
+    App& app() const { return *app_; }
+
+    /// Per-world state of a type (framework statics, singleton slots, stand-in SDKs): created
+    /// on first use and destroyed with the world.
+    template <class T>
+    T& state() {
+        auto& slot = state_[std::type_index(typeid(T))];
+        if (!slot.has_value()) slot = std::make_shared<T>();
+        return *std::any_cast<std::shared_ptr<T>&>(slot);
+    }
+
+    // --- routines and delayed calls (used by Component) ------------------------------------
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutinesOf(const Component& owner);
+    void invoke(Component& owner, const std::string& operation, float delay);
+    void cancelInvoke(const Component& owner, const std::string& operation);
+    std::size_t runningRoutineCount() const;
+
+    // --- used by GameObject / Component / Transform ----------------------------------------
+    ObjectId registerObject(Object& object);
+    void unregisterObject(Object& object);
+    void componentAttached(Component& component);
+    void activationChanged(GameObject& object);
+    void enabledChanged(Component& component);
+    SceneId persistentScene() const { return kPersistentScene; }
+
+private:
+    friend class SceneManager;
+    static constexpr SceneId kPersistentScene = 1;
+
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        RoutineId id;
+        ObjectId owner;
+        Routine::Handle handle;
+        double dueTime = 0.0;
+        std::uint64_t dueFrame = 0;
+        std::uint64_t lastResumedFrame = 0;
+    };
+    struct InvokeEntry {
+        ObjectId owner;
+        std::string operation;
+        double dueTime;
+        std::uint64_t order;
+    };
+
+    void sync(GameObject& object);
+    void syncSubtree(GameObject& object);
+    void markPending(GameObject& object);
+    void runStartPass();
+    void runFixedSteps();
+    void runUpdates();
+    void runLateUpdates();
+    void runDueRoutines(bool endOfFrame);
+    void runDueInvokes();
+    void resume(RoutineEntry& entry);
+    void flushDestroys();
+    void destroyNow(GameObject& object);
+    void compactComponents();
+    /// Destroys every root object of a scene at once (scene unload).
+    void destroyScene(SceneId scene);
+
+    WorldConfig config_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
+    std::vector<Component*> components_;                ///< creation order; null = removed
+    bool componentsHaveHoles_ = false;
+    std::vector<ObjectId> pendingDestroy_;
+    int buildDepth_ = 0;
+    std::vector<ObjectId> pendingBuild_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Routine::Handle> stoppedWhileRunning_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t nextInvokeOrder_ = 0;
+    double fixedAccumulator_ = 0.0;
+    bool quitRequested_ = false;
+    std::unordered_map<std::type_index, std::any> state_;
+
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Templates> templates_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Animation> animation_;
+    std::unique_ptr<Ui> ui_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace engine

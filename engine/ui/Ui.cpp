@@ -1,0 +1,8 @@
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+Ui::~Ui() = default;
+
+}  // namespace engine
+namespace engine { void Ui::dispatchPointerEvents() {} }

@@ -2,7 +2,13 @@
 
 namespace engine {
 
+struct Tweens::Item {};
+struct Tweens::Driver {
+    virtual ~Driver() = default;
+};
+
+Tweens::Tweens(World& world) : world_(world) {}
 Tweens::~Tweens() = default;
+void Tweens::update(float) {}
 
 }  // namespace engine
-namespace engine { void Tweens::update(float) {} }

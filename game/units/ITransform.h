@@ -1,7 +1,7 @@
 // Something that can change its model (evolve, recolour, become a sheep).
 #pragma once
 
-#include "game/units/ActorData.h"
+#include "game/core/Catalogue.h"
 
 class BaseActor;
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
-#include "game/units/ActorData.h"
+#include "game/core/Catalogue.h"
 
 namespace engine {
 class Animator;

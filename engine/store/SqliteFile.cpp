@@ -106,6 +106,13 @@ sqlite3* open(const std::string& path, const Options& options, Log& log) {
     std::string error;
     if (!path.empty()) {
         std::error_code ec;
+        if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+            // Never move a folder or a device aside: that is not a damaged file of ours.
+            log.error(options.owner + ": " + path + ": is not a regular file; using memory only");
+            sqlite3* memory = openRaw({}, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+            if (memory) configure(memory, options, error);
+            return memory;
+        }
         if (fs::exists(path, ec)) {
             std::string problem;
             if (sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE, error)) {

@@ -103,6 +103,7 @@ TEST(Store, DeletesReachTheDiskOnFlush) {
 struct BadFile {
     const char* name;
     void (*make)(const std::string& path);
+    friend void PrintTo(const BadFile& file, std::ostream* os) { *os << file.name; }
 };
 
 class StoreRecovery : public ::testing::TestWithParam<BadFile> {};
@@ -167,4 +168,17 @@ TEST(Store, SecondCorruptionTakesTheNextFreeName) {
     EXPECT_TRUE(world.log().contains(path + ".corrupt-2"));
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-2"));
     EXPECT_EQ(std::filesystem::file_size(path + ".corrupt-1"), 7u);
+}
+
+TEST(Store, FolderInTheWayIsLeftAloneAndTheStoreLivesInMemory) {
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite3");
+    std::filesystem::create_directories(path + "/keep");
+    World world(configFor(dir));
+    EXPECT_EQ(world.log().errorCount(), 1u);
+    EXPECT_TRUE(world.log().contains("is not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/keep"));
+    world.store().setInt("level", 2);
+    EXPECT_TRUE(world.store().flush());
+    EXPECT_EQ(world.store().getInt("level"), 2);
 }

@@ -53,6 +53,8 @@ public:
     BaseActor* GetActorFromDict(engine::Collider* col) const;
     void RemoveFromDict(engine::Collider* col);
 
+    /// One entry per EnumPrefab value, keyed by the value's name (the start-up scene's list).
+    static std::vector<ObjPrefab> DefaultPrefabs();
     /// The template list entry of `id`, or null.
     const ObjPrefab* FindPrefab(EnumPrefab id) const;
     /// Objects waiting in the queue of a template name (tests and tools).

@@ -46,6 +46,7 @@ public:
 
     // --- lifecycle -------------------------------------------------------------------------
     void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onUpdate() override;
 
@@ -81,6 +82,12 @@ public:
 
     /// Dead as soon as the last requested state is the die state.
     bool IsDead() const;
+    /// No unit, a unit put away in the pool, or a dead one.
+    static bool IsGoneOrDead(const BaseActor* actor);
+    /// Centre of the collider's world bounds (the shell's position without a collider).
+    engine::Vector3 BodyCenter() const;
+    void SetAgentEnabled(bool on);
+    void SetAgentDestination(engine::Vector3 destination);
     /// The attack animation's speed parameter "AtkSpd" = 1 / attackSpeed.
     void UpdateAttackSpeedParam();
 
@@ -118,6 +125,9 @@ public:
 protected:
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
+    /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
+    /// set-up only when asked). False when the pool has no such template.
+    bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
 
 private:
     void OnInitState(FsmSystem& fsm);
@@ -126,7 +136,6 @@ private:
     FsmSystem::ACTION OnAttackState(FsmSystem& fsm);
     void OnDieState(FsmSystem& fsm);
     void OnDanceState(FsmSystem& fsm);
-    void SetAgentEnabled(bool on);
 
     const std::string ACTION_PARAM = "Action";
 };

@@ -2,6 +2,7 @@
 
 #include "engine/time/Clock.h"
 #include "game/units/EnemySideManager.h"
+#include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
 #include "game/units/UnitServices.h"
 

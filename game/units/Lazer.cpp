@@ -15,8 +15,7 @@ void Lazer::onEnable() {
     }
     SoundManager& sound = units::Sound(world());
     sound.PlaySound(sound.LazerSFX);
-    linePoints[0] = transform().position();
-    linePoints[1] = targetPoint;
-    DrawLine();
+    lr.points[0] = transform().position();
+    lr.points[1] = targetPoint;
     if (hitEffect) hitEffect->transform().setPosition(targetPoint);
 }

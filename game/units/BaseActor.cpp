@@ -4,11 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/FsmState.h"
+#include "game/units/ModelLook.h"
 #include "game/units/ModelSetup.h"
 #include "game/units/OutlineDrawer.h"
 #include "game/units/UnitServices.h"
@@ -345,4 +347,18 @@ void BaseActor::ActiveHealthBar(bool active) {
 
 Vector3 BaseActor::BodyCenter() const {
     return col ? col->boundsCenter() : trans->position();
+}
+
+void BaseActor::ChangeMaterial(const std::string& mat) {
+    for (auto* list : {&meshRenderer, &skinnedMeshRenderer})
+        for (auto& h : *list)
+            if (ModelLook* part = h.get()) part->material = mat;
+}
+
+void BaseActor::SetAgentEnabled(bool on) {
+    if (agent) agent->setEnabled(on);
+}
+
+void BaseActor::SetAgentDestination(Vector3 destination) {
+    if (agent) agent->setDestination(destination);
 }

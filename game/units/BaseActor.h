@@ -22,15 +22,13 @@
 
 namespace engine {
 class Collider;
-class NavAgent;
+class NavMeshAgent;
 class Animator;
-class MeshRenderer;
-class SkinnedMeshRenderer;
-class Material;
 class Text;
 class Image;
 }  // namespace engine
 
+class ModelLook;
 class OutlineDrawer;
 
 class BaseActor : public engine::Component, public IHealth<int>, public ITransform, public IUpgrade<int> {
@@ -74,7 +72,8 @@ public:
     void MoveToPos(engine::Vector3 targetPos, float time, std::function<void()> action, bool endAction);
     /// Closes a quarter of the remaining yaw towards `target` (a world point).
     void LookAtTarget(engine::Vector3 target);
-    void ChangeMaterial(engine::Material* mat);
+    /// Every part of the model is drawn with `mat` (a material name) from now on.
+    void ChangeMaterial(const std::string& mat);
     void ChangeSize(bool zoom);
     void ShowOutliner(bool isShow);
     void ActiveHealthBar(bool active);
@@ -96,7 +95,7 @@ public:
     EnumPrefab id = EnumPrefab::Prefab_BlueMonster_1;        ///< current model; unit-table key
     ActorType type = ActorType::Blue;
     engine::Transform* trans = nullptr;  ///< the shell's own transform
-    engine::NavAgent* agent = nullptr;   ///< on the shell; speed etc. authored
+    engine::NavMeshAgent* agent = nullptr;   ///< on the shell; speed etc. authored
     engine::Collider* col = nullptr;     ///< on the shell
     EvolutionLevel level = EvolutionLevel::LEVEL_1;
     int health = 10;
@@ -110,8 +109,8 @@ public:
     bool isAnimal = false;
     engine::Handle<engine::Transform> modelTrans;  ///< the model worn now, a child of the shell
     engine::Handle<engine::Animator> anim;
-    std::vector<engine::Handle<engine::MeshRenderer>> meshRenderer;
-    std::vector<engine::Handle<engine::SkinnedMeshRenderer>> skinnedMeshRenderer;
+    std::vector<engine::Handle<ModelLook>> meshRenderer;         ///< the model's static parts
+    std::vector<engine::Handle<ModelLook>> skinnedMeshRenderer;  ///< the model's animated parts
     std::vector<engine::Handle<OutlineDrawer>> outlineDrawer;
     engine::Handle<BaseActor> currentTarget;
     int initHealth = 20;

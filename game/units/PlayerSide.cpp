@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/levels/CastleDestroy.h"
+#include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSideManager.h"
 #include "game/units/UnitServices.h"

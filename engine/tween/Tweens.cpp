@@ -207,7 +207,9 @@ struct PathDriver final : Tweens::Driver {
         }
         const float distance = e * lengths.back();
         const auto it = std::upper_bound(lengths.begin(), lengths.end(), distance);
-        const int sample = std::max(1, static_cast<int>(it - lengths.begin())) - 1;
+        // Rounding can put `distance` on the very last sample; stay inside the table.
+        const int last = static_cast<int>(lengths.size()) - 2;
+        const int sample = std::clamp(static_cast<int>(it - lengths.begin()) - 1, 0, last);
         const float a = lengths[sample], b = lengths[sample + 1];
         const float within = b > a ? (distance - a) / (b - a) : 0.0f;
         const int segment = sample / resolution;

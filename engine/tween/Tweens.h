@@ -184,7 +184,7 @@ private:
     World& world_;
     std::vector<std::unique_ptr<Item>> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> active_;  ///< top-level tweens in creation order; kNone marks a hole until compact()
+    std::vector<std::uint32_t> active_;  ///< top-level tweens in creation order; removed ones leave holes until compact()
     bool needsCompact_ = false;
 
     Item* find(TweenId id) const;

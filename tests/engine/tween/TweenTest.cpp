@@ -398,6 +398,13 @@ TEST(Tweens, CompletionsMayStartAndKillTweens) {
     EXPECT_EQ(other.localPosition().z, zAfterOneFrame);
     EXPECT_FALSE(longOne.isActive());
     EXPECT_EQ(w.tweens().activeCount(), 0);
+
+    // A sequence's own callback kills it: the parts after it never play.
+    Sequence seq = w.tweens().sequence();
+    seq.appendCallback([&] { seq.kill(); }).append(w.tweens().localMoveY(other, 3.0f, 0.1f));
+    run(w, 0.5f);
+    EXPECT_FALSE(seq.isActive());
+    EXPECT_EQ(other.localPosition().y, 0.0f);
 }
 
 TEST(Tweens, PausePlayRestartAndYoyo) {

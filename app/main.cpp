@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!line->contentDir.empty() && !std::filesystem::is_directory(line->contentDir, ec)) {
+        std::fprintf(stderr, "%s: --content: %s is not a folder\nTry '%s --help' for the options.\n", program.c_str(),
+                     line->contentDir.c_str(), program.c_str());
+        return 2;
+    }
+
     engine::WorldConfig config;
     config.dataDir = dataDir;
     config.contentDir = line->contentDir;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/json/Json.h"
+#include "engine/json/JsonMath.h"
 #include "tests/TempDir.h"
 
 using testing_support::TempDir;
@@ -57,7 +58,7 @@ TEST(Json, RoundTripKeepsEveryField) {
     Stage out;
     out.name = "café \"2\"";
     out.boss = true;
-    out.spots = {{-1.0f, 49.0f}};
+    out.spots = {{-1.0f, 49.0f}, {0.1f, 13.3f}};
     out.seed = -(std::int64_t{1} << 50);
     out.row = 255;
     Stage in;
@@ -65,6 +66,9 @@ TEST(Json, RoundTripKeepsEveryField) {
     ASSERT_TRUE(engine::fromJson(engine::toJson(out), in, error)) << error;
     EXPECT_EQ(engine::toJson(in), engine::toJson(out));
     EXPECT_EQ(in.seed, out.seed);
+    ASSERT_EQ(in.spots.size(), 2u);
+    EXPECT_EQ(in.spots[1].x, 0.1f);  // floats come back bit for bit
+    EXPECT_EQ(in.spots[1].z, 13.3f);
 }
 
 TEST(Json, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
@@ -137,4 +141,43 @@ TEST(Json, ContentFileErrorsNameFileFieldAndProblem) {
     const std::string missing = dir.file("missing.json");
     EXPECT_FALSE(engine::loadJsonFile(missing, error).has_value());
     EXPECT_EQ(error, missing + ": (file): cannot be read");
+}
+
+namespace {
+
+struct Placement {
+    engine::Vector3 position{0.0f, 0.0f, 0.0f};
+    engine::Vector2 size{1.0f, 1.0f};
+};
+HEXHORDE_JSON_RECORD(Placement, position, size)
+
+}  // namespace
+
+TEST(Json, VectorsAreObjectsAndReadFromObjectsOrArrays) {
+    Placement p;
+    p.position = {0.0f, 13.3f, -15.5f};
+    EXPECT_EQ(engine::toJson(p), R"({"position":{"x":0.0,"y":13.3,"z":-15.5},"size":{"x":1.0,"y":1.0}})");
+
+    struct Case {
+        const char* text;
+        bool ok;
+        engine::Vector3 position;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"position":[1,2,3]})", true, {1, 2, 3}, ""},
+        {R"({"position":{"z":49}})", true, {0, 0, 49}, ""},  // missing components keep their value
+        {R"({"position":[1,2]})", false, {}, "position: expected 3 numbers, found 2"},
+        {R"({"position":{"y":"up"}})", false, {}, "position: y: expected a number, found string"},
+        {R"({"position":5})", false, {}, "position: expected a vector (object or array), found number"},
+    };
+    for (const Case& c : cases) {
+        Placement in;
+        std::string error;
+        EXPECT_EQ(engine::fromJson(c.text, in, error), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(in.position, c.position) << c.text;
+        else
+            EXPECT_EQ(error, c.error);
+    }
 }

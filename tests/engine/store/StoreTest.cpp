@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,28 @@ TEST(Store, FlushedValuesSurviveAndUnflushedDoNot) {
     EXPECT_EQ(store.getString("k'); DROP TABLE entries; --"), std::string("v\"'\n\0x", 6));
     EXPECT_FALSE(store.hasKey("late"));
     EXPECT_EQ(store.keyCount(), 3u);
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+TEST(Store, FlushIsOnDiskWhenTheProcessDiesRightAfter) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // No destructor runs: the file is never closed, only flushed.
+        World world(configFor(dir));
+        world.store().setString("gamedata", R"({"level":12})");
+        const bool flushed = world.store().flush();
+        world.store().setInt("level", 13);
+        std::_Exit(flushed ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    World world(configFor(dir));
+    EXPECT_EQ(world.store().getString("gamedata"), R"({"level":12})");
+    EXPECT_FALSE(world.store().hasKey("level"));
     EXPECT_EQ(world.log().errorCount(), 0u);
 }
 

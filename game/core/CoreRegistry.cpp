@@ -1,9 +1,11 @@
 #include "game/core/CoreRegistry.h"
 
+#include "engine/log/Log.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
@@ -23,6 +25,7 @@
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSideManager.h"
+#include "game/units/UnitTemplates.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -94,6 +97,12 @@ void BuildGamePlayScene(World& w) {
 
 void RegisterCore(World& world) {
     RegisterCoreTemplates(world);
+    RegisterUnitTemplates(world);
+    // Every identifier the pool can be asked for must have a builder.
+    for (int v = 0; v < kEnumPrefabCount; ++v) {
+        const std::string key(EnumPrefabName(static_cast<EnumPrefab>(v)));
+        if (!world.templates().has(key)) world.log().error("Templates: no builder for " + key + "; spawning it will fail.");
+    }
     world.scenes().registerScene(kStartupScene, BuildStartupScene);
     world.scenes().registerScene(Constant::GAME_PLAY_SCENE, BuildGamePlayScene);
 }

@@ -57,9 +57,11 @@ public:
     void setFocusedInputField(InputField* field);
 
 private:
-    void press();
-    void moveAndDrag();
-    void release();
+    void press(const Vector2& at);
+    void moveAndDrag(const Vector2& to);
+    void release(const Vector2& at);
+    GameObject* hitAt(const Vector2& screen) const;
+    PointerEventData eventData(const Vector2& at, const Vector2& delta, GameObject* hit) const;
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order

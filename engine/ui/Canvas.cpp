@@ -12,7 +12,11 @@
 namespace engine {
 
 Canvas::Canvas(GameObject& owner, CanvasRenderMode mode)
-    : Component(owner), mode_(mode), rect_(&requireRectTransform(owner)) {}
+    : Component(owner), mode_(mode), rect_(&requireRectTransform(owner)) {
+    if (!rect_->canvas_) rect_->canvas_ = this;
+}
+
+CanvasGroup::CanvasGroup(GameObject& owner) : Component(owner) { requireRectTransform(owner).groups_.push_back(this); }
 
 Canvas::~Canvas() = default;
 
@@ -25,8 +29,8 @@ Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
 void Canvas::setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject().getComponent<Canvas>()) return false;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (const RectTransform* r = world().ui().rectTransformOf(*t); r && r->canvasHere()) return false;
     return true;
 }
 
@@ -84,9 +88,12 @@ void CanvasGroup::setAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f)
 namespace {
 template <class F>
 void forEachGroup(const GameObject& object, F&& f) {
+    const Ui& ui = object.world().ui();
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const RectTransform* r = ui.rectTransformOf(*t);
+        if (!r) continue;
         bool stop = false;
-        for (CanvasGroup* g : t->gameObject().getComponents<CanvasGroup>()) {
+        for (const CanvasGroup* g : r->groupsHere()) {
             if (!g->enabled()) continue;
             f(*g);
             stop = stop || g->ignoreParentGroups();

@@ -5,6 +5,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -40,11 +42,18 @@ Camera* cameraOf(const Canvas& canvas) {
 
 }  // namespace
 
-RectTransform::RectTransform(GameObject& owner) : Component(owner) {}
+RectTransform::RectTransform(GameObject& owner) : Component(owner) { world().ui().rectTransformCreated(*this); }
+
+RectTransform::~RectTransform() { world().ui().rectTransformDestroyed(*this); }
 
 RectTransform& requireRectTransform(GameObject& object) {
-    if (auto* r = object.getComponent<RectTransform>()) return *r;
+    if (auto* r = object.world().ui().rectTransformOf(object.transform())) return *r;
     return object.addComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+    const Transform* p = transform().parent();
+    return p ? world().ui().rectTransformOf(*p) : nullptr;
 }
 
 template <class F>
@@ -55,7 +64,7 @@ void RectTransform::keepingLayout(F&& change) {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (auto* r = t->gameObject().getComponent<RectTransform>()) kept.emplace_back(r, r->anchoredPosition());
+        if (auto* r = world().ui().rectTransformOf(*t)) kept.emplace_back(r, r->anchoredPosition());
         for (Transform* c : t->children()) stack.push_back(c);
     }
     change();
@@ -83,8 +92,7 @@ void RectTransform::setSizeDelta(const Vector2& v) {
 }
 
 Rect RectTransform::parentRect() const {
-    if (Transform* p = transform().parent())
-        if (auto* r = p->gameObject().getComponent<RectTransform>()) return r->rect();
+    if (const RectTransform* r = parentRectTransform()) return r->rect();
     return {};
 }
 
@@ -135,9 +143,9 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
 }
 
 Canvas* RectTransform::canvas() const {
-    Canvas* found = nullptr;
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().getComponent<Canvas>()) found = c;
+    Canvas* found = canvas_;
+    for (const RectTransform* r = parentRectTransform(); r; r = r->parentRectTransform())
+        if (r->canvas_) found = r->canvas_;
     return found;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -51,24 +54,58 @@ void send(GameObject* target, F&& f) {
     }
 }
 
-void collectHits(const Transform& t, const Vector2& screen, std::vector<Graphic*>& out) {
-    const GameObject& go = t.gameObject();
-    if (!go.activeSelf()) return;
-    if (const auto* nested = go.getComponent<Canvas>(); nested && !nested->enabled()) return;
+/// What one canvas's hit test needs, worked out once per canvas rather than per widget.
+struct HitQuery {
+    Matrix4 toCanvas{1.0f};  ///< world → the space the pointer is given in
+    Vector3 origin{0.0f};    ///< pointer ray in that space
+    Vector3 direction{0.0f, 0.0f, 1.0f};
+    bool forwardOnly = false;  ///< a camera ray hits only in front of the camera
+};
+
+bool hits(const Graphic& g, const HitQuery& q) {
+    const Matrix4 toLocal = glm::inverse(q.toCanvas * g.transform().localToWorldMatrix());
+    const Vector3 o = Vector3(toLocal * Vector4(q.origin, 1.0f));
+    const Vector3 d = Vector3(toLocal * Vector4(q.direction, 0.0f));
+    if (std::fabs(d.z) < 1e-8f) return false;  // seen edge-on
+    const float t = -o.z / d.z;
+    if (q.forwardOnly && t < 0.0f) return false;
+    return g.rectTransform().rect().contains(Vector2(o.x + d.x * t, o.y + d.y * t));
+}
+
+void collectHits(const Ui& ui, const Transform& t, const HitQuery& q, bool groupsLetThrough, std::vector<Graphic*>& out) {
+    if (!t.gameObject().activeSelf()) return;
+    // Widgets, groups and canvases always come with a RectTransform, which lists them.
+    const RectTransform* rt = ui.rectTransformOf(t);
+    if (rt) {
+        if (const Canvas* nested = rt->canvasHere(); nested && !nested->enabled()) return;
+        for (const CanvasGroup* g : rt->groupsHere())
+            if (g->enabled()) groupsLetThrough = (groupsLetThrough && !g->ignoreParentGroups()) || !g->blocksRaycasts();
+    }
     // Later siblings and children draw over their parent: visit them first.
     const auto& children = t.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(**it, screen, out);
-    for (Graphic* g : go.getComponents<Graphic>()) {
-        if (!g->enabled() || !g->raycastTarget()) continue;
-        if (!CanvasGroup::groupsAllowRaycasts(go)) continue;
-        if (g->rectTransform().containsScreenPoint(screen)) out.push_back(g);
-    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(ui, **it, q, groupsLetThrough, out);
+    if (groupsLetThrough || !rt) return;
+    const auto& own = rt->graphicsHere();
+    for (auto it = own.rbegin(); it != own.rend(); ++it)
+        if ((*it)->enabled() && (*it)->raycastTarget() && hits(**it, q)) out.push_back(*it);
 }
 
 }  // namespace
 
 Ui::Ui(World& world) : world_(world) {}
 Ui::~Ui() = default;
+
+RectTransform* Ui::rectTransformOf(const Transform& t) const {
+    const auto it = rects_.find(&t);
+    return it == rects_.end() ? nullptr : it->second;
+}
+
+void Ui::rectTransformCreated(RectTransform& rect) { rects_.emplace(&rect.transform(), &rect); }
+
+void Ui::rectTransformDestroyed(RectTransform& rect) {
+    const auto it = rects_.find(&rect.transform());
+    if (it != rects_.end() && it->second == &rect) rects_.erase(it);
+}
 
 void Ui::canvasEnabled(Canvas& canvas) {
     for (const auto& h : canvases_)
@@ -96,7 +133,24 @@ std::vector<Canvas*> Ui::canvasesInDrawOrder() const {
 std::vector<Graphic*> Ui::raycastAll(const Vector2& screen) const {
     std::vector<Graphic*> out;
     const auto canvases = canvasesInDrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) collectHits((*it)->transform(), screen, out);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Canvas& c = **it;
+        HitQuery q;
+        if (c.renderMode() == CanvasRenderMode::ScreenSpace) {
+            // Straight into the screen, in canvas space (the canvas's own transform does not count).
+            const auto p = c.screenToCanvasPoint(screen);
+            q.toCanvas = c.transform().worldToLocalMatrix();
+            q.origin = Vector3(*p, 0.0f);
+        } else {
+            const Camera* cam = c.worldCamera() ? c.worldCamera() : Camera::main(world_);
+            if (!cam) continue;
+            const Ray ray = cam->screenPointToRay(screen);
+            q.origin = ray.origin;
+            q.direction = ray.direction;
+            q.forwardOnly = true;
+        }
+        collectHits(*this, c.transform(), q, false, out);
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 // canvases in `canvasesInDrawOrder()` and feeds text entry to `focusedInputField()`.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,6 +17,8 @@ class World;
 class Canvas;
 class Graphic;
 class InputField;
+class RectTransform;
+class Transform;
 
 class Ui {
 public:
@@ -51,7 +54,12 @@ public:
 
     InputField* focusedInputField() const;
 
+    /// The RectTransform on the object of `t`, or null (a map lookup, no component scan).
+    RectTransform* rectTransformOf(const Transform& t) const;
+
     // Used by the widgets themselves.
+    void rectTransformCreated(RectTransform& rect);
+    void rectTransformDestroyed(RectTransform& rect);
     void canvasEnabled(Canvas& canvas);
     void canvasDisabled(Canvas& canvas);
     void setFocusedInputField(InputField* field);
@@ -65,6 +73,7 @@ private:
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    std::unordered_map<const Transform*, RectTransform*> rects_;
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;

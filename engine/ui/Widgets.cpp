@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Graphic::Graphic(GameObject& owner) : Component(owner), rect_(&requireRectTransform(owner)) {}
+Graphic::Graphic(GameObject& owner) : Component(owner), rect_(&requireRectTransform(owner)) {
+    rect_->graphics_.push_back(this);
+}
 
 float Graphic::effectiveAlpha() const { return color_.a * CanvasGroup::groupAlpha(gameObject()); }
 

@@ -159,6 +159,14 @@ TEST_F(UiEvents, ClickNeedsDownAndUpOverTheSameWidget) {
     log.clear();
     tap({0, 0});
     EXPECT_TRUE(log.empty());
+
+    // Lifted from a and touching b inside one frame: a's press ends before b's begins.
+    down({-200, 0});
+    world.input().pointerUp(screen({-200, 0}));
+    world.input().pointerDown(screen({200, 0}));
+    frame();
+    up({200, 0});
+    EXPECT_EQ(log, (Events{"a:down", "a:up", "a:click", "b:down", "b:up", "b:click"}));
 }
 
 TEST_F(UiEvents, DragBeginsOnlyAfterThePointerMovesPastTheThreshold) {

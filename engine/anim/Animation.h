@@ -1,18 +1,35 @@
-// Animation controllers with parameters, clips and events; legacy players.
+// The animation system: advances every Animator and LegacyAnimation once per frame (after the
+// tweens), in creation order, and only those that are active and enabled. Clip events run there.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 namespace engine {
 
 class World;
+class AnimatedComponent;
 
 class Animation {
 public:
     explicit Animation(World& world) : world_(world) {}
     ~Animation();
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
     /// Advances every animation controller and player; clip events run here.
     void update(float dt);
+    std::size_t playerCount() const;
+
+    // Used by AnimatedComponent's constructor and destructor.
+    void add(AnimatedComponent& player);
+    void remove(AnimatedComponent& player);
+
 private:
     World& world_;
+    std::vector<AnimatedComponent*> players_;  ///< creation order; null = removed
+    bool updating_ = false;
+    bool hasHoles_ = false;
 };
 
 }  // namespace engine

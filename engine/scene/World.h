@@ -50,6 +50,7 @@ class App;
 
 struct WorldConfig {
     std::string dataDir;                 ///< folder of the persistent store; empty = in memory
+    std::string contentDir;              ///< authored content; empty = the game's built-in default
     std::optional<std::uint64_t> seed;   ///< random seed; none = unseeded
     int screenWidth = 591;               ///< pixels of the (virtual) screen
     int screenHeight = 1280;

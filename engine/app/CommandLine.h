@@ -1,0 +1,29 @@
+// The executable's command line, parsed apart from main so tests can read it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;  ///< empty = the default data folder
+    std::string contentDir;
+};
+
+/// Parses the arguments after the program name. On a bad argument returns none and `error`
+/// holds one line naming it.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+/// The usage text printed by --help and after a bad argument.
+std::string usageText(const std::string& program);
+/// `$XDG_DATA_HOME/hexhorde`, else `$HOME/.local/share/hexhorde`; empty when neither is set.
+std::string defaultDataDir();
+
+}  // namespace engine

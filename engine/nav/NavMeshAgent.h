@@ -74,6 +74,8 @@ private:
     Vector3 velocity_{0.0f};
     Vector3 previousPosition_{0.0f};  ///< crowd position before the last update (interpolation)
     Vector3 currentPosition_{0.0f};   ///< crowd position after the last update
+    Vector3 requested_{0.0f};         ///< the mesh point last handed to the crowd
+    bool hasRequest_ = false;
     float remaining_ = 0.0f;
     int crowdIndex_ = -1;             ///< slot in the crowd; -1 = not in it
     bool stopped_ = false;

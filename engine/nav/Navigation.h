@@ -73,6 +73,13 @@ public:
 
 private:
     struct Impl;
+    bool ensureNavMesh(bool allowRebuild);
+    bool ensureCrowd(float radius);
+    void joinCrowd(NavMeshAgent& agent, const Vector3& position);
+    void leaveCrowd(NavMeshAgent& agent);
+    void updateCrowd(float dt);
+    void placeAgents(float alpha, float dt);
+
     World& world_;
     NavMeshBuildSettings buildSettings_;
     float crowdRate_ = 30.0f;

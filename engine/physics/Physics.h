@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Bounds.h"
 
 namespace engine {
 
@@ -76,6 +77,7 @@ private:
     // Scratch reused by every step.
     std::vector<Collider*> triggerScratch_;
     std::vector<Collider*> solidScratch_;
+    std::vector<Bounds> solidBounds_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::uint32_t nextSerial_ = 1;

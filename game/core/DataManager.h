@@ -42,6 +42,11 @@ public:
     /// Every problem is one error line (file, field, what); returns false if anything failed.
     bool LoadContent(const std::string& contentDir);
 
+    /// Problems of the unit tables against the rules the code relies on (order, ids, tiers,
+    /// enemy power >= 1 and rising), one "field: problem" text each; empty when sound.
+    static std::vector<std::string> ValidateActors(const std::vector<ActorTypeData>& actors);
+    static std::vector<std::string> ValidateBosses(const ActorTypeData& bosses);
+
     /// The unit table entry of a model, or null (an authoring error: the caller gives up).
     const ActorData* FindActor(EnumPrefab id) const;
     const MaxEvolutionData* FindMaxEvolution(EnumPrefab id) const;
@@ -54,4 +59,10 @@ public:
     std::unordered_map<EnumPrefab, ActorData> actorDict;
     std::unordered_map<EnumPrefab, MaxEvolutionData> maxEvolutionDict;
     bool isLoad = false;
+    /// Base attributes of the three bosses (content/units/bosses.json), for the generator.
+    ActorTypeData bosses;
+
+private:
+    /// Brings a loaded record back into its ranges, one error line per field it changes.
+    void SanitizeRecord(PlayerData& record);
 };

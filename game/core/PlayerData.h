@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
 
 struct PlayerData {
@@ -18,3 +19,5 @@ struct PlayerData {
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };
+
+HEXHORDE_JSON_RECORD(PlayerData, level, gold, incomeLevel, powerLevel, bossLevel, powerBag, currentTheme)

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Templates.h"
 #include "engine/time/Clock.h"
 #include "game/ui/EffectGold.h"
+#include "game/units/BaseActor.h"
 
 namespace {
 const engine::Vector3 kSpawnShift{0.0f, 0.0f, -0.5f};
@@ -172,4 +174,19 @@ void PoolingSystem::ShowCoinEffect(int gold, engine::Vector3 postion, float time
     if (!obj) return;
     if (auto* label = obj->getComponentInChildren<EffectGold>()) label->Init(gold);
     RemoveObject(obj, time, 0);
+}
+
+void PoolingSystem::AddToDict(engine::Collider* col, BaseActor* actor) {
+    if (!col) return;
+    actorDict.try_emplace(col->id(), engine::Handle<BaseActor>(actor));
+}
+
+BaseActor* PoolingSystem::GetActorFromDict(engine::Collider* col) const {
+    if (!col) return nullptr;
+    auto it = actorDict.find(col->id());
+    return it == actorDict.end() ? nullptr : it->second.get();
+}
+
+void PoolingSystem::RemoveFromDict(engine::Collider* col) {
+    if (col) actorDict.erase(col->id());
 }

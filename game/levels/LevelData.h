@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/json/Json.h"
+#include "game/core/JsonVector.h"
 #include "game/core/Catalogue.h"
 
 struct ObjectMapData {
@@ -49,3 +51,10 @@ struct LevelData {
     EnumPrefab bonusCardType = EnumPrefab::Prefab_Transform_Card;
     std::int32_t bonusCardInt = 3;
 };
+
+HEXHORDE_JSON_RECORD(ObjectMapData, enumPrefab, position)
+HEXHORDE_JSON_RECORD(EnemyMapData, enumPrefab, position, health, attackSpeed, attackRange, damage)
+HEXHORDE_JSON_RECORD(CardMapData, enumPrefab, number)
+HEXHORDE_JSON_RECORD(LevelBaseData, playerSides, enemySides, boss, cards, decoratedObj)
+HEXHORDE_JSON_RECORD(LevelData, stages, destroyCastle, hasUnlockCard, cardToUnlock, hasOfferCard, offerCardType,
+                     offerCardInt, bonusCardType, bonusCardInt)

@@ -24,5 +24,6 @@ public:
     float canvasGroupAlpha = 1.0f; ///< group alpha of the panel
 
 private:
+    bool loading_ = false;
     engine::Routine LoadSceneRoutine(std::string nameScene);
 };

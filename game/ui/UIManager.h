@@ -16,7 +16,6 @@ public:
     explicit UIManager(engine::GameObject& owner);
 
     void onCreate() override;
-    void onLateUpdate() override;  ///< the back key
 
     /// The live screen of `ID`, created (not opened) from its template when absent; null when
     /// no template exists.
@@ -50,6 +49,8 @@ public:
     /// The first action stored for a canvas stays.
     void PushBackAction(UICanvas* canvas, std::function<void()> action);
     UICanvas* BackTop() const;
+    /// Runs the back action of the top of the back stack (the back key, each frame it is held).
+    void RunBackAction();
 
     /// Insertion-ordered: OnActiveUI walks it in that order.
     std::vector<std::pair<UIID, engine::Handle<UICanvas>>> UICanvas_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
 
 struct ActorData {
@@ -36,3 +37,7 @@ struct ActorTypeData {
     std::vector<ActorData> actorEvolutionType;  ///< one per tier, tier order
     MaxEvolutionData maxEvolutionData;
 };
+
+HEXHORDE_JSON_RECORD(ActorData, id, type, level, objPrefab, health, size, moveSpeed, attackSpeed, attackRange, damage)
+HEXHORDE_JSON_RECORD(MaxEvolutionData, id, health, size, moveSpeed, attackSpeed, attackRange, damage)
+HEXHORDE_JSON_RECORD(ActorTypeData, actorEvolutionType, maxEvolutionData)

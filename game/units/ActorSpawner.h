@@ -9,6 +9,7 @@
 class BaseActor;
 class PlayerSideManager;
 class EnemySideManager;
+class EnemySide;
 
 class ActorSpawner : public Singleton<ActorSpawner> {
 public:
@@ -32,4 +33,9 @@ public:
 
     PlayerSideManager* playerSideManager = nullptr;  ///< authored, same scene
     EnemySideManager* enemySideManager = nullptr;    ///< authored, same scene
+
+private:
+    EnemySide* TakeEnemyShell();
+    /// False (one error line) when the stage has no group.
+    bool AppendToStage(EnemySide* enemy, int stage, bool unlessListed);
 };

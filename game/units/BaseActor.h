@@ -22,15 +22,13 @@
 
 namespace engine {
 class Collider;
-class NavAgent;
+class NavMeshAgent;
 class Animator;
-class MeshRenderer;
-class SkinnedMeshRenderer;
-class Material;
 class Text;
 class Image;
 }  // namespace engine
 
+class ModelLook;
 class OutlineDrawer;
 
 class BaseActor : public engine::Component, public IHealth<int>, public ITransform, public IUpgrade<int> {
@@ -46,6 +44,7 @@ public:
 
     // --- lifecycle -------------------------------------------------------------------------
     void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onUpdate() override;
 
@@ -73,7 +72,8 @@ public:
     void MoveToPos(engine::Vector3 targetPos, float time, std::function<void()> action, bool endAction);
     /// Closes a quarter of the remaining yaw towards `target` (a world point).
     void LookAtTarget(engine::Vector3 target);
-    void ChangeMaterial(engine::Material* mat);
+    /// Every part of the model is drawn with `mat` (a material name) from now on.
+    void ChangeMaterial(const std::string& mat);
     void ChangeSize(bool zoom);
     void ShowOutliner(bool isShow);
     void ActiveHealthBar(bool active);
@@ -81,6 +81,12 @@ public:
 
     /// Dead as soon as the last requested state is the die state.
     bool IsDead() const;
+    /// No unit, a unit put away in the pool, or a dead one.
+    static bool IsGoneOrDead(const BaseActor* actor);
+    /// Centre of the collider's world bounds (the shell's position without a collider).
+    engine::Vector3 BodyCenter() const;
+    void SetAgentEnabled(bool on);
+    void SetAgentDestination(engine::Vector3 destination);
     /// The attack animation's speed parameter "AtkSpd" = 1 / attackSpeed.
     void UpdateAttackSpeedParam();
 
@@ -89,7 +95,7 @@ public:
     EnumPrefab id = EnumPrefab::Prefab_BlueMonster_1;        ///< current model; unit-table key
     ActorType type = ActorType::Blue;
     engine::Transform* trans = nullptr;  ///< the shell's own transform
-    engine::NavAgent* agent = nullptr;   ///< on the shell; speed etc. authored
+    engine::NavMeshAgent* agent = nullptr;   ///< on the shell; speed etc. authored
     engine::Collider* col = nullptr;     ///< on the shell
     EvolutionLevel level = EvolutionLevel::LEVEL_1;
     int health = 10;
@@ -103,8 +109,8 @@ public:
     bool isAnimal = false;
     engine::Handle<engine::Transform> modelTrans;  ///< the model worn now, a child of the shell
     engine::Handle<engine::Animator> anim;
-    std::vector<engine::Handle<engine::MeshRenderer>> meshRenderer;
-    std::vector<engine::Handle<engine::SkinnedMeshRenderer>> skinnedMeshRenderer;
+    std::vector<engine::Handle<ModelLook>> meshRenderer;         ///< the model's static parts
+    std::vector<engine::Handle<ModelLook>> skinnedMeshRenderer;  ///< the model's animated parts
     std::vector<engine::Handle<OutlineDrawer>> outlineDrawer;
     engine::Handle<BaseActor> currentTarget;
     int initHealth = 20;
@@ -118,6 +124,9 @@ public:
 protected:
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
+    /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
+    /// set-up only when asked). False when the pool has no such template.
+    bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
 
 private:
     void OnInitState(FsmSystem& fsm);
@@ -126,7 +135,6 @@ private:
     FsmSystem::ACTION OnAttackState(FsmSystem& fsm);
     void OnDieState(FsmSystem& fsm);
     void OnDanceState(FsmSystem& fsm);
-    void SetAgentEnabled(bool on);
 
     const std::string ACTION_PARAM = "Action";
 };

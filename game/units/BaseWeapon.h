@@ -2,6 +2,8 @@
 // damages the target on contact and goes back to the pool (at the latest 1 s after launch).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
@@ -26,4 +28,5 @@ public:
 private:
     float flySpeed = 20.0f;  ///< world units per second
     bool inFlight_ = false;  ///< launched and not yet spent (the 1 s return checks it)
+    std::uint64_t launch_ = 0;
 };

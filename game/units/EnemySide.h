@@ -27,4 +27,9 @@ protected:
     EnemySideManager* Manager() const;
     /// What every enemy death does (gold, removal); bosses add to it.
     void EnemyDie();
+    /// The attack state of a boss that strikes from its animation: face the target and, at each
+    /// swing, go back to searching when the target is gone or dead.
+    void BossSwing();
+    /// A boss's attributes from its own table entry, facing the player.
+    void ReloadBossAttributes();
 };

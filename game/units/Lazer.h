@@ -6,10 +6,6 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
-namespace engine {
-class LineRenderer;
-}
-
 class Lazer : public engine::Component {
 public:
     explicit Lazer(engine::GameObject& owner);
@@ -19,10 +15,13 @@ public:
     void SetTarget(engine::Transform* target);
     void SetTargetPoint(engine::Vector3 targetPoint);
 
-    engine::LineRenderer* lr = nullptr;
+    /// The beam as the renderer draws it: a line between two world points.
+    struct Line {
+        engine::Vector3 points[2]{};
+    };
+
+    Line lr;
     engine::GameObject* hitEffect = nullptr;
-    /// The two drawn points (emitter, landing point), kept for headless checks.
-    engine::Vector3 linePoints[2]{};
 
 private:
     engine::Handle<engine::Transform> target;

@@ -10,12 +10,11 @@
 
 namespace engine {
 class Animator;
-class MeshRenderer;
-class SkinnedMeshRenderer;
 class Transform;
 }  // namespace engine
 
 class BaseActor;
+class ModelLook;
 class OutlineDrawer;
 
 class ModelSetup : public engine::Component {
@@ -26,8 +25,8 @@ public:
     void AttackForRanger();
 
     engine::Animator* anim = nullptr;
-    std::vector<engine::SkinnedMeshRenderer*> skinList;
-    std::vector<engine::MeshRenderer*> meshList;
+    std::vector<ModelLook*> skinList;  ///< animated parts
+    std::vector<ModelLook*> meshList;  ///< static parts
     std::vector<OutlineDrawer*> outliner;
     engine::Handle<BaseActor> owner;  ///< the unit wearing the model now; set by Transformation
     bool isRanger = false;

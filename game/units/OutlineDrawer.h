@@ -8,17 +8,11 @@
 
 #include "engine/scene/Component.h"
 
-namespace engine {
-class Material;
-}
-
 class OutlineDrawer : public engine::Component {
 public:
     explicit OutlineDrawer(engine::GameObject& owner);
 
     void onDisable() override;
 
-    engine::Material* material = nullptr;  ///< authored outline material
-    /// Name of the look the outline redraws while no renderer exists (headless runs).
-    std::string look;
+    std::string material = "Outline";  ///< authored outline material
 };

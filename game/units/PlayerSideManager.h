@@ -10,7 +10,17 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
+namespace engine {
+class Log;
+}
+
 class PlayerSide;
+
+/// The formation places of a content file ({"places": [[x, y, z], ...]}), relative to the
+/// formation parent; empty (one error line) when the file is missing or malformed.
+std::vector<engine::Vector3> LoadFormation(const std::string& file, engine::Log& log);
+/// The centre and `rings` hexagonal rings in content order (4 rings = 61 places).
+std::vector<engine::Vector3> HexFormation(int rings);
 
 class PlayerSideManager : public engine::Component {
 public:
@@ -35,14 +45,18 @@ public:
     void MoveToWin();
     void UpgradeAll(int health, int damage);
 
+    /// Deals the hand of the stage the army has reached.
+    void DealStageCards();
     /// Sizes `hasTaken` to the places; level building calls it after filling `playerSidePos`.
     void ResetPlaces();
     bool IsTaken(int place) const;
 
     std::vector<engine::Handle<PlayerSide>> playerSides;  ///< the army; at most MAX_PLAYER_SIDE
     engine::Transform* playerContainer = nullptr;          ///< parent of player shells
-    engine::Transform* playerSideParent = nullptr;         ///< carries the formation places
-    std::vector<engine::Transform*> playerSidePos;         ///< the places; at least MAX_PLAYER_SIDE
+    engine::Transform* playerSideParent = nullptr;  ///< carries the places; made at z = -2 when absent
+    /// The places, at least MAX_PLAYER_SIDE; read from content/units/formation.json when the
+    /// manager is created without authored ones.
+    std::vector<engine::Transform*> playerSidePos;
 
 private:
     /// Index of the first place `pos` (world) stands on (within 0.5), or -1.

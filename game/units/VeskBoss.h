@@ -11,6 +11,8 @@ public:
     void onStart() override;
     void Attack() override;
     void Die() override;
+    using BaseActor::UpdateAttribute;
+    /// Attributes from the unit table entry of its own id; nothing in the game calls it.
     void UpdateAttribute();
     void HitTarget();
 };

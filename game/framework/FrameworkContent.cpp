@@ -1,0 +1,22 @@
+#include "game/framework/FrameworkContent.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+
+namespace NLX {
+
+std::string FrameworkContentDir(const engine::World& world) {
+    const std::string root =
+        world.config().contentDir.empty() ? std::string(HEXHORDE_CONTENT_DIR) : world.config().contentDir;
+    return root + "/framework";
+}
+
+StandInSettings LoadStandInSettings(engine::World& world) {
+    StandInSettings settings;
+    std::string error;
+    if (!engine::loadJsonFile(FrameworkContentDir(world) + "/sdk_standins.json", settings, error))
+        world.log().error(error + " (using the built-in stand-in behaviour)");
+    return settings;
+}
+
+}  // namespace NLX

@@ -1,7 +1,97 @@
-// The hexhorde executable: the game in a window, or headless (`--headless`).
+// The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
+// optionally bounded by frames or seconds. Exit codes: 0 done, 1 cannot run, 2 bad arguments.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
-int main() {
-    std::puts("hexhorde");
+#include "engine/app/CommandLine.h"
+#include "engine/app/Runtime.h"
+#include "engine/log/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/Game.h"
+
+#ifdef HEXHORDE_HAS_WINDOW
+#include "engine/app/WindowBackend.h"
+#endif
+
+int main(int argc, char** argv) {
+    const std::string program = "hexhorde";
+    std::string error;
+    const std::optional<engine::CommandLine> line =
+        engine::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(), error.c_str(),
+                     program.c_str());
+        return 2;
+    }
+    if (line->help) {
+        std::fputs(engine::usageText(program).c_str(), stdout);
+        return 0;
+    }
+#ifndef HEXHORDE_HAS_WINDOW
+    if (!line->headless) {
+        std::fprintf(stderr,
+                     "%s: this build has no window backend; run it with --headless (or build with SDL2).\n",
+                     program.c_str());
+        return 1;
+    }
+#endif
+
+    // The data folder: saves and local databases.
+    std::string dataDir = line->dataDir.empty() ? engine::defaultDataDir() : line->dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "%s: no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR.\n",
+                     program.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "%s: data folder %s cannot be created (%s).\n", program.c_str(), dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    if (!line->contentDir.empty() && !std::filesystem::is_directory(line->contentDir, ec)) {
+        std::fprintf(stderr, "%s: --content: %s is not a folder\nTry '%s --help' for the options.\n", program.c_str(),
+                     line->contentDir.c_str(), program.c_str());
+        return 2;
+    }
+
+    engine::WorldConfig config;
+    config.dataDir = dataDir;
+    config.contentDir = line->contentDir;
+    config.seed = line->seed;
+    config.headless = line->headless;
+    config.echoLog = true;
+#ifndef NDEBUG
+    config.developmentBuild = true;
+#endif
+    engine::World world(config);
+
+    const std::string firstScene = RegisterGame(world);
+    if (!world.scenes().loadScene(firstScene)) return 1;
+
+    std::unique_ptr<engine::RuntimeBackend> backend;
+    if (line->headless) {
+        backend = std::make_unique<engine::HeadlessBackend>(config.fixedDeltaTime);
+    } else {
+#ifdef HEXHORDE_HAS_WINDOW
+        backend = engine::createWindowBackend(world, error);
+        if (!backend) {
+            std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n",
+                         program.c_str(), error.c_str(), program.c_str());
+            return 1;
+        }
+#endif
+    }
+
+    engine::Runtime runtime(world, *backend, engine::RunLimits{line->frames, line->seconds});
+    const std::uint64_t frames = runtime.run();
+    if (line->headless) world.log().info("hexhorde: ran " + std::to_string(frames) + " frames headless");
     return 0;
 }

@@ -1,9 +1,28 @@
 #include "engine/anim/AnimatedComponent.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
 namespace engine {
 
-AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) {}
-AnimatedComponent::~AnimatedComponent() = default;
-void AnimatedComponent::fireEvent(const std::string&, const std::string&) {}
+AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) { world().animation().add(*this); }
+
+AnimatedComponent::~AnimatedComponent() { world().animation().remove(*this); }
+
+void AnimatedComponent::fireEvent(const std::string& operation, const std::string& clip) {
+    bool found = false;
+    // By index: an operation may add components to this object.
+    const auto& components = gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i]->hasOperation(operation)) {
+            found = true;
+            components[i]->callOperation(operation);
+        }
+    if (!found && reportedMissing_.insert(operation).second)
+        world().log().error("Animation event '" + operation + "' of clip '" + clip + "' on '" + gameObject().name() +
+                            "': no component has that operation");
+}
 
 }  // namespace engine

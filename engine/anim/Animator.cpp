@@ -1,10 +1,157 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
 namespace engine {
 
+namespace {
+
+// A huge step through a short looping clip fires the events of this many loops at most.
+constexpr int kMaxWrapsPerStep = 64;
+
+float progress(const AnimatorState* state, float clipTime) {
+    if (!state) return 0.0f;
+    const float d = state->clip.duration;
+    if (d <= 0.0f) return 1.0f;
+    return std::clamp(clipTime / d, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+const AnimatorState* AnimatorController::find(int value) const {
+    for (const AnimatorState& s : states)
+        if (s.value == value) return &s;
+    return nullptr;
+}
+
 Animator::Animator(GameObject& owner, std::shared_ptr<const AnimatorController> controller)
-    : AnimatedComponent(owner), controller_(std::move(controller)) {}
+    : AnimatedComponent(owner) {
+    setController(std::move(controller));
+}
+
 Animator::~Animator() = default;
-void Animator::advance(float) {}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    ++entries_;  // a clip pass in progress must not touch the old controller's states
+    state_ = nullptr;
+    previous_ = nullptr;
+    if (!controller_) return;
+    integers_.try_emplace(controller_->stateParameter, controller_->defaultValue);
+    selectFromParameter();
+}
+
+void Animator::setInteger(const std::string& name, int value) {
+    auto [it, inserted] = integers_.try_emplace(name, value);
+    if (!inserted) {
+        if (it->second == value) return;  // same value: the clip keeps playing
+        it->second = value;
+    }
+    if (controller_ && name == controller_->stateParameter) selectFromParameter();
+}
+
+int Animator::getInteger(const std::string& name) const {
+    const auto it = integers_.find(name);
+    return it == integers_.end() ? 0 : it->second;
+}
+
+void Animator::setFloat(const std::string& name, float value) { floats_[name] = value; }
+
+float Animator::getFloat(const std::string& name) const {
+    const auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+bool Animator::hasFloat(const std::string& name) const { return floats_.count(name) != 0; }
+
+void Animator::selectFromParameter() {
+    const int value = getInteger(controller_->stateParameter);
+    const AnimatorState* next = controller_->find(value);
+    if (!next) {
+        if (reportedMissingStates_.insert(value).second)
+            world().log().error("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                                "' has no state for " + controller_->stateParameter + " = " + std::to_string(value));
+        return;
+    }
+    if (next != state_) enter(next);
+}
+
+void Animator::enter(const AnimatorState* state) {
+    if (state_ && controller_->crossFade > 0.0f) {
+        previous_ = state_;
+        previousClipTime_ = clipTime_;
+        fadeTime_ = 0.0f;
+    } else {
+        previous_ = nullptr;
+    }
+    state_ = state;
+    timeInState_ = 0.0f;
+    clipTime_ = 0.0f;
+    loops_ = 0;
+    fresh_ = true;
+    ++entries_;
+}
+
+float Animator::clipSpeed(const AnimatorClip& clip) const {
+    float s = speed_;
+    if (!clip.speedParameter.empty()) {
+        // Unset speed parameters play at normal speed rather than freezing the clip.
+        const auto it = floats_.find(clip.speedParameter);
+        if (it != floats_.end()) s *= std::max(0.0f, it->second);
+    }
+    return s;
+}
+
+float Animator::normalizedTime() const { return progress(state_, clipTime_); }
+
+float Animator::previousNormalizedTime() const { return progress(previous_, previousClipTime_); }
+
+float Animator::blendWeight() const {
+    if (!previous_ || !controller_ || controller_->crossFade <= 0.0f) return 1.0f;
+    return std::min(1.0f, fadeTime_ / controller_->crossFade);
+}
+
+void Animator::advance(float dt) {
+    if (!state_) return;
+    timeInState_ += dt;
+
+    // Cross-fade: the old clip keeps moving (without events) until it has blended out.
+    if (previous_) {
+        fadeTime_ += dt;
+        const float d = previous_->clip.duration;
+        previousClipTime_ += dt * clipSpeed(previous_->clip);
+        if (d > 0.0f) previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
+        if (fadeTime_ >= controller_->crossFade) previous_ = nullptr;
+    }
+
+    // Current clip and its events, pass by pass over every loop boundary the step crosses.
+    const AnimatorClip& clip = state_->clip;
+    const float d = clip.duration;
+    const std::uint64_t entry = entries_;
+    float from = fresh_ ? -1.0f : clipTime_;  // events at time 0 fire on the first step
+    fresh_ = false;
+    float to = clipTime_ + dt * clipSpeed(clip);
+    for (int wraps = 0;;) {
+        const bool reachesEnd = d <= 0.0f || to >= d;
+        const float end = d <= 0.0f ? 0.0f : (reachesEnd ? d : to);
+        clipTime_ = end;
+        for (const AnimationEvent& e : clip.events) {
+            if (e.time <= from || e.time > end) continue;
+            fireEvent(e.operation, clip.name);
+            if (entries_ != entry || !isActiveAndEnabled()) return;  // the event moved us on
+        }
+        if (!reachesEnd || !clip.loop || d <= 0.0f) return;
+        to -= d;
+        from = -1.0f;
+        ++loops_;
+        clipTime_ = 0.0f;
+        if (++wraps >= kMaxWrapsPerStep) to = std::fmod(to, d);
+    }
+}
 
 }  // namespace engine

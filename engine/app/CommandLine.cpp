@@ -1,9 +1,112 @@
+// Parsing of the executable's options; numbers are checked whole, so "--frames 10x" is refused.
 #include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
 
 namespace engine {
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>&, std::string&) { return CommandLine{}; }
-std::string usageText(const std::string&) { return {}; }
-std::string defaultDataDir() { return {}; }
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out > 0.0;
+}
+
+}  // namespace
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string option = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            option = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) {
+                error = option + ": missing value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            line.help = true;
+        } else if (option == "--headless" && !inlineValue) {
+            line.headless = true;
+        } else if (option == "--frames") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            std::uint64_t n = 0;
+            if (!parseUnsigned(*v, n) || n == 0) {
+                error = "--frames: \"" + *v + "\" is not a positive whole number";
+                return std::nullopt;
+            }
+            line.frames = n;
+        } else if (option == "--seconds") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            double s = 0.0;
+            if (!parseSeconds(*v, s)) {
+                error = "--seconds: \"" + *v + "\" is not a positive number of seconds";
+                return std::nullopt;
+            }
+            line.seconds = s;
+        } else if (option == "--seed") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            std::uint64_t n = 0;
+            if (!parseUnsigned(*v, n)) {
+                error = "--seed: \"" + *v + "\" is not a whole number";
+                return std::nullopt;
+            }
+            line.seed = n;
+        } else if (option == "--data-dir" || option == "--content") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = option + ": empty folder name";
+                return std::nullopt;
+            }
+            (option == "--data-dir" ? line.dataDir : line.contentDir) = *v;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::string usageText(const std::string& program) {
+    return "usage: " + program +
+           " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR] [--help]\n"
+           "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
+           "  --frames N      stop after N frames (then quit as if the window closed)\n"
+           "  --seconds S     stop after S seconds of game frames\n"
+           "  --seed N        seed the random numbers so that a run repeats exactly\n"
+           "  --data-dir DIR  folder of the save and local databases\n"
+           "                  (default $XDG_DATA_HOME/hexhorde or ~/.local/share/hexhorde)\n"
+           "  --content DIR   folder of the authored content\n"
+           "  --help          show this text\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hexhorde";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hexhorde";
+    return {};
+}
 
 }  // namespace engine

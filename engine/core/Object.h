@@ -74,7 +74,7 @@ template <class T>
 Handle<T>::Handle(T* object) {
     if (object) {
         world_ = &object->world();
-        id_ = object->id();
+        id_ = static_cast<const Object*>(object)->id();  // a game field named `id` may hide id()
     }
 }
 

@@ -2,7 +2,8 @@
 
 namespace engine {
 
+Input::Input(World& world) : world_(world) {}
 Input::~Input() = default;
+void Input::beginFrame() {}
 
 }  // namespace engine
-namespace engine { void Input::beginFrame() {} }

@@ -1,5 +1,13 @@
-// The primary pointer, the back key and the multi-touch switch; fed by a device or a script.
+// The primary pointer, the device back key and the multi-touch switch. Window backends and
+// tests push events between frames; `beginFrame()` applies them so that a whole frame sees one
+// consistent state. Positions are screen pixels, origin at the BOTTOM-LEFT, y up (backends
+// convert from their top-left coordinates). A scripted source feeds the same path for bots.
 #pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/PointerScript.h"
 
 namespace engine {
 
@@ -7,12 +15,62 @@ class World;
 
 class Input {
 public:
-    explicit Input(World& world) : world_(world) {}
+    explicit Input(World& world);
     ~Input();
-    /// Start of a frame: this frame's pointer and key state become current.
+
+    /// Start of a frame: runs the script's actions due now, then applies every pushed event in
+    /// order; the result is this frame's state.
     void beginFrame();
+
+    // --- events, applied at the next beginFrame ------------------------------------------------
+    void pointerDown(const Vector2& screen);
+    void pointerMove(const Vector2& screen);
+    void pointerUp(const Vector2& screen);
+    void backKey(bool down);
+
+    // --- this frame's state ---------------------------------------------------------------------
+    bool pointerHeld() const { return held_; }
+    /// Went down during this frame (a tap inside one frame reports pressed and released).
+    bool pointerPressed() const { return pressed_; }
+    bool pointerReleased() const { return released_; }
+    /// Both happened this frame and the release came first (lift, then touch again).
+    bool releasedBeforePress() const { return releasedFirst_; }
+    /// Last known position, pixels from the bottom-left; kept after release.
+    Vector2 pointerPosition() const { return position_; }
+    /// Where the latest press went down.
+    Vector2 pointerPressPosition() const { return pressPosition_; }
+    /// Movement since the previous frame, pixels.
+    Vector2 pointerDelta() const { return position_ - previousPosition_; }
+    bool backKeyHeld() const { return backHeld_; }
+    bool backKeyPressed() const { return backPressed_; }
+
+    /// Stored only; the window backend honours it. On by default.
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void setMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    /// The scripted pointer for tests and bots; it pushes through the same event path.
+    PointerScript& script() { return script_; }
+
 private:
+    enum class Kind { Down, Move, Up, BackDown, BackUp };
+    struct Event {
+        Kind kind;
+        Vector2 position;
+    };
+
     World& world_;
+    std::vector<Event> queue_;
+    PointerScript script_;
+    bool held_ = false;
+    bool pressed_ = false;
+    bool released_ = false;
+    bool releasedFirst_ = false;
+    Vector2 position_{0.0f};
+    Vector2 previousPosition_{0.0f};
+    Vector2 pressPosition_{0.0f};
+    bool backHeld_ = false;
+    bool backPressed_ = false;
+    bool multiTouch_ = true;
 };
 
 }  // namespace engine

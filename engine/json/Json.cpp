@@ -1,8 +1,57 @@
+// JSON text parsing and content-file loading with one-line errors.
 #include "engine/json/Json.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace engine {
 
-std::optional<Json> parseJson(std::string_view, std::string&) { return std::nullopt; }
-std::optional<Json> loadJsonFile(const std::string&, std::string&) { return std::nullopt; }
+namespace {
+
+// "line L column C" of a byte offset, which is what an author can find in an editor.
+std::string position(std::string_view text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text, std::string& error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // Keep the library's reason, not its error-code prefix.
+        if (const auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+        error = "(root): not valid JSON at " + position(text, e.byte) + ": " + what;
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": (file): cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string parseError;
+    std::optional<Json> value = parseJson(buffer.str(), parseError);
+    if (!value) {
+        error = file + ": " + parseError;
+        return std::nullopt;
+    }
+    return value;
+}
 
 }  // namespace engine

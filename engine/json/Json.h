@@ -8,6 +8,7 @@
 // JsonCodec<T> specialisation.
 #pragma once
 
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -105,6 +106,17 @@ bool readInteger(const Json& in, Int& value, std::string& problem) {
     return true;
 }
 
+/// The double nearest to the float's shortest decimal form, so 13.3f is written "13.3" and still
+/// reads back as the same float.
+inline double shortestDouble(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+    if (result.ec != std::errc()) return static_cast<double>(value);
+    double out = static_cast<double>(value);
+    std::from_chars(buffer, result.ptr, out);  // locale-free, unlike strtod
+    return out;
+}
+
 template <class T>
 void write(Json& out, const T& value) {
     if constexpr (HasJsonCodec<T>) {
@@ -112,6 +124,8 @@ void write(Json& out, const T& value) {
     } else if constexpr (JsonRecord<T>) {
         out = Json::object();
         hexhordeJsonVisit(value, [&out](const char* name, const auto& field) { write(out[name], field); });
+    } else if constexpr (std::is_same_v<T, float>) {
+        out = shortestDouble(value);
     } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
         out = value;
     } else if constexpr (std::is_enum_v<T>) {

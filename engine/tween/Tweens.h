@@ -184,8 +184,7 @@ private:
     World& world_;
     std::vector<std::unique_ptr<Item>> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> active_;  ///< top-level tweens in creation order
-    bool updating_ = false;
+    std::vector<std::uint32_t> active_;  ///< top-level tweens in creation order; removed ones leave holes until compact()
     bool needsCompact_ = false;
 
     Item* find(TweenId id) const;
@@ -195,6 +194,7 @@ private:
     void compact();
     void advance(Item& item, float dt);
     void advanceSequence(Item& seq, float dt);
+    bool runSequenceTo(Item& seq, float now);
     void setChildTime(Item& child, float time);
     void rewind(Item& item);
     void finish(Item& item);

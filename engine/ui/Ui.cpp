@@ -2,7 +2,8 @@
 
 namespace engine {
 
+Ui::Ui(World& world) : world_(world) {}
 Ui::~Ui() = default;
+void Ui::dispatchPointerEvents() {}
 
 }  // namespace engine
-namespace engine { void Ui::dispatchPointerEvents() {} }

@@ -1,18 +1,80 @@
-// The UI model: canvases, rectangle transforms, widgets and pointer events.
+// The UI system of a World: the root canvases in drawing order, hit-testing of the pointer
+// against widgets, and the pointer events (down, up, click, drag begin, drag, drag end) sent to
+// widgets once per frame before the per-frame steps. Headless; the window backend draws the
+// canvases in `canvasesInDrawOrder()` and feeds text entry to `focusedInputField()`.
 #pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace engine {
 
 class World;
+class Canvas;
+class Graphic;
+class InputField;
 
 class Ui {
 public:
-    explicit Ui(World& world) : world_(world) {}
+    explicit Ui(World& world);
     ~Ui();
-    /// Delivers this frame's pointer events to the topmost widget under the pointer.
+
+    /// Reads this frame's pointer from Input and sends the events it makes. If the pointer was
+    /// released and pressed again in one frame, the old press ends before the new one starts.
     void dispatchPointerEvents();
+
+    /// Root canvases that are active and enabled, bottom first: world-space ones, then
+    /// screen-space ones, each by sort order, then by the order they were enabled in.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+
+    /// Every raycast target under a screen point (pixels, bottom-left origin), topmost first.
+    /// Respects canvas and sibling order, inactive objects, disabled graphics and canvas groups
+    /// that do not block raycasts.
+    std::vector<Graphic*> raycastAll(const Vector2& screen) const;
+    /// The topmost raycast target under a screen point; null when none.
+    Graphic* raycast(const Vector2& screen) const;
+    /// A widget is under the pointer's current position (so battlefield touches can be ignored).
+    bool isPointerOverWidget() const;
+    bool isPointOverWidget(const Vector2& screen) const { return raycast(screen) != nullptr; }
+
+    /// Pixels the pointer must move while held before a drag begins.
+    float dragThreshold() const { return dragThreshold_; }
+    void setDragThreshold(float pixels) { dragThreshold_ = pixels < 0.0f ? 0.0f : pixels; }
+
+    /// The press in progress: the object that took the down event, the one taking drag events.
+    GameObject* pressedObject() const;
+    GameObject* draggedObject() const;
+    bool dragging() const { return dragging_; }
+
+    InputField* focusedInputField() const;
+
+    // Used by the widgets themselves.
+    void canvasEnabled(Canvas& canvas);
+    void canvasDisabled(Canvas& canvas);
+    void setFocusedInputField(InputField* field);
+
 private:
+    void press();
+    void moveAndDrag();
+    void release();
+
     World& world_;
+    std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    float dragThreshold_ = 10.0f;
+    // The press in progress.
+    bool pressActive_ = false;
+    Handle<GameObject> pressHit_;      ///< topmost widget when the pointer went down
+    Handle<GameObject> pressTarget_;   ///< took the down event
+    Handle<GameObject> upTarget_;      ///< takes the up event
+    Handle<GameObject> clickTarget_;   ///< would take a click
+    Handle<GameObject> dragTarget_;    ///< takes the drag events
+    bool dragging_ = false;
+    Vector2 pressPosition_{0.0f};
+    Vector2 lastPosition_{0.0f};
+    Handle<InputField> focused_;
 };
 
 }  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <algorithm>
+
+#include "engine/nav/Navigation.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+NavMeshAgent::NavMeshAgent(GameObject& owner, const NavAgentSettings& settings)
+    : Component(owner), settings_(settings) {}
+
+NavMeshAgent::~NavMeshAgent() = default;
+
+void NavMeshAgent::setSettings(const NavAgentSettings& s) {
+    settings_ = s;
+    if (registered_) world().navigation().agentSettingsChanged(*this);
+}
+void NavMeshAgent::setSpeed(float v) { auto s = settings_; s.speed = std::max(0.0f, v); setSettings(s); }
+void NavMeshAgent::setAcceleration(float v) { auto s = settings_; s.acceleration = std::max(0.0f, v); setSettings(s); }
+void NavMeshAgent::setAngularSpeed(float v) { auto s = settings_; s.angularSpeed = std::max(0.0f, v); setSettings(s); }
+void NavMeshAgent::setStoppingDistance(float v) { auto s = settings_; s.stoppingDistance = std::max(0.0f, v); setSettings(s); }
+void NavMeshAgent::setRadius(float v) { auto s = settings_; s.radius = std::max(0.01f, v); setSettings(s); }
+void NavMeshAgent::setHeight(float v) { auto s = settings_; s.height = std::max(0.01f, v); setSettings(s); }
+
+bool NavMeshAgent::setDestination(const Vector3& target) {
+    destination_ = target;
+    arrived_ = false;
+    if (!registered_) return true;
+    return world().navigation().requestDestination(*this);
+}
+
+void NavMeshAgent::resetPath() {
+    destination_.reset();
+    arrived_ = true;
+    remaining_ = 0.0f;
+    if (registered_) world().navigation().resetAgentTarget(*this);
+}
+
+float NavMeshAgent::remainingDistance() const { return isOnNavMesh() && destination_ ? remaining_ : 0.0f; }
+
+void NavMeshAgent::setStopped(bool stopped) {
+    if (stopped == stopped_) return;
+    stopped_ = stopped;
+    if (!registered_) return;
+    if (stopped)
+        world().navigation().resetAgentTarget(*this);
+    else if (destination_ && !arrived_)
+        world().navigation().requestDestination(*this);
+}
+
+bool NavMeshAgent::warp(const Vector3& position) {
+    if (!registered_) {
+        transform().setPosition(position);
+        return true;
+    }
+    return world().navigation().warpAgent(*this, position);
+}
+
+void NavMeshAgent::onEnable() { world().navigation().addAgent(*this); }
+void NavMeshAgent::onDisable() { world().navigation().removeAgent(*this); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// A walking agent on the navigation mesh. While enabled (and its object active) it belongs to
+// the crowd, which owns its position and writes it back to the object after every crowd update;
+// it turns the object about y to face its movement at `angularSpeed`. Switched on, it joins the
+// crowd where its object stands now, so tweens may move the object while the agent is off.
+// It stops and stands still within `stoppingDistance` of its destination.
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct NavAgentSettings {
+    float speed = 3.5f;            ///< units per second
+    float acceleration = 8.0f;     ///< units per second²
+    float angularSpeed = 720.0f;   ///< degrees per second the object turns to face its movement
+    float stoppingDistance = 0.0f; ///< units; 0 = stop on the destination
+    float radius = 0.5f;           ///< units; > 0
+    float height = 2.0f;           ///< units; > 0
+};
+
+class NavMeshAgent final : public Component {
+public:
+    explicit NavMeshAgent(GameObject& owner, const NavAgentSettings& settings = {});
+    ~NavMeshAgent() override;
+
+    const NavAgentSettings& settings() const { return settings_; }
+    /// Takes effect at once, also on an agent already in the crowd.
+    void setSettings(const NavAgentSettings& settings);
+    float speed() const { return settings_.speed; }
+    void setSpeed(float speed);
+    float acceleration() const { return settings_.acceleration; }
+    void setAcceleration(float acceleration);
+    float angularSpeed() const { return settings_.angularSpeed; }
+    void setAngularSpeed(float degreesPerSecond);
+    float stoppingDistance() const { return settings_.stoppingDistance; }
+    void setStoppingDistance(float distance);
+    float radius() const { return settings_.radius; }
+    void setRadius(float radius);
+    float height() const { return settings_.height; }
+    void setHeight(float height);
+
+    /// Walks towards `target` (snapped to the mesh). Called while off, the destination is kept
+    /// and taken up when the agent is switched on. False when no mesh point is near the target.
+    bool setDestination(const Vector3& target);
+    /// The last destination set (snapped to the mesh once the agent walks); none before any.
+    std::optional<Vector3> destination() const { return destination_; }
+    /// Forgets the destination; the agent slows to a halt where it is.
+    void resetPath();
+
+    /// World velocity in units per second; zero while off, stopped or arrived.
+    Vector3 velocity() const { return velocity_; }
+    /// Distance left along the path to the destination; 0 with none or while off.
+    float remainingDistance() const;
+    /// Halts the agent while true, keeping its destination for when it is cleared.
+    bool isStopped() const { return stopped_; }
+    void setStopped(bool stopped);
+    /// Within stopping distance of its destination (or with no destination): standing still.
+    bool hasArrived() const { return arrived_; }
+    /// True while the agent is in the crowd (on, with a mesh under it).
+    bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+    /// Moves the agent to `position` at once (snapped to the mesh), keeping its destination.
+    bool warp(const Vector3& position);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Navigation;
+    NavAgentSettings settings_;
+    std::optional<Vector3> destination_;
+    Vector3 velocity_{0.0f};
+    Vector3 previousPosition_{0.0f};  ///< crowd position before the last update (interpolation)
+    Vector3 currentPosition_{0.0f};   ///< crowd position after the last update
+    Vector3 requested_{0.0f};         ///< the mesh point last handed to the crowd
+    bool hasRequest_ = false;
+    float remaining_ = 0.0f;
+    int crowdIndex_ = -1;             ///< slot in the crowd; -1 = not in it
+    bool stopped_ = false;
+    bool arrived_ = true;
+    bool registered_ = false;
+};
+
+}  // namespace engine

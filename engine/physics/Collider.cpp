@@ -1,0 +1,109 @@
+// Collider shapes in world space. Scale comes from the object's world matrix, so rotated and
+// non-uniformly scaled parents are honoured (shear is not).
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+Vector3 column(const Matrix4& m, int i) { return Vector3(m[i]); }
+
+float largestAxisScale(const Matrix4& m) {
+    return std::max({glm::length(column(m, 0)), glm::length(column(m, 1)), glm::length(column(m, 2))});
+}
+
+}  // namespace
+
+Collider::Collider(GameObject& owner, ColliderShape shape) : Component(owner), shape_(shape) {}
+Collider::~Collider() = default;
+
+void Collider::setTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    const bool wasRegistered = registered_;
+    if (wasRegistered) world().physics().remove(*this);
+    isTrigger_ = trigger;
+    if (wasRegistered) world().physics().add(*this);
+}
+
+Vector3 Collider::worldCenter() const { return transform().transformPoint(center_); }
+const std::string& Collider::tag() const { return gameObject().tag(); }
+int Collider::layer() const { return gameObject().layer(); }
+
+void Collider::onEnable() { world().physics().add(*this); }
+void Collider::onDisable() { world().physics().remove(*this); }
+
+// --- sphere ----------------------------------------------------------------------------------
+
+SphereCollider::SphereCollider(GameObject& owner, float radius)
+    : Collider(owner, ColliderShape::Sphere), radius_(radius) {}
+
+void SphereCollider::worldSphere(Vector3& center, float& radius) const {
+    const Matrix4& m = transform().localToWorldMatrix();
+    center = Vector3(m * Vector4(this->center(), 1.0f));
+    radius = std::abs(radius_) * largestAxisScale(m);
+}
+
+Bounds SphereCollider::bounds() const {
+    Vector3 c;
+    float r;
+    worldSphere(c, r);
+    return {c, Vector3(r)};
+}
+
+// --- box -------------------------------------------------------------------------------------
+
+BoxCollider::BoxCollider(GameObject& owner, const Vector3& size) : Collider(owner, ColliderShape::Box), size_(size) {}
+
+void BoxCollider::worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const {
+    const Matrix4& m = transform().localToWorldMatrix();
+    center = Vector3(m * Vector4(this->center(), 1.0f));
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 col = column(m, i);
+        const float len = glm::length(col);
+        axes[i] = len > 1e-12f ? col / len : Vector3(i == 0, i == 1, i == 2);
+        halfExtents[i] = 0.5f * std::abs(size_[i]) * len;
+    }
+}
+
+Bounds BoxCollider::bounds() const {
+    Vector3 c, h;
+    glm::mat3 axes;
+    worldBox(c, axes, h);
+    const Vector3 e = glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
+    return {c, e};
+}
+
+// --- capsule ---------------------------------------------------------------------------------
+
+CapsuleCollider::CapsuleCollider(GameObject& owner, float radius, float height, CapsuleAxis axis)
+    : Collider(owner, ColliderShape::Capsule), radius_(radius), height_(height), axis_(axis) {}
+
+void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const {
+    const Matrix4& m = transform().localToWorldMatrix();
+    const int k = static_cast<int>(axis_);
+    const Vector3 c = Vector3(m * Vector4(center(), 1.0f));
+    const Vector3 axisCol = column(m, k);
+    const float axisLen = glm::length(axisCol);
+    // The radius follows the larger of the two cross-section scales.
+    radius = std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
+    const float halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
+    const Vector3 dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
+    a = c - dir * halfSegment;
+    b = c + dir * halfSegment;
+}
+
+Bounds CapsuleCollider::bounds() const {
+    Vector3 a, b;
+    float r;
+    worldSegment(a, b, r);
+    return Bounds::fromMinMax(glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r));
+}
+
+}  // namespace engine

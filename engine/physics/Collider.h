@@ -1,0 +1,114 @@
+// Collider components: sphere, box and capsule shapes on a scene object, used as trigger
+// volumes and as ray-cast targets. A collider takes part in physics while it is enabled and its
+// object is active; its tag and layer are those of its GameObject.
+//
+// Map keys: use Handle<Collider> (hashable below). It stays equal for the collider's whole life,
+// including deactivation and reuse from the pool, and reads as none once the collider is gone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Bounds.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class ColliderShape { Sphere, Box, Capsule };
+
+/// Local axis of a capsule: 0 = x, 1 = y, 2 = z.
+enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
+
+class Collider : public Component {
+public:
+    Collider(GameObject& owner, ColliderShape shape);
+    ~Collider() override;
+
+    ColliderShape shape() const { return shape_; }
+
+    Vector3 center() const { return center_; }              ///< local offset from the object's origin
+    void setCenter(const Vector3& center) { center_ = center; }
+    bool isTrigger() const { return isTrigger_; }
+    /// Switching a live collider between trigger and solid forgets its pairs without exits.
+    void setTrigger(bool trigger);
+
+    /// World-space bounds, honouring position, rotation and scale of the object.
+    virtual Bounds bounds() const = 0;
+    Vector3 boundsCenter() const { return bounds().center; }
+    /// The collider's centre in world space.
+    Vector3 worldCenter() const;
+
+    const std::string& tag() const;
+    int layer() const;  ///< 0..31
+
+    /// True while the physics system knows it (enabled, object active, not destroyed).
+    bool registered() const { return registered_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Physics;
+    ColliderShape shape_;
+    Vector3 center_{0.0f};
+    bool isTrigger_ = false;
+    bool registered_ = false;
+    std::uint32_t serial_ = 0;  ///< changes on every registration, so stale pairs are recognised
+};
+
+class SphereCollider final : public Collider {
+public:
+    explicit SphereCollider(GameObject& owner, float radius = 0.5f);
+    float radius() const { return radius_; }  ///< local units; scaled by the largest axis scale
+    void setRadius(float radius) { radius_ = radius; }
+    Bounds bounds() const override;
+    /// World centre and radius.
+    void worldSphere(Vector3& center, float& radius) const;
+
+private:
+    float radius_;
+};
+
+class BoxCollider final : public Collider {
+public:
+    explicit BoxCollider(GameObject& owner, const Vector3& size = kVectorOne);
+    Vector3 size() const { return size_; }  ///< full edge lengths in local units
+    void setSize(const Vector3& size) { size_ = size; }
+    Bounds bounds() const override;
+    /// World centre, unit axes (columns) and half extents along them.
+    void worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const;
+
+private:
+    Vector3 size_;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    explicit CapsuleCollider(GameObject& owner, float radius = 0.5f, float height = 2.0f,
+                             CapsuleAxis axis = CapsuleAxis::Y);
+    float radius() const { return radius_; }  ///< local units
+    void setRadius(float radius) { radius_ = radius; }
+    float height() const { return height_; }  ///< end to end, caps included; never less than 2 × radius
+    void setHeight(float height) { height_ = height; }
+    CapsuleAxis axis() const { return axis_; }
+    void setAxis(CapsuleAxis axis) { axis_ = axis; }
+    Bounds bounds() const override;
+    /// World segment between the cap centres, and the world radius.
+    void worldSegment(Vector3& a, Vector3& b, float& radius) const;
+
+private:
+    float radius_;
+    float height_;
+    CapsuleAxis axis_;
+};
+
+}  // namespace engine
+
+template <>
+struct std::hash<engine::Handle<engine::Collider>> {
+    std::size_t operator()(const engine::Handle<engine::Collider>& h) const noexcept {
+        return std::hash<engine::ObjectId>{}(h.id());
+    }
+};

@@ -1,0 +1,272 @@
+#include "game/core/DataManager.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+#include "engine/store/Store.h"
+#include "game/Game.h"
+#include "game/ui/GamePlayCanvas.h"
+#include "game/ui/UIManager.h"
+
+
+namespace {
+
+struct UnitTablesFile {
+    std::vector<ActorTypeData> actors;
+};
+HEXHORDE_JSON_RECORD(UnitTablesFile, actors)
+
+struct BossTableFile {
+    ActorTypeData boss;
+};
+HEXHORDE_JSON_RECORD(BossTableFile, boss)
+
+int Saturate(std::int64_t v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+DataManager::DataManager(engine::GameObject& owner) : PersistentSingleton<DataManager>(owner) {}
+
+void DataManager::onCreate() {
+    PersistentSingleton<DataManager>::onCreate();
+    if (actors.empty()) LoadContent(ContentDir(world()));
+    SetupActorDict();
+}
+
+void DataManager::onStart() { GameLoad(); }
+
+// Pausing and resuming are handled alike: both save.
+void DataManager::onApplicationPause(bool /*paused*/) { GameSave(); }
+
+void DataManager::onApplicationQuit() { GameSave(); }
+
+void DataManager::GameLoad() {
+    engine::Store& store = world().store();
+    if (!store.hasKey(KEY::GAME_DATA)) {
+        playerData = PlayerData{};
+        isLoad = true;
+        return;
+    }
+    const std::string text = store.getString(KEY::GAME_DATA);
+    PlayerData loaded;  // missing keys keep the defaults of a new record
+    std::string error;
+    if (!engine::fromJson(text, loaded, error)) {
+        // Never lose a save silently: keep the text beside the new record and say so once.
+        store.setString(BACKUP_KEY, text);
+        store.flush();
+        world().log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": unreadable record (" + error +
+                            "); kept under \"" + BACKUP_KEY + "\", starting from a new record.");
+        loaded = PlayerData{};
+    }
+    SanitizeRecord(loaded);
+    playerData = loaded;
+    isLoad = true;
+}
+
+void DataManager::SanitizeRecord(PlayerData& record) {
+    auto fix = [this](const char* field, const std::string& what) {
+        world().log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": field " + field + ": " + what);
+    };
+    if (record.level < 0) {
+        fix("level", std::to_string(record.level) + " is negative; using 0");
+        record.level = 0;
+    }
+    if (record.bossLevel < 0 || record.bossLevel >= Constant::TOTAL_BOSS) {
+        fix("bossLevel", std::to_string(record.bossLevel) + " is outside 0..2; using 0");
+        record.bossLevel = 0;
+    }
+    const int theme = static_cast<int>(record.currentTheme);
+    if (theme < static_cast<int>(EnumPrefab::Prefab_Theme_Forest) || theme > static_cast<int>(EnumPrefab::Prefab_Theme_Snow)) {
+        fix("currentTheme", std::to_string(theme) + " is not a theme; using Prefab_Theme_Forest (30)");
+        record.currentTheme = EnumPrefab::Prefab_Theme_Forest;
+    }
+}
+
+void DataManager::GameSave() {
+    if (!isLoad) return;
+    engine::Store& store = world().store();
+    store.setString(KEY::GAME_DATA, engine::toJson(playerData));
+    store.flush();
+}
+
+void DataManager::ClearData() {
+    engine::Store& store = world().store();
+    store.deleteAll();
+    store.flush();
+}
+
+void DataManager::ChangeLevel(int level, bool jumpToLevel) {
+    const int next = jumpToLevel ? level : Saturate(static_cast<std::int64_t>(playerData.level) + level);
+    // A negative level would reach the level builder; the first level is the floor.
+    playerData.level = next < 0 ? 0 : next;
+}
+
+void DataManager::ChangeGold(int addGold) {
+    playerData.gold = Saturate(static_cast<std::int64_t>(playerData.gold) + addGold);
+    if (auto* ui = world().findObjectOfType<UIManager>(true))
+        if (auto* hud = ui->FindUI<GamePlayCanvas>(UIID::UICGamePlay)) hud->UpdateGoldText(playerData.gold);
+}
+
+void DataManager::ChangeBossLevel() {
+    playerData.bossLevel += 1;
+    if (playerData.bossLevel >= Constant::TOTAL_BOSS) playerData.bossLevel = 0;
+}
+
+void DataManager::ResetPowerBag() { playerData.powerBag = Constant::POWER_BASE; }
+
+void DataManager::ChangePowerBag(bool isAdd) {
+    const std::int64_t bag = playerData.powerBag;
+    const std::int64_t step = bag * 2 / 100;
+    playerData.powerBag = Saturate(isAdd ? bag + step : bag - step);
+}
+
+void DataManager::SetupActorDict() {
+    for (const ActorTypeData& table : actors) {
+        for (const ActorData& entry : table.actorEvolutionType) actorDict.try_emplace(entry.id, entry);
+        maxEvolutionDict.try_emplace(table.maxEvolutionData.id, table.maxEvolutionData);
+    }
+}
+
+const ActorData* DataManager::FindActor(EnumPrefab id) const {
+    auto it = actorDict.find(id);
+    return it == actorDict.end() ? nullptr : &it->second;
+}
+
+const MaxEvolutionData* DataManager::FindMaxEvolution(EnumPrefab id) const {
+    auto it = maxEvolutionDict.find(id);
+    return it == maxEvolutionDict.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> DataManager::ValidateActors(const std::vector<ActorTypeData>& tables) {
+    std::vector<std::string> problems;
+    auto at = [](std::size_t i) { return "actors[" + std::to_string(i) + "]"; };
+    constexpr std::size_t kExpected = 6 + Constant::TOTAL_ENEMY_NUM;
+    if (tables.size() != kExpected) {
+        problems.push_back("actors: " + std::to_string(tables.size()) + " tables, expected " +
+                           std::to_string(kExpected) + " (five colours, the sheep, twenty enemy kinds)");
+        return problems;
+    }
+    auto expectId = [&](std::size_t i, std::size_t tier, const ActorData& e, EnumPrefab want) {
+        if (e.id != want)
+            problems.push_back(at(i) + ".actorEvolutionType[" + std::to_string(tier) + "].id: " +
+                               std::string(EnumPrefabName(e.id)) + ", expected " + std::string(EnumPrefabName(want)));
+    };
+    // The five colours, three tiers each, laid out as 7 + 3 colour + tier.
+    for (std::size_t c = 0; c < 5; ++c) {
+        const ActorTypeData& t = tables[c];
+        if (t.actorEvolutionType.size() != 3) {
+            problems.push_back(at(c) + ".actorEvolutionType: " + std::to_string(t.actorEvolutionType.size()) +
+                               " tiers, expected 3");
+            continue;
+        }
+        for (std::size_t tier = 0; tier < 3; ++tier) {
+            const ActorData& e = t.actorEvolutionType[tier];
+            const auto type = static_cast<ActorType>(c);
+            const auto level = static_cast<EvolutionLevel>(tier);
+            expectId(c, tier, e, UnitModel(type, level));
+            if (e.type != type || e.level != level)
+                problems.push_back(at(c) + ".actorEvolutionType[" + std::to_string(tier) +
+                                   "]: type/level do not match the model's colour and tier");
+        }
+        const EnumPrefab top = UnitModel(static_cast<ActorType>(c), EvolutionLevel::LEVEL_3);
+        if (t.maxEvolutionData.id != top)
+            problems.push_back(at(c) + ".maxEvolutionData.id: " + std::string(EnumPrefabName(t.maxEvolutionData.id)) +
+                               ", expected " + std::string(EnumPrefabName(top)));
+    }
+    if (tables[5].actorEvolutionType.empty())
+        problems.push_back(at(5) + ".actorEvolutionType: empty, expected the sheep");
+    else
+        expectId(5, 0, tables[5].actorEvolutionType[0], EnumPrefab::Prefab_Sheep);
+    // Enemy kinds from position 6: model 38 + n; the generator divides its budget by the power.
+    int lastPower = 0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(Constant::TOTAL_ENEMY_NUM); ++n) {
+        const std::size_t i = 6 + n;
+        const ActorTypeData& t = tables[i];
+        if (t.actorEvolutionType.empty()) {
+            problems.push_back(at(i) + ".actorEvolutionType: empty");
+            continue;
+        }
+        const ActorData& e = t.actorEvolutionType[0];
+        expectId(i, 0, e, EnemyModel(static_cast<int>(n)));
+        const int power = (e.health + e.damage) / 2;
+        if (power < 1) problems.push_back(at(i) + ".actorEvolutionType[0]: power (health + damage) / 2 is below 1");
+        if (n > 0 && power <= lastPower)
+            problems.push_back(at(i) + ".actorEvolutionType[0]: power " + std::to_string(power) +
+                               " does not rise above the previous kind's " + std::to_string(lastPower));
+        lastPower = power;
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        for (std::size_t tier = 0; tier < tables[i].actorEvolutionType.size(); ++tier)
+            if (!(tables[i].actorEvolutionType[tier].attackSpeed > 0.0f))
+                problems.push_back(at(i) + ".actorEvolutionType[" + std::to_string(tier) +
+                                   "].attackSpeed: must be above 0 (its inverse drives the attack animation)");
+    return problems;
+}
+
+std::vector<std::string> DataManager::ValidateBosses(const ActorTypeData& table) {
+    static constexpr EnumPrefab kOrder[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab::Prefab_Boss_Vesk,
+                                            EnumPrefab::Prefab_Boss_Pellow};
+    std::vector<std::string> problems;
+    if (table.actorEvolutionType.size() != 3) {
+        problems.push_back("boss.actorEvolutionType: " + std::to_string(table.actorEvolutionType.size()) +
+                           " entries, expected 3 (Brontle, Vesk, Pellow)");
+        return problems;
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        if (table.actorEvolutionType[i].id != kOrder[i])
+            problems.push_back("boss.actorEvolutionType[" + std::to_string(i) + "].id: expected " +
+                               std::string(EnumPrefabName(kOrder[i])));
+    return problems;
+}
+
+bool DataManager::LoadContent(const std::string& contentDir) {
+    engine::Log& log = world().log();
+    bool ok = true;
+    // Unit tables.
+    const std::string actorsFile = contentDir + "/units/actors.json";
+    UnitTablesFile units;
+    std::string error;
+    if (!engine::loadJsonFile(actorsFile, units, error)) {
+        log.error(error);
+        ok = false;
+    } else {
+        const std::vector<std::string> problems = ValidateActors(units.actors);
+        for (const std::string& p : problems) log.error(actorsFile + ": " + p);
+        ok = ok && problems.empty();
+        actors = std::move(units.actors);
+    }
+    const std::string bossFile = contentDir + "/units/bosses.json";
+    BossTableFile boss;
+    if (!engine::loadJsonFile(bossFile, boss, error)) {
+        log.error(error);
+        ok = false;
+    } else {
+        const std::vector<std::string> problems = ValidateBosses(boss.boss);
+        for (const std::string& p : problems) log.error(bossFile + ": " + p);
+        ok = ok && problems.empty();
+        bosses = std::move(boss.boss);
+    }
+    // Authored levels, level_00.json, level_01.json, ... in stored-level order, when present.
+    levels.clear();
+    for (int i = 0;; ++i) {
+        const std::string name = (i < 10 ? "/levels/level_0" : "/levels/level_") + std::to_string(i) + ".json";
+        const std::string file = contentDir + name;
+        if (!std::filesystem::exists(file)) break;
+        LevelData level;
+        if (!engine::loadJsonFile(file, level, error)) {
+            log.error(error);
+            ok = false;
+            break;  // a gap would shift every later level onto the wrong number
+        }
+        levels.push_back(std::move(level));
+    }
+    return ok;
+}

@@ -1,0 +1,54 @@
+#include "game/ui/LoadingCanvas.h"
+
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/core/Yielders.h"
+#include "game/levels/LevelSpawner.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/UIManager.h"
+
+LoadingCanvas::LoadingCanvas(engine::GameObject& owner) : UICanvas(owner) { IsDestroyOnClose = true; }
+
+void LoadingCanvas::LoadScene(const std::string& nameScene) {
+    if (loading_) return;  // one load at a time
+    loading_ = true;
+    startRoutine(LoadSceneRoutine(nameScene));
+}
+
+engine::Routine LoadingCanvas::LoadSceneRoutine(std::string nameScene) {
+    engine::World& w = world();
+    // Count up while the scene loads behind the panel.
+    int counter = 0;
+    if (loadingPanel) loadingPanel->setActive(true);
+    w.scenes().loadSceneAsync(nameScene);
+    co_await engine::WaitFrames{1};
+    while (counter < 100) {
+        ++counter;
+        txtProgress = std::to_string(counter) + "%";
+        co_await Yielders::Get(w, 0.0125f);
+    }
+    // Music of the start panel.
+    SoundManager* sound = SoundManager::Instance(w);
+    sound->PlayBackgroundSound(w.random().range(0, 10) < 5 ? &sound->InGameBg1 : &sound->InGameBg2, true);
+    co_await engine::WaitEndOfFrame{};
+    // Fade out.
+    txtProgress = "100%";
+    float fade = 1.0f;
+    do {
+        canvasGroupAlpha = fade;
+        fade -= 0.05f;
+        co_await engine::WaitEndOfFrame{};
+    } while (fade > 0.0f);
+    // Hand over to the HUD.
+    canvasGroupAlpha = 0.0f;
+    if (loadingPanel) loadingPanel->setActive(false);
+    UIManager* ui = UIManager::Instance(w);
+    ui->OpenUI(UIID::UICGamePlay);
+    LevelSpawner* spawner = LevelSpawner::Instance(w);
+    spawner->SetupExtraCard();
+    spawner->SetupTutorial();
+    loading_ = false;
+    ui->CloseUI(UIID::UICLoading);
+}

@@ -1,0 +1,158 @@
+// The abstract unit: a shell object (navigation agent, collider, health bar, this component)
+// wearing a pooled model (animation controller, renderers, outline drawers, ModelSetup).
+// Owns the attributes, the six-state machine, movement, facing, damage and death; the sides
+// decide whom a unit fights (FindEnemy), how it hits (Attack, RangerAttack) and what its
+// death means (Die).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/units/ActorData.h"
+#include "game/units/FsmSystem.h"
+#include "game/units/IHealth.h"
+#include "game/units/ITransform.h"
+#include "game/units/IUpgrade.h"
+
+namespace engine {
+class Collider;
+class NavMeshAgent;
+class Animator;
+class Text;
+class Image;
+}  // namespace engine
+
+class ModelLook;
+class OutlineDrawer;
+
+class BaseActor : public engine::Component, public IHealth<int>, public ITransform, public IUpgrade<int> {
+public:
+    explicit BaseActor(engine::GameObject& owner);
+    ~BaseActor() override;
+
+    // --- interface operations --------------------------------------------------------------
+    void TakeDamage(int damage) override;
+    void Transformation(EnumPrefab prefab, BaseActor* copyActor) override;
+    /// Adds to health (full health becomes the new health) and to damage.
+    void Upgrade(int attribute, int dmg) override;
+
+    // --- lifecycle -------------------------------------------------------------------------
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    // --- what the sides decide -------------------------------------------------------------
+    virtual void Attack() = 0;
+    virtual void RangerAttack() = 0;
+    /// The nearest living opponent, or null.
+    virtual BaseActor* FindEnemy() = 0;
+    virtual void Die() = 0;
+    virtual void Dance();
+    virtual void SpawnWeapon();
+
+    // --- operations ------------------------------------------------------------------------
+    /// Requests the state; CURRENT_STATE follows even when the machine has no table yet.
+    void UpdateState(const std::string& state);
+    /// Writes the animation parameter "Action" only when it changes.
+    void UpdateAction(int action);
+    void SetupAttribute(ActorType type, int health, float size, float attackRange, EnumPrefab id,
+                        EvolutionLevel level, float attackSpeed, int damage);
+    void UpdateAttribute(int health, float attackSpeed, float attackRange, int damage);
+    void LevelUp(bool isLevelUp, ActorType upperType);
+    void MaxEvolutionUpgrade();
+    void MoveToTarget(BaseActor* target);
+    /// Tweens the shell's world position over `time` s, linear; `endAction` sets idle animation.
+    void MoveToPos(engine::Vector3 targetPos, float time, std::function<void()> action, bool endAction);
+    /// Closes a quarter of the remaining yaw towards `target` (a world point).
+    void LookAtTarget(engine::Vector3 target);
+    /// Every part of the model is drawn with `mat` (a material name) from now on.
+    void ChangeMaterial(const std::string& mat);
+    void ChangeSize(bool zoom);
+    void ShowOutliner(bool isShow);
+    void ActiveHealthBar(bool active);
+    void UpdateHealthText();
+
+    /// Dead as soon as the last requested state is the die state.
+    bool IsDead() const;
+    /// No unit, a unit put away in the pool, or a dead one.
+    static bool IsGoneOrDead(const BaseActor* actor);
+    /// Centre of the collider's world bounds (the shell's position without a collider).
+    engine::Vector3 BodyCenter() const;
+    void SetAgentEnabled(bool on);
+    void SetAgentDestination(engine::Vector3 destination);
+    /// The attack animation's speed parameter "AtkSpd" = 1 / attackSpeed.
+    void UpdateAttackSpeedParam();
+
+    // --- fields, in the design's order -----------------------------------------------------
+    EnumPrefab sideId = EnumPrefab::Prefab_PlayerSideActor;  ///< authored in the shell template
+    EnumPrefab id = EnumPrefab::Prefab_BlueMonster_1;        ///< current model; unit-table key
+    ActorType type = ActorType::Blue;
+    engine::Transform* trans = nullptr;  ///< the shell's own transform
+    engine::NavMeshAgent* agent = nullptr;   ///< on the shell; speed etc. authored
+    engine::Collider* col = nullptr;     ///< on the shell
+    EvolutionLevel level = EvolutionLevel::LEVEL_1;
+    int health = 10;
+    float size = 1.0f;         ///< stored and copied, never applied
+    float attackSpeed = 1.0f;  ///< seconds between melee hits
+    float attackRange = 0.0f;  ///< compared with the SQUARED distance between the two shells
+    int damage = 5;
+    bool isRanger = false;
+    engine::Handle<engine::Transform> handPos;  ///< where projectiles start (ranged models)
+    EnumPrefab rangerWeapon = EnumPrefab::Prefab_TestTube;
+    bool isAnimal = false;
+    engine::Handle<engine::Transform> modelTrans;  ///< the model worn now, a child of the shell
+    engine::Handle<engine::Animator> anim;
+    std::vector<engine::Handle<ModelLook>> meshRenderer;         ///< the model's static parts
+    std::vector<engine::Handle<ModelLook>> skinnedMeshRenderer;  ///< the model's animated parts
+    std::vector<engine::Handle<OutlineDrawer>> outlineDrawer;
+    engine::Handle<BaseActor> currentTarget;
+    int initHealth = 20;
+    engine::GameObject* healthBar = nullptr;  ///< child of the shell
+    engine::Text* healthText = nullptr;
+    engine::Image* healthImg = nullptr;
+    FsmSystem fsm;
+    std::string CURRENT_STATE;
+    int CURRENT_ACTION = 0;
+
+protected:
+    /// Attack state's step that both sides share: face, count down, hit or lose the target.
+    void MeleeAttackStep(float& speedAttack);
+    /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
+    /// set-up only when asked). False when the pool has no such template.
+    bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
+
+private:
+    void OnInitState(FsmSystem& fsm);
+    void OnRunState(FsmSystem& fsm);
+    FsmSystem::ACTION OnFindEnemyState(FsmSystem& fsm);
+    FsmSystem::ACTION OnAttackState(FsmSystem& fsm);
+    void OnDieState(FsmSystem& fsm);
+    void OnDanceState(FsmSystem& fsm);
+
+    const std::string ACTION_PARAM = "Action";
+};
+
+/// The nearest living unit of `candidates` (handles) to `from` by squared distance; of equal
+/// distances the earlier candidate wins; gone and dead candidates are skipped.
+template <class List>
+BaseActor* NearestLivingActor(const engine::Vector3& from, const List& candidates) {
+    BaseActor* best = nullptr;
+    float bestSqr = 0.0f;
+    for (const auto& handle : candidates) {
+        BaseActor* actor = handle.get();
+        if (!actor || actor->IsDead()) continue;
+        const float d = engine::sqrDistance(from, actor->transform().position());
+        if (!best || d < bestSqr) {
+            best = actor;
+            bestSqr = d;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,94 @@
+#include "game/units/FsmSystem.h"
+
+#include <utility>
+
+FsmSystem::~FsmSystem() = default;
+
+std::shared_ptr<IFsmState> FsmSystem::stateAt(int index) const {
+    if (!_hasTable || index < 0 || index >= static_cast<int>(_states.size())) return nullptr;
+    return _states[static_cast<std::size_t>(index)];
+}
+
+void FsmSystem::init(int capacity) {
+    if (capacity <= 0) return;
+    clearAll();
+    _states.assign(static_cast<std::size_t>(capacity), nullptr);
+    _hasTable = true;
+    _curIndex = _nextIndex = 0;
+}
+
+void FsmSystem::init(std::vector<std::shared_ptr<IFsmState>> stateTbl) {
+    if (stateTbl.empty()) return;
+    clearAll();
+    _states = std::move(stateTbl);
+    _hasTable = true;
+    _curIndex = _nextIndex = 0;
+    for (std::size_t i = 0; i < _states.size(); ++i)
+        if (_states[i]) _indexTbl[_states[i]->name()] = static_cast<int>(i);
+}
+
+int FsmSystem::add(std::shared_ptr<IFsmState> state) {
+    if (!_hasTable || _stateCnt >= capacity()) return INVALID_INDEX;
+    const int slot = _stateCnt;
+    if (state) _indexTbl[state->name()] = slot;
+    _states[static_cast<std::size_t>(slot)] = std::move(state);
+    ++_stateCnt;
+    return slot;
+}
+
+void FsmSystem::clearAll() {
+    if (!_hasTable) return;
+    if (_isEntry) {
+        // Cleared first so that an exit which calls clearAll again does not exit twice.
+        _isEntry = false;
+        if (auto current = stateAt(_curIndex)) current->exit(*this);
+    }
+    _indexTbl.clear();
+    _states.clear();
+    _hasTable = false;
+    _isEntry = false;
+    _stateCnt = 0;
+    _curIndex = _nextIndex = INVALID_INDEX;
+}
+
+void FsmSystem::execute() {
+    if (!stateAt(_curIndex)) return;
+    ACTION result = ACTION::CONTINUE;
+    for (;;) {
+        if (_isEntry && _curIndex != _nextIndex) {
+            if (auto old = stateAt(_curIndex)) old->exit(*this);
+            _isEntry = false;
+            _curIndex = _nextIndex;
+        }
+        if (result != ACTION::CONTINUE) return;
+        std::shared_ptr<IFsmState> state = stateAt(_curIndex);
+        if (!state) return;
+        if (!_isEntry) {
+            state->entry(*this);
+            _isEntry = true;
+        }
+        result = _curIndex == _nextIndex ? state->execute(*this) : ACTION::END;
+    }
+}
+
+void FsmSystem::setState(const std::string& name) {
+    if (!_hasTable) return;
+    auto it = _indexTbl.find(name);
+    if (it == _indexTbl.end()) return;
+    if (it->second >= 0 && it->second < capacity()) _nextIndex = it->second;
+}
+
+void FsmSystem::setState(int index) {
+    if (index >= 0 && _hasTable && index < capacity()) _nextIndex = index;
+}
+
+void FsmSystem::next() {
+    const int n = _nextIndex + 1;
+    if (n >= 0 && n < capacity()) _nextIndex = n;
+}
+
+bool FsmSystem::isState(const std::string& name) const {
+    if (!_hasTable) return false;
+    auto it = _indexTbl.find(name);
+    return it != _indexTbl.end() && it->second == _curIndex;
+}

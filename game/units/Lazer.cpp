@@ -1,0 +1,21 @@
+#include "game/units/Lazer.h"
+
+#include "game/units/UnitServices.h"
+
+Lazer::Lazer(engine::GameObject& owner) : engine::Component(owner) {}
+
+void Lazer::SetTarget(engine::Transform* target_) { target = target_; }
+
+void Lazer::SetTargetPoint(engine::Vector3 targetPoint_) { targetPoint = targetPoint_; }
+
+void Lazer::onEnable() {
+    if (!target.get()) {
+        gameObject().setActive(false);
+        return;
+    }
+    SoundManager& sound = units::Sound(world());
+    sound.PlaySound(sound.LazerSFX);
+    lr.points[0] = transform().position();
+    lr.points[1] = targetPoint;
+    if (hitEffect) hitEffect->transform().setPosition(targetPoint);
+}

@@ -1,0 +1,14 @@
+#include "game/units/VeskAnimEvent.h"
+
+#include "game/units/VeskBoss.h"
+#include "game/units/UnitServices.h"
+
+VeskAnimEvent::VeskAnimEvent(engine::GameObject& owner) : engine::Component(owner) {
+    registerOperation("AttackHit", [this] { AttackHit(); });
+}
+
+void VeskAnimEvent::AttackHit() {
+    SoundManager& sound = units::Sound(world());
+    sound.PlaySound(sound.MeleeAtkSFX);
+    if (veskBoss) veskBoss->HitTarget();
+}

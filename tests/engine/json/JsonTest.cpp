@@ -1,0 +1,183 @@
+// Plain records to and from JSON: exact compact text in declaration order, defaults for missing
+// keys, errors instead of exceptions, and content files with "file: field: problem" lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/json/Json.h"
+#include "engine/json/JsonMath.h"
+#include "tests/TempDir.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+enum class Theme { Forest = 30, Desert = 31, Snow = 32 };
+
+bool hexhordeEnumFromName(std::string_view name, Theme& out) {
+    if (name == "Forest") out = Theme::Forest;
+    else if (name == "Snow") out = Theme::Snow;
+    else return false;
+    return true;
+}
+
+struct Save {
+    int level = 0;
+    int gold = 0;
+    int incomeLevel = 0;
+    int powerBag = 3000;
+    Theme currentTheme = Theme::Forest;
+};
+HEXHORDE_JSON_RECORD(Save, level, gold, incomeLevel, powerBag, currentTheme)
+
+struct Spot {
+    float x = 0.0f;
+    float z = 0.0f;
+};
+HEXHORDE_JSON_RECORD(Spot, x, z)
+
+struct Stage {
+    std::string name = "stage";
+    bool boss = false;
+    std::vector<Spot> spots;
+    std::optional<std::int64_t> seed;
+    std::uint8_t row = 0;
+};
+HEXHORDE_JSON_RECORD(Stage, name, boss, spots, seed, row)
+
+}  // namespace
+
+TEST(Json, RecordIsCompactWithKeysInDeclarationOrder) {
+    EXPECT_EQ(engine::toJson(Save{}), R"({"level":0,"gold":0,"incomeLevel":0,"powerBag":3000,"currentTheme":30})");
+    Stage stage;
+    stage.spots = {{1.5f, -2.0f}, {0.0f, 0.75f}};
+    EXPECT_EQ(engine::toJson(stage), R"({"name":"stage","boss":false,"spots":[{"x":1.5,"z":-2.0},{"x":0.0,"z":0.75}],"seed":null,"row":0})");
+}
+
+TEST(Json, RoundTripKeepsEveryField) {
+    Stage out;
+    out.name = "café \"2\"";
+    out.boss = true;
+    out.spots = {{-1.0f, 49.0f}, {0.1f, 13.3f}};
+    out.seed = -(std::int64_t{1} << 50);
+    out.row = 255;
+    Stage in;
+    std::string error;
+    ASSERT_TRUE(engine::fromJson(engine::toJson(out), in, error)) << error;
+    EXPECT_EQ(engine::toJson(in), engine::toJson(out));
+    EXPECT_EQ(in.seed, out.seed);
+    ASSERT_EQ(in.spots.size(), 2u);
+    EXPECT_EQ(in.spots[1].x, 0.1f);  // floats come back bit for bit
+    EXPECT_EQ(in.spots[1].z, 13.3f);
+}
+
+TEST(Json, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
+    Save save;
+    std::string error;
+    ASSERT_TRUE(engine::fromJson(R"({"gold":120,"extra":{"deep":[1,2]},"currentTheme":"Snow"})", save, error)) << error;
+    EXPECT_EQ(save.gold, 120);
+    EXPECT_EQ(save.level, 0);
+    EXPECT_EQ(save.powerBag, 3000);
+    EXPECT_EQ(save.currentTheme, Theme::Snow);  // a name where the enumeration offers names
+}
+
+TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"not json at all", "(root): not valid JSON at line 1 column 2: syntax error"},
+        {"{\"level\":1,\n \"gold\": }", "(root): not valid JSON at line 2 column"},
+        {"", "(root): not valid JSON"},
+        {"[1,2,3]", "(root): expected an object, found array"},
+        {R"({"level":"3"})", "level: expected an integer, found string"},
+        {R"({"level":1.5})", "level: expected an integer, found number"},
+        {R"({"gold":3000000000})", "gold: integer 3000000000 out of range"},
+        {R"({"currentTheme":"Lava"})", "currentTheme: unknown name \"Lava\""},
+    };
+    for (const Case& c : cases) {
+        Save save;
+        save.gold = 77;
+        std::string error;
+        EXPECT_FALSE(engine::fromJson(c.text, save, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+        EXPECT_EQ(save.gold, 77) << c.text;
+        EXPECT_EQ(save.level, 0) << c.text;
+    }
+
+    // Nested fields are named by their path.
+    const Case nested[] = {
+        {R"({"spots":[{"x":1},{"x":true}]})", "spots[1].x: expected a number, found boolean"},
+        {R"({"row":256})", "row: integer 256 out of range"},
+        {R"({"boss":1})", "boss: expected a boolean, found number"},
+        {R"({"spots":{}})", "spots: expected an array, found object"},
+    };
+    for (const Case& c : nested) {
+        Stage stage;
+        std::string error;
+        EXPECT_FALSE(engine::fromJson(c.text, stage, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(stage.spots.empty());
+    }
+}
+
+TEST(Json, ContentFileErrorsNameFileFieldAndProblem) {
+    TempDir dir;
+    const std::string good = dir.file("level.json");
+    const std::string broken = dir.file("broken.json");
+    std::ofstream(good) << R"({"name":"Meadow","spots":[{"x":2,"z":"far"}]})";
+    std::ofstream(broken) << "{\"name\": \"x\",,}";
+
+    Stage stage;
+    std::string error;
+    EXPECT_FALSE(engine::loadJsonFile(good, stage, error));
+    EXPECT_EQ(error, good + ": spots[0].z: expected a number, found string");
+    EXPECT_EQ(stage.name, "stage");
+
+    EXPECT_FALSE(engine::loadJsonFile(broken, stage, error));
+    EXPECT_EQ(error.rfind(broken + ": (root): not valid JSON at line 1 column 14", 0), 0u) << error;
+
+    const std::string missing = dir.file("missing.json");
+    EXPECT_FALSE(engine::loadJsonFile(missing, error).has_value());
+    EXPECT_EQ(error, missing + ": (file): cannot be read");
+}
+
+namespace {
+
+struct Placement {
+    engine::Vector3 position{0.0f, 0.0f, 0.0f};
+    engine::Vector2 size{1.0f, 1.0f};
+};
+HEXHORDE_JSON_RECORD(Placement, position, size)
+
+}  // namespace
+
+TEST(Json, VectorsAreObjectsAndReadFromObjectsOrArrays) {
+    Placement p;
+    p.position = {0.0f, 13.3f, -15.5f};
+    EXPECT_EQ(engine::toJson(p), R"({"position":{"x":0.0,"y":13.3,"z":-15.5},"size":{"x":1.0,"y":1.0}})");
+
+    struct Case {
+        const char* text;
+        bool ok;
+        engine::Vector3 position;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"position":[1,2,3]})", true, {1, 2, 3}, ""},
+        {R"({"position":{"z":49}})", true, {0, 0, 49}, ""},  // missing components keep their value
+        {R"({"position":[1,2]})", false, {}, "position: expected 3 numbers, found 2"},
+        {R"({"position":{"y":"up"}})", false, {}, "position: y: expected a number, found string"},
+        {R"({"position":5})", false, {}, "position: expected a vector (object or array), found number"},
+    };
+    for (const Case& c : cases) {
+        Placement in;
+        std::string error;
+        EXPECT_EQ(engine::fromJson(c.text, in, error), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(in.position, c.position) << c.text;
+        else
+            EXPECT_EQ(error, c.error);
+    }
+}

@@ -1,0 +1,191 @@
+// Navigation agents on the battlefield mesh: arrival within stopping distance, standing still
+// once arrived, switching off and on where the object stands, facing the movement, surfaces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSurface.h"
+#include "engine/nav/Navigation.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+struct NavFixture : ::testing::Test {
+    World world;
+    NavMeshAgent& spawn(const std::string& name, Vector3 at, NavAgentSettings s = {}) {
+        GameObject& o = world.createObject(name);
+        o.transform().setPosition(at);
+        return o.addComponent<NavMeshAgent>(s);
+    }
+    // Ticks until `done` holds or `seconds` pass; returns the frames ticked.
+    template <class F>
+    int runUntil(F done, float seconds) {
+        int frames = 0;
+        while (!done() && frames < seconds / kFrame) {
+            world.tick(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    void run(float seconds) {
+        for (int i = 0; i < seconds / kFrame; ++i) world.tick(kFrame);
+    }
+};
+
+}  // namespace
+
+TEST_F(NavFixture, ReachesDestinationAndStopsWithinStoppingDistance) {
+    struct Case {
+        float stoppingDistance;
+        float crowdRate;
+    };
+    for (const Case c : {Case{0.0f, 30.0f}, Case{1.5f, 30.0f}, Case{0.5f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " rate " << c.crowdRate);
+        World w;
+        w.navigation().setCrowdRate(c.crowdRate);
+        GameObject& o = w.createObject("walker");
+        o.transform().setPosition({0, 0, 0});
+        NavAgentSettings s;
+        s.speed = 4.0f;
+        s.stoppingDistance = c.stoppingDistance;
+        auto& agent = o.addComponent<NavMeshAgent>(s);
+        const Vector3 goal(3, 0, 10);
+        ASSERT_TRUE(agent.setDestination(goal));
+        EXPECT_FALSE(agent.hasArrived());
+        EXPECT_NEAR(agent.remainingDistance(), flatDistance({0, 0, 0}, goal), 0.2f);
+
+        int frames = 0;
+        float topSpeed = 0.0f;
+        while (!agent.hasArrived() && frames++ < 600) {
+            w.tick(kFrame);
+            topSpeed = std::max(topSpeed, glm::length(agent.velocity()));
+        }
+        ASSERT_TRUE(agent.hasArrived());
+        EXPECT_LE(topSpeed, s.speed + 1e-3f);
+        EXPECT_GT(topSpeed, s.speed * 0.9f);
+        // Let interpolation catch up, then it must stand still at the right distance.
+        for (int i = 0; i < 5; ++i) w.tick(kFrame);
+        const Vector3 stoppedAt = o.transform().position();
+        const float d = flatDistance(stoppedAt, goal);
+        EXPECT_LE(d, c.stoppingDistance + 0.06f);
+        EXPECT_GE(d, c.stoppingDistance - 0.3f);  // it stops near the edge, not on top of the goal
+        EXPECT_NEAR(stoppedAt.y, 0.0f, 1e-3f);
+        for (int i = 0; i < 60; ++i) w.tick(kFrame);
+        EXPECT_LT(flatDistance(o.transform().position(), stoppedAt), 1e-4f);
+        EXPECT_EQ(agent.velocity(), Vector3(0.0f));
+        EXPECT_TRUE(agent.hasArrived());
+    }
+}
+
+TEST_F(NavFixture, ArrivedAgentIsNotShovedByOneWalkingIntoIt) {
+    NavAgentSettings s;
+    s.radius = 0.4f;
+    auto& sitter = spawn("sitter", {0, 0, 5}, s);
+    auto& walker = spawn("walker", {0, 0, 0}, s);
+    walker.setDestination({0, 0, 5});  // where the sitter stands
+    run(4.0f);
+    EXPECT_LT(flatDistance(sitter.transform().position(), {0, 0, 5}), 0.05f);
+    EXPECT_GT(flatDistance(walker.transform().position(), {0, 0, 5}), 0.6f);
+}
+
+TEST_F(NavFixture, SwitchedOffMovedByHandAndSwitchedOnContinuesFromThere) {
+    auto& agent = spawn("unit", {0, 0, 0});
+    Transform& t = agent.transform();
+    agent.setDestination({0, 0, 20});
+    run(1.0f);
+    const float walked = t.position().z;
+    ASSERT_GT(walked, 1.0f);
+
+    agent.setEnabled(false);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(agent.velocity(), Vector3(0.0f));
+    t.setPosition({4, 0, walked - 1.0f});  // a tween would do this
+    run(0.5f);
+    EXPECT_EQ(t.position(), Vector3(4, 0, walked - 1.0f));  // nobody moves it while off
+
+    agent.setEnabled(true);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    world.tick(kFrame);
+    EXPECT_LT(flatDistance(t.position(), {4, 0, walked - 1.0f}), 0.2f);  // no jump back
+    runUntil([&] { return agent.hasArrived(); }, 10.0f);
+    EXPECT_TRUE(agent.hasArrived());
+    EXPECT_LT(flatDistance(t.position(), {0, 0, 20}), 0.1f);
+}
+
+TEST_F(NavFixture, DestinationSetWhileOffIsTakenUpWhenSwitchedOn) {
+    auto& agent = spawn("unit", {0, 0, 0});
+    agent.setEnabled(false);
+    agent.setDestination({0, 0, 6});
+    run(0.5f);
+    EXPECT_EQ(agent.transform().position(), Vector3(0, 0, 0));
+    agent.setEnabled(true);
+    runUntil([&] { return agent.hasArrived(); }, 5.0f);
+    EXPECT_LT(flatDistance(agent.transform().position(), {0, 0, 6}), 0.1f);
+}
+
+TEST_F(NavFixture, StoppedAgentHaltsAndResumes) {
+    auto& agent = spawn("unit", {0, 0, 0});
+    agent.setDestination({0, 0, 15});
+    run(1.0f);
+    agent.setStopped(true);
+    run(0.5f);
+    const Vector3 held = agent.transform().position();
+    run(1.0f);
+    EXPECT_LT(flatDistance(agent.transform().position(), held), 1e-4f);
+    EXPECT_FALSE(agent.hasArrived());
+    agent.setStopped(false);
+    runUntil([&] { return agent.hasArrived(); }, 10.0f);
+    EXPECT_LT(flatDistance(agent.transform().position(), {0, 0, 15}), 0.1f);
+}
+
+TEST_F(NavFixture, TurnsToFaceItsMovementAtAngularSpeed) {
+    NavAgentSettings s;
+    s.angularSpeed = 90.0f;
+    auto& agent = spawn("unit", {0, 0, 0}, s);  // faces +z
+    agent.setDestination({6, 0, 0});            // walks along +x: a 90 degree turn
+    run(0.5f);
+    const float yawHalf = agent.transform().eulerAngles().y;
+    EXPECT_GT(yawHalf, 20.0f);
+    EXPECT_LE(yawHalf, 46.0f);  // no faster than 90 degrees per second
+    run(1.0f);
+    EXPECT_NEAR(agent.transform().eulerAngles().y, 90.0f, 1.0f);
+}
+
+TEST_F(NavFixture, MeshComesFromSurfacesOnSceneLoad) {
+    world.scenes().registerScene("Field", [](World& w) {
+        GameObject& ground = w.createObject("ground");
+        ground.addComponent<NavSurface>(Vector3(0, 0, 0), Vector3(4, 0, 4));  // x, z in [-2, 2]
+    });
+    world.scenes().loadScene("Field");
+    world.tick(kFrame);
+    ASSERT_TRUE(world.navigation().hasNavMesh());
+    Vector3 p;
+    EXPECT_TRUE(world.navigation().samplePosition({1, 0, 1}, 0.5f, p));
+    EXPECT_FALSE(world.navigation().samplePosition({0, 0, 10}, 0.5f, p));
+
+    auto& agent = spawn("unit", {0, 0, -1});
+    EXPECT_FALSE(agent.setDestination({0, 0, 10}));  // far off the surface
+    EXPECT_TRUE(agent.setDestination({0, 0, 3.5f}));  // just off it: walks to its edge
+    run(3.0f);
+    EXPECT_LT(agent.transform().position().z, 2.01f);
+    EXPECT_GT(agent.transform().position().z, 1.0f);  // wall avoidance keeps about a radius off the edge
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+TEST_F(NavFixture, DefaultGroundWhenNoSurfaceExists) {
+    auto& agent = spawn("unit", {-7, 0, -11});
+    EXPECT_TRUE(agent.isOnNavMesh());
+    agent.setDestination({7, 0, 59});
+    EXPECT_TRUE(world.navigation().hasNavMesh());
+    EXPECT_GT(agent.remainingDistance(), 70.0f);
+    EXPECT_FALSE(agent.setDestination({40, 0, 0}));  // nowhere near the ground
+}

@@ -1,0 +1,259 @@
+// Collider bounds under scale and rotation, shape-against-shape overlap, and ray casts with
+// layer masks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+void expectNear(const Vector3& got, const Vector3& want, float eps = 1e-4f) {
+    EXPECT_NEAR(got.x, want.x, eps);
+    EXPECT_NEAR(got.y, want.y, eps);
+    EXPECT_NEAR(got.z, want.z, eps);
+}
+
+}  // namespace
+
+TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(World&)> make;
+        Vector3 center, extents;
+    };
+    const std::vector<Case> cases = {
+        {"box scaled and turned 90 about y",
+         [](World& w) -> Collider& {
+             GameObject& o = w.createObject("o");
+             o.transform().setPosition({1, 2, 3});
+             o.transform().setEulerAngles({0, 90, 0});
+             o.transform().setLocalScale({2, 1, 1});
+             auto& c = o.addComponent<BoxCollider>(Vector3(1, 2, 3));
+             c.setCenter({0.5f, 0, 0});  // local x becomes world -z after the turn, scaled by 2
+             return c;
+         },
+         {1, 2, 2}, {1.5f, 1, 1}},
+        {"box turned 45 about y grows its bounds",
+         [](World& w) -> Collider& {
+             GameObject& o = w.createObject("o");
+             o.transform().setEulerAngles({0, 45, 0});
+             return o.addComponent<BoxCollider>(Vector3(2, 2, 2));
+         },
+         {0, 0, 0}, {std::sqrt(2.0f), 1, std::sqrt(2.0f)}},
+        {"sphere takes the largest axis scale",
+         [](World& w) -> Collider& {
+             GameObject& o = w.createObject("o");
+             o.transform().setLocalScale({1, 3, 0.5f});
+             return o.addComponent<SphereCollider>(0.5f);
+         },
+         {0, 0, 0}, {1.5f, 1.5f, 1.5f}},
+        {"capsule along x rolled upright",
+         [](World& w) -> Collider& {
+             GameObject& o = w.createObject("o");
+             o.transform().setEulerAngles({0, 0, 90});
+             return o.addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::X);
+         },
+         {0, 0, 0}, {0.5f, 1.5f, 0.5f}},
+        {"child of a scaled, moved parent",
+         [](World& w) -> Collider& {
+             GameObject& p = w.createObject("parent");
+             p.transform().setPosition({0, 0, 10});
+             p.transform().setLocalScale({2, 2, 2});
+             GameObject& o = w.createObject("child", &p.transform());
+             o.transform().setLocalPosition({1, 0, 0});
+             auto& c = o.addComponent<CapsuleCollider>(0.25f, 2.0f, CapsuleAxis::Y);
+             c.setCenter({0, 0.5f, 0});
+             return c;
+         },
+         {2, 1, 10}, {0.5f, 2, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Collider& col = c.make(world);
+        expectNear(col.bounds().center, c.center);
+        expectNear(col.bounds().extents, c.extents);
+        expectNear(col.boundsCenter(), c.center);
+    }
+}
+
+TEST(ColliderOverlap, ShapePairs) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Collider*&, Collider*&)> make;
+        bool overlap;
+    };
+    auto at = [](World& w, Vector3 p, Vector3 euler = {}) -> GameObject& {
+        GameObject& o = w.createObject("o");
+        o.transform().setPosition(p);
+        o.transform().setEulerAngles(euler);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        // Bounds overlap, shapes do not: the pre-test alone would be wrong.
+        {"turned boxes corner to corner",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}, {0, 45, 0}).addComponent<BoxCollider>(Vector3(2));
+             b = &at(w, {2.3f, 0, 2.3f}, {0, 45, 0}).addComponent<BoxCollider>(Vector3(2));
+         },
+         false},
+        {"turned boxes face to face",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}, {0, 45, 0}).addComponent<BoxCollider>(Vector3(2));
+             b = &at(w, {1.3f, 0, 1.3f}, {0, 45, 0}).addComponent<BoxCollider>(Vector3(2));
+         },
+         true},
+        {"sphere beside a box corner",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<BoxCollider>(Vector3(2));
+             b = &at(w, {1.6f, 0, 1.6f}).addComponent<SphereCollider>(0.8f);
+         },
+         false},
+        {"sphere touching a box face",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<BoxCollider>(Vector3(2));
+             b = &at(w, {1.7f, 0, 0}).addComponent<SphereCollider>(0.8f);
+         },
+         true},
+        {"lying capsule reaching into a box",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<BoxCollider>(Vector3(1));
+             b = &at(w, {2.0f, 0, 0}).addComponent<CapsuleCollider>(0.2f, 3.4f, CapsuleAxis::X);
+         },
+         true},
+        {"standing capsule beside a box",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<BoxCollider>(Vector3(1));
+             b = &at(w, {2.0f, 0, 0}).addComponent<CapsuleCollider>(0.2f, 3.4f, CapsuleAxis::Y);
+         },
+         false},
+        {"crossed capsules",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<CapsuleCollider>(0.3f, 4.0f, CapsuleAxis::X);
+             b = &at(w, {0, 0.5f, 0}).addComponent<CapsuleCollider>(0.3f, 4.0f, CapsuleAxis::Z);
+         },
+         true},
+        {"spheres apart",
+         [&](World& w, Collider*& a, Collider*& b) {
+             a = &at(w, {0, 0, 0}).addComponent<SphereCollider>(0.5f);
+             b = &at(w, {0, 0, 1.01f}).addComponent<SphereCollider>(0.5f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        c.make(world, a, b);
+        EXPECT_EQ(Physics::overlap(*a, *b), c.overlap);
+        EXPECT_EQ(Physics::overlap(*b, *a), c.overlap);
+    }
+}
+
+// A ground slab on layer 8, a unit box on layer 3 in front of it, a trigger in front of both.
+struct RaycastFixture : ::testing::Test {
+    World world;
+    BoxCollider& ground = world.createObject("ground").addComponent<BoxCollider>(Vector3(20, 1, 20));
+    SphereCollider& unit = world.createObject("unit").addComponent<SphereCollider>(0.5f);
+    SphereCollider& trigger = world.createObject("trigger").addComponent<SphereCollider>(1.0f);
+    RaycastFixture() {
+        ground.gameObject().setLayer(8);
+        ground.transform().setPosition({0, -0.5f, 0});
+        unit.gameObject().setLayer(3);
+        unit.transform().setPosition({0, 2, 0});
+        trigger.setTrigger(true);
+        trigger.transform().setPosition({0, 5, 0});
+    }
+};
+
+TEST_F(RaycastFixture, LayerMaskChoosesWhatIsHit) {
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    RaycastHit hit;
+    ASSERT_TRUE(world.physics().raycast(down, 100.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.collider, &unit);  // nearest solid; the trigger is never hit
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    expectNear(hit.normal, {0, 1, 0});
+
+    ASSERT_TRUE(world.physics().raycast(down, 100.0f, layerBit(8), hit));
+    EXPECT_EQ(hit.collider, &ground);
+    expectNear(hit.point, {0, 0, 0});
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-4f);
+}
+
+TEST_F(RaycastFixture, MissesLeaveTheHitUntouched) {
+    struct Case {
+        const char* name;
+        Ray ray;
+        float maxDistance;
+        std::uint32_t mask;
+    };
+    const std::vector<Case> cases = {
+        {"pointing away", {{0, 10, 0}, {0, 1, 0}}, 100.0f, kAllLayers},
+        {"too short", {{0, 10, 0}, {0, -1, 0}}, 7.0f, kAllLayers},
+        {"layer not in mask", {{0, 10, 0}, {0, -1, 0}}, 100.0f, layerBit(5)},
+        {"beside everything", {{30, 10, 0}, {0, -1, 0}}, 100.0f, kAllLayers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        hit.distance = -1.0f;
+        EXPECT_FALSE(world.physics().raycast(c.ray, c.maxDistance, c.mask, hit));
+        EXPECT_EQ(hit.distance, -1.0f);
+        EXPECT_EQ(hit.collider, nullptr);
+    }
+    ground.setEnabled(false);
+    unit.setEnabled(false);
+    RaycastHit hit;
+    EXPECT_FALSE(world.physics().raycast({{0, 10, 0}, {0, -1, 0}}, 100.0f, kAllLayers, hit));
+}
+
+TEST(Raycast, HitsEachShapeWithItsNormal) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(World&)> make;
+        Ray ray;
+        float distance;
+        Vector3 normal;
+    };
+    const std::vector<Case> cases = {
+        {"box turned 90 about z, hit from the side",
+         [](World& w) -> Collider& {
+             GameObject& o = w.createObject("o");
+             o.transform().setEulerAngles({0, 0, 90});
+             return o.addComponent<BoxCollider>(Vector3(4, 1, 1));  // now 4 tall, 1 wide
+         },
+         {{-5, 1.5f, 0}, {1, 0, 0}}, 4.5f, {-1, 0, 0}},
+        {"capsule body",
+         [](World& w) -> Collider& {
+             return w.createObject("o").addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::Y);
+         },
+         {{0, 0.5f, -5}, {0, 0, 1}}, 4.5f, {0, 0, -1}},
+        {"capsule cap",
+         [](World& w) -> Collider& {
+             return w.createObject("o").addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::Y);
+         },
+         {{0, 10, 0}, {0, -1, 0}}, 8.5f, {0, 1, 0}},
+        {"origin inside a sphere",
+         [](World& w) -> Collider& { return w.createObject("o").addComponent<SphereCollider>(2.0f); },
+         {{0, 0.5f, 0}, {0, 0, 1}}, 0.0f, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Collider& col = c.make(world);
+        RaycastHit hit;
+        ASSERT_TRUE(world.physics().raycast(c.ray, 100.0f, kAllLayers, hit));
+        EXPECT_EQ(hit.collider, &col);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        expectNear(hit.normal, c.normal);
+        expectNear(hit.point, c.ray.point(c.distance));
+    }
+}

@@ -106,6 +106,7 @@ TEST(BaseActor, LevelUpEvolvesRecoloursOrAppliesTheTopTierBonus) {
 
 TEST(BaseActor, PowerLevelAddsHealthToPlayerModelsButNotToSheepOrEnemies) {
     UnitWorld u;
+    u.run(0.05f);  // the record is loaded on the first frame
     u.data->playerData.powerLevel = 3;
     const int blue = u.data->FindActor(EnumPrefab::Prefab_BlueMonster_1)->health;
     const int sheep = u.data->FindActor(EnumPrefab::Prefab_Sheep)->health;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -318,4 +319,32 @@ TEST_F(UiEvents, ScriptedSwipeDragsACardLikeAFinger) {
     EXPECT_EQ(log[log.size() - 2], "card:up");
     EXPECT_EQ(log.back(), "card:end");
     EXPECT_EQ(std::count(log.begin(), log.end(), "card:drag"), 10);
+}
+
+TEST_F(UiEvents, WorldSpaceCanvasesAreHitThroughTheCameraAndSitBelowTheScreen) {
+    GameObject& camObj = world.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0.0f, 13.3f, -15.3f});
+    camObj.transform().setEulerAngles({43.5f, 0.0f, 0.0f});
+    Camera& cam = camObj.addComponent<Camera>();
+
+    // A label standing above a unit at (1, 0, 2), facing the camera.
+    GameObject& labelCanvas = world.createObject("label canvas");
+    labelCanvas.addComponent<Canvas>(CanvasRenderMode::WorldSpace).rectTransform().setSizeDelta({200, 100});
+    labelCanvas.transform().setPosition({1.0f, 2.0f, 2.0f});
+    labelCanvas.transform().setLocalScale(Vector3(0.01f));
+    labelCanvas.transform().setRotation(cam.transform().rotation());
+    GameObject& label = world.createObject("label", &labelCanvas.transform());
+    label.addComponent<Image>().rectTransform().setSizeDelta({200, 100});
+
+    const Vector2 onLabel = Vector2(cam.worldToScreenPoint({1.0f, 2.0f, 2.0f}));
+    ASSERT_NE(world.ui().raycast(onLabel), nullptr);
+    EXPECT_EQ(world.ui().raycast(onLabel)->gameObject().name(), "label");
+    EXPECT_EQ(world.ui().raycast(onLabel + Vector2(0, 40)), nullptr);
+
+    box("hud", Vector2(canvas->screenToCanvasPoint(onLabel).value()), {100, 100});
+    const auto all = world.ui().raycastAll(onLabel);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->gameObject().name(), "hud");
+    EXPECT_EQ(all[1]->gameObject().name(), "label");
 }

@@ -65,9 +65,18 @@ struct UiScene {
         return g ? g->gameObject().name() : "none";
     }
     void frame() { world.tick(kFrame); }
-    void down(Vector2 p) { world.input().pointerDown(screen(p)); frame(); }
-    void move(Vector2 p) { world.input().pointerMove(screen(p)); frame(); }
-    void up(Vector2 p) { world.input().pointerUp(screen(p)); frame(); }
+    void down(Vector2 p) {
+        world.input().pointerDown(screen(p));
+        frame();
+    }
+    void move(Vector2 p) {
+        world.input().pointerMove(screen(p));
+        frame();
+    }
+    void up(Vector2 p) {
+        world.input().pointerUp(screen(p));
+        frame();
+    }
     void tap(Vector2 p) {
         world.input().pointerDown(screen(p));
         world.input().pointerUp(screen(p));
@@ -89,16 +98,22 @@ TEST_F(UiEvents, TopmostRaycastTargetWins) {
     };
     const std::vector<Case> cases = {
         {"later sibling and its child on top", [](UiScene&, Image&, Image&, Image&) {}, "inner"},
-        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); }, "front"},
+        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); },
+         "front"},
         {"disabled graphic", [](UiScene&, Image&, Image&, Image& i) { i.setEnabled(false); }, "front"},
-        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); }, "back"},
+        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); },
+         "back"},
         {"moved to the end of the drawing order",
          [](UiScene&, Image& b, Image&, Image&) { b.transform().setAsLastSibling(); }, "back"},
         {"group that lets the pointer through",
-         [](UiScene&, Image&, Image& f, Image&) { f.gameObject().addComponent<CanvasGroup>().setBlocksRaycasts(false); },
+         [](UiScene&, Image&, Image& f, Image&) {
+             f.gameObject().addComponent<CanvasGroup>().setBlocksRaycasts(false);
+         },
          "back"},
         {"non-interactable group still blocks",
-         [](UiScene&, Image&, Image& f, Image&) { f.gameObject().addComponent<CanvasGroup>().setInteractable(false); },
+         [](UiScene&, Image&, Image& f, Image&) {
+             f.gameObject().addComponent<CanvasGroup>().setInteractable(false);
+         },
          "inner"},
         {"higher canvas sort order",
          [](UiScene& fx, Image&, Image&, Image&) {
@@ -173,7 +188,7 @@ TEST_F(UiEvents, ClickNeedsDownAndUpOverTheSameWidget) {
 TEST_F(UiEvents, DragBeginsOnlyAfterThePointerMovesPastTheThreshold) {
     record(box("card", {0, 0}, {200, 300}));
     const float threshold = world.ui().dragThreshold();  // screen pixels
-    const float unit = 1.0f / canvas->scaleFactor();    // canvas units per pixel
+    const float unit = 1.0f / canvas->scaleFactor();     // canvas units per pixel
     ASSERT_FLOAT_EQ(threshold, 10.0f);
 
     down({0, 0});
@@ -182,7 +197,7 @@ TEST_F(UiEvents, DragBeginsOnlyAfterThePointerMovesPastTheThreshold) {
     EXPECT_FALSE(world.ui().dragging());
     move({0, (threshold + 2) * unit});
     EXPECT_EQ(log, (Events{"card:down", "card:begin", "card:drag"}));
-    frame();  // no movement, no drag event
+    frame();         // no movement, no drag event
     move({0, 600});  // off the card: the drag stays with it
     EXPECT_EQ(world.ui().draggedObject()->name(), "card");
     up({0, 600});
@@ -199,7 +214,8 @@ TEST_F(UiEvents, EventsGoToTheNearestAncestorThatHandlesThem) {
     Image& card = box("card", {0, 0}, {200, 300});
     card.gameObject().addComponent<DragOnly>(log);
     Image& picture = box("picture", {0, 0}, {150, 150}, &card.transform());
-    Button& button = box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
+    Button& button =
+        box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
     int clicks = 0;
     button.onClick().addListener([&] { ++clicks; });
 

@@ -212,7 +212,6 @@ void Ui::press(const Vector2& at) {
     dragging_ = false;
     pressPosition_ = lastPosition_ = at;
     GameObject* hit = hitAt(at);
-    pressHit_ = hit;
 
     if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform())))
         f->deactivate();
@@ -259,7 +258,6 @@ void Ui::release(const Vector2& at) {
 
     pressActive_ = false;
     dragging_ = false;
-    pressHit_.reset();
     pressTarget_.reset();
     upTarget_.reset();
     clickTarget_.reset();

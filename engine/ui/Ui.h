@@ -77,7 +77,6 @@ class Ui {
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;
-    Handle<GameObject> pressHit_;     ///< topmost widget when the pointer went down
     Handle<GameObject> pressTarget_;  ///< took the down event
     Handle<GameObject> upTarget_;     ///< takes the up event
     Handle<GameObject> clickTarget_;  ///< would take a click

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/ui/EffectGold.h"
-#include "game/units/HealthBarLook.h"
+#include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
 
 using engine::Vector3;

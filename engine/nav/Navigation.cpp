@@ -266,7 +266,9 @@ dtCrowdAgentParams crowdParams(const NavAgentSettings& s) {
     p.collisionQueryRange = s.radius * 5.0f;
     p.pathOptimizationRange = s.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    // No visibility shortcut: it ray-casts for every agent on every update and nearly halves the
+    // crowd's speed, while corridors on open ground are already string-pulled straight.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;

@@ -1,0 +1,13 @@
+// Fixed little scenes for the reference pictures and the frame bench.
+#pragma once
+
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+class World;
+}
+
+/// The stage camera of the game at the given pixels.
+engine::CameraView referenceCamera(int width, int height);
+/// Ground, a box, a sphere, a cone, a torus, an outlined capsule, blob shadows and a beam.
+void buildShapesScene(engine::World& world);

@@ -43,10 +43,12 @@ protected:
     }
 
     // Drawn at twice the size and reduced, so edges average out the same way on every run.
-    Bitmap draw(World& world) {
+    Bitmap draw(World& world, Bitmap* full = nullptr) {
         const CameraView cam = referenceCamera(kRefWidth * 2, kRefHeight * 2);
         renderer_->render(collectFrame(world, cam));
-        return resizeBitmap(renderer_->readPixels(), kRefWidth, kRefHeight);
+        Bitmap pixels = renderer_->readPixels();
+        if (full) *full = pixels;
+        return resizeBitmap(pixels, kRefWidth, kRefHeight);
     }
 
     std::unique_ptr<OffscreenGl> gl_;
@@ -58,6 +60,7 @@ protected:
 TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
     const std::vector<SceneCase> cases = {
         {"shapes", buildShapesScene},
+        {"lineup", buildLineupScene},
     };
     const std::filesystem::path refDir = std::filesystem::path(HEXHORDE_TEST_DATA) / "reference";
     const std::filesystem::path outDir = std::filesystem::temp_directory_path() / "hexhorde-reference";
@@ -67,9 +70,11 @@ TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
         World world;
         c.build(world);
         world.tick(1.0f / 60.0f);
-        const Bitmap actual = draw(world);
+        Bitmap full;
+        const Bitmap actual = draw(world, &full);
         std::string error;
         ASSERT_TRUE(writePng((outDir / (c.name + ".png")).string(), actual, error)) << error;
+        ASSERT_TRUE(writePng((outDir / (c.name + "-full.png")).string(), full, error)) << error;
         const std::string refPath = (refDir / (c.name + ".png")).string();
         if (update) {
             ASSERT_TRUE(writePng(refPath, actual, error)) << error;

@@ -2,6 +2,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/models/Models.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -48,4 +49,27 @@ void buildShapesScene(World& world) {
     line.setPositions({-4.0f, 1.0f, 5.0f}, {4.0f, 1.5f, 7.0f});
     line.startWidth = line.endWidth = 0.25f;
     line.startColour = line.endColour = Vector4(0.8f, 0.4f, 1.0f, 1.0f);
+}
+
+void buildLineupScene(World& world) {
+    buildTheme(world, ThemeKind::Forest);
+    const MonsterColour colours[] = {MonsterColour::Blue, MonsterColour::Green, MonsterColour::Orange,
+                                     MonsterColour::Purple, MonsterColour::Red};
+    for (int tier = 0; tier < 3; ++tier)
+        for (int c = 0; c < 5; ++c) {
+            Model m = buildMonsterModel(world, colours[c], tier);
+            m.root->transform().setPosition({-4.0f + 2.0f * c, 0.0f, -5.0f + 1.9f * tier});
+        }
+    for (int i = 0; i < 5; ++i) {
+        Model m = buildEnemyModel(world, i * 19 / 4);
+        m.root->transform().setPosition({-4.0f + 2.0f * i, 0.0f, 1.5f});
+        m.root->transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    }
+    buildSheepModel(world).root->transform().setPosition({0.0f, 0.0f, 3.5f});
+    const BossKind bosses[] = {BossKind::Brontle, BossKind::Pellow, BossKind::Vesk};
+    for (int i = 0; i < 3; ++i) {
+        Model m = buildBossModel(world, bosses[i]);
+        m.root->transform().setPosition({-3.5f + 3.5f * i, 0.0f, 6.5f});
+        m.root->transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    }
 }

@@ -11,3 +11,5 @@ class World;
 engine::CameraView referenceCamera(int width, int height);
 /// Ground, a box, a sphere, a cone, a torus, an outlined capsule, blob shadows and a beam.
 void buildShapesScene(engine::World& world);
+/// The theme, the fifteen monsters by tier, five enemy kinds, the sheep and the three bosses.
+void buildLineupScene(engine::World& world);

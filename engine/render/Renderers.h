@@ -99,7 +99,7 @@ public:
     ~BlobShadow() override;
 
     float radius = 0.5f;    ///< world units, before the object's horizontal scale
-    float opacity = 0.45f;  ///< [Limit: 0..1]
+    float opacity = 0.55f;  ///< [Limit: 0..1]
     float groundY = 0.02f;  ///< the disc stays on the ground while the unit jumps
 };
 

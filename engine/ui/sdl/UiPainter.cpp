@@ -93,6 +93,14 @@ std::string colourKey(const Color& c) {
            std::to_string(static_cast<int>(c.b * 255));
 }
 
+// Disabled buttons: most of the colour drained towards its own grey, a little darker.
+Color greyOut(const Color& c, bool on) {
+    if (!on) return c;
+    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const Color g = Color::lerp(c, Color(l, l, l, c.a), 0.8f);
+    return Color(g.r * 0.85f, g.g * 0.85f, g.b * 0.85f, c.a);
+}
+
 // Point on the unit square's border hit by a ray from `centre` at `degrees` (0 = +x, 90 = +y).
 Vector2 borderPoint(const Vector2& centre, float degrees) {
     const float a = glm::radians(degrees);
@@ -246,14 +254,16 @@ void UiPainter::flush(unsigned texture) {
     batchTexture_ = texture;
 }
 
-void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, float pressScale,
+void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
+                           float pressScale,
                            Vector2 pressCentre) {
     if (!object.activeSelf()) return;
     Color tone = inherited;
+    bool greyed = inheritedGrey;
     RectTransform* rt = object.getComponent<RectTransform>();
     if (const Button* button = object.getComponent<Button>(); button && button->enabled()) {
         if (button->disabled()) {
-            tone = tone * Color(0.62f, 0.62f, 0.66f, 1.0f);
+            greyed = true;
         } else if (button->pressed() && rt) {
             // Pressed: a little smaller and darker, about the button's centre.
             tone = tone * Color(0.85f, 0.85f, 0.85f, 1.0f);
@@ -277,7 +287,7 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
         for (const auto& component : object.components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
             if (!graphic || !graphic->enabled()) continue;
-            Color c = graphic->color() * tone;
+            Color c = greyOut(graphic->color(), greyed) * tone;
             c.a = graphic->effectiveAlpha() * tone.a;
             if (c.a <= 0.002f) continue;
             if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
@@ -353,7 +363,8 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                 const int wrapWidth =
                     text->wrap() ? std::max(1, static_cast<int>(rt->rect().width * pixelScale * pressScale)) : 0;
                 const int outlinePx = text->outline() ? std::max(1, size / 14) : 0;
-                const Color fillColour(graphic->color().r * tone.r, graphic->color().g * tone.g, graphic->color().b * tone.b);
+                const Color base = greyOut(graphic->color(), greyed);
+                const Color fillColour(base.r * tone.r, base.g * tone.g, base.b * tone.b);
                 const std::string key = "text:" + std::to_string(size) + (text->bold() ? "b" : "") + ":" +
                                         std::to_string(wrapWidth) + ":" + colourKey(fillColour) + ":" +
                                         (outlinePx ? colourKey(text->effectColor()) : "") + ":" + text->text();
@@ -383,7 +394,7 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
             }
         }
     }
-    for (Transform* child : object.transform().children()) drawObject(child->gameObject(), canvas, tone, pressScale, pressCentre);
+    for (Transform* child : object.transform().children()) drawObject(child->gameObject(), canvas, tone, greyed, pressScale, pressCentre);
 }
 
 void UiPainter::draw(World& world, int width, int height, const std::optional<CameraView>& camera) {
@@ -406,7 +417,7 @@ void UiPainter::draw(World& world, int width, int height, const std::optional<Ca
     batch_.clear();
     batchTexture_ = 0;
     for (Canvas* canvas : world.ui().canvasesInDrawOrder())
-        drawObject(canvas->gameObject(), *canvas, Color::white(), 1.0f, Vector2(0.0f));
+        drawObject(canvas->gameObject(), *canvas, Color::white(), false, 1.0f, Vector2(0.0f));
     flush(~0u);
     batch_.clear();
     glBindVertexArray(0);

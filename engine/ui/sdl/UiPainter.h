@@ -62,7 +62,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, float pressScale,
+    void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey, float pressScale,
                     Vector2 pressCentre);
     void flush(unsigned texture);
     Texture* cachedTexture(const std::string& key, const std::function<Bitmap()>& make);

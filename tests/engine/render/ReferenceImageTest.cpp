@@ -15,6 +15,7 @@
 #include "engine/render/sdl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
+#include "engine/ui/sdl/UiPainter.h"
 #include "engine/scene/World.h"
 #include "tests/engine/render/ReferenceScenes.h"
 
@@ -36,8 +37,11 @@ protected:
         if (!gl_->ok()) GTEST_SKIP() << "no offscreen OpenGL ES 3 available: " << gl_->error();
         renderer_ = std::make_unique<GlRenderer>(4);
         ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+        painter_ = std::make_unique<UiPainter>();
+        renderer_->setImages(painter_->quadBitmaps());
     }
     void TearDown() override {
+        painter_.reset();
         renderer_.reset();
         gl_.reset();
     }
@@ -46,6 +50,7 @@ protected:
     Bitmap draw(World& world, Bitmap* full = nullptr) {
         const CameraView cam = referenceCamera(kRefWidth * 2, kRefHeight * 2);
         renderer_->render(collectFrame(world, cam));
+        renderer_->drawOnTarget([&] { painter_->draw(world, cam.width, cam.height, cam); });
         Bitmap pixels = renderer_->readPixels();
         if (full) *full = pixels;
         return resizeBitmap(pixels, kRefWidth, kRefHeight);
@@ -53,6 +58,7 @@ protected:
 
     std::unique_ptr<OffscreenGl> gl_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiPainter> painter_;
 };
 
 }  // namespace
@@ -61,15 +67,20 @@ TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
     const std::vector<SceneCase> cases = {
         {"shapes", buildShapesScene},
         {"lineup", buildLineupScene},
+        {"battlefield", buildBattlefieldScene},
+        {"ui", buildUiScene},
     };
     const std::filesystem::path refDir = std::filesystem::path(HEXHORDE_TEST_DATA) / "reference";
     const std::filesystem::path outDir = std::filesystem::temp_directory_path() / "hexhorde-reference";
     std::filesystem::create_directories(outDir);
     const bool update = std::getenv("HEXHORDE_UPDATE_REFERENCE") != nullptr;
     for (const SceneCase& c : cases) {
-        World world;
+        WorldConfig config;
+        config.screenWidth = kRefWidth * 2;  // canvases lay out for the picture's size
+        config.screenHeight = kRefHeight * 2;
+        World world(config);
         c.build(world);
-        world.tick(1.0f / 60.0f);
+        for (int i = 0; i < 12; ++i) world.tick(1.0f / 60.0f);  // effects a little way in
         Bitmap full;
         const Bitmap actual = draw(world, &full);
         std::string error;

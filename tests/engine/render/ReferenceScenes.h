@@ -13,3 +13,8 @@ engine::CameraView referenceCamera(int width, int height);
 void buildShapesScene(engine::World& world);
 /// The theme, the fifteen monsters by tier, five enemy kinds, the sheep and the three bosses.
 void buildLineupScene(engine::World& world);
+/// A desert stage: castle, outlined and plain monsters, effects, a beam, the test tube, gold text.
+void buildBattlefieldScene(engine::World& world);
+/// A screen-space canvas: bar, outlined title, fills, a faded group and three button looks.
+/// Needs a world whose screen is the target's size.
+void buildUiScene(engine::World& world);

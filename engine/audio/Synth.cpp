@@ -508,7 +508,7 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     recipe.name = name;
     Reader r(json, "", error);
     if (!r.isObject("(root)")) return std::nullopt;
-    r.allowOnly({"length", "bpm", "bars", "beatsPerBar", "loop", "peak", "seed", "layers"});
+    r.allowOnly({"length", "bpm", "bars", "beatsPerBar", "loop", "peak", "drive", "seed", "layers"});
     double bpm = 0.0, bars = 0.0, beatsPerBar = 4.0;
     r.number("bpm", bpm, 20.0, 400.0);
     r.number("bars", bars, 0.25, 256.0);
@@ -522,6 +522,7 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     if (!r.failed() && recipe.length <= 0.0) r.fail("length", "missing (seconds, or bpm and bars)");
     r.boolean("loop", recipe.loop);
     r.number("peak", recipe.peak, 0.01, 0.99);
+    r.number("drive", recipe.drive, 0.0, 8.0);
     r.number("seed", recipe.seed, 0.0, 4294967295.0);
     if (!r.failed()) {
         if (!r.has("layers") || !r.get("layers").is_array() || r.get("layers").empty()) {
@@ -591,8 +592,14 @@ AudioClip render(const Recipe& recipe) {
     float peak = 0.0f;
     for (float s : out) peak = std::max(peak, std::abs(s));
     if (peak > 1e-9f) {
-        const float k = recipe.peak / peak;
-        for (float& s : out) s *= k;
+        if (recipe.drive > 0.0f) {
+            // Soft saturation lifts the body of drum-heavy mixes without a hard edge anywhere.
+            const float norm = std::tanh(recipe.drive);
+            for (float& s : out) s = std::tanh(recipe.drive * s / peak) / norm * recipe.peak;
+        } else {
+            const float k = recipe.peak / peak;
+            for (float& s : out) s *= k;
+        }
     }
     return clip;
 }

@@ -68,6 +68,7 @@ struct Recipe {
     double length = 0.0;   ///< seconds
     bool loop = false;
     float peak = 0.8f;     ///< the mix's largest sample after normalising. (0..0.99]
+    float drive = 0.0f;    ///< soft saturation before normalising; 0 = none. [0..8]
     std::uint32_t seed = 1;
     std::vector<Layer> layers;
 };
@@ -97,7 +98,7 @@ bool writeWav(const AudioClip& clip, const std::string& file);
 }  // namespace engine::synth
 
 // Recipe fields (unknown fields are refused, so a typo never goes unheard):
-//   length (s) | bpm + bars [+ beatsPerBar = 4]; loop; peak; seed; layers: [...]
+//   length (s) | bpm + bars [+ beatsPerBar = 4]; loop; peak; drive; seed; layers: [...]
 //   layer: wave, gain, start (s) | startBeat, length (s) | hold (steps), freq (Hz or note name),
 //          freqEnd, sweep ("exp" | "linear"), sweepTime, duty, vibrato {rate, depth},
 //          tremolo {rate, depth}, env {attack, decay, sustain, release},

@@ -185,6 +185,16 @@ TEST(Synth, MixIsNormalisedToItsPeakAndRendersTheSameEveryTime) {
     for (float s : a.samples) peak = std::max(peak, std::abs(s));
     EXPECT_NEAR(peak, 0.5f, 1e-4f);
     EXPECT_EQ(a.samples, b.samples);
+
+    // Drive saturates softly: the same peak, a fuller body.
+    const AudioClip driven = renderText(R"({"length": 0.3, "peak": 0.5, "drive": 3, "layers": [
+        {"wave": "sine", "freq": 200, "env": {"attack": 0.001, "decay": 0.1, "sustain": 0.1}}]})");
+    const AudioClip plain = renderText(R"({"length": 0.3, "peak": 0.5, "layers": [
+        {"wave": "sine", "freq": 200, "env": {"attack": 0.001, "decay": 0.1, "sustain": 0.1}}]})");
+    float drivenPeak = 0.0f;
+    for (float s : driven.samples) drivenPeak = std::max(drivenPeak, std::abs(s));
+    EXPECT_NEAR(drivenPeak, 0.5f, 1e-3f);
+    EXPECT_GT(rms(driven.samples), rms(plain.samples) * 1.3);
 }
 
 TEST(Synth, WavFileHoldsTheClip) {

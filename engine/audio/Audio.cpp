@@ -106,9 +106,33 @@ void Audio::addClip(AudioClip clip) {
     clips_[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
 }
 
-ClipRef Audio::clip(std::string_view name) const {
+ClipRef Audio::clip(std::string_view name) {
     const auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
+    if (it != clips_.end()) return it->second;
+    if (recipeFolder_.empty() || name.empty() || refused_.find(name) != refused_.end()) return nullptr;
+    // Clip names come from content: keep them to plain file names inside the recipe folder.
+    const bool plain = name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
+    const std::string file = recipeFolder_ + "/" + std::string(name) + ".json";
+    std::string error;
+    if (!plain || !std::filesystem::is_regular_file(file)) {
+        error = file + ": (file): no recipe for the clip \"" + std::string(name) + "\"";
+    } else {
+        synth::RenderedRecipe r = synth::renderRecipeFile(file);
+        if (r.error.empty()) {
+            addClip(std::move(r.clip));
+            return clips_.find(name)->second;
+        }
+        error = r.error;
+    }
+    refused_.emplace(std::string(name), true);
+    if (recipeLog_) recipeLog_->error(error);
+    return nullptr;
+}
+
+void Audio::useRecipes(std::string folder, Log& log) {
+    recipeFolder_ = std::move(folder);
+    recipeLog_ = &log;
+    refused_.clear();
 }
 
 std::vector<std::string> Audio::clipNames() const {

@@ -116,13 +116,19 @@ public:
 
     /// Adds or replaces a clip of the same name.
     void addClip(AudioClip clip);
-    /// The clip of that name; null when there is none.
-    ClipRef clip(std::string_view name) const;
+    /// The clip of that name; null when there is none. With a recipe folder set, a clip not yet
+    /// in the library is rendered from `<folder>/<name>.json` on first use.
+    ClipRef clip(std::string_view name);
+    /// Clips in the library (rendered or added) by name.
     std::vector<std::string> clipNames() const;
 
-    /// Renders every recipe `*.json` of `folder` into the library. A bad recipe gives one error
-    /// line (file, field, problem) and no clip. Returns how many clips were added.
+    /// Renders every recipe `*.json` of `folder` into the library now (the window runtime's
+    /// start-up). A bad recipe gives one error line (file, field, problem) and no clip.
+    /// Returns how many clips were added.
     int loadRecipes(const std::string& folder, Log& log);
+    /// Renders recipes of `folder` only when a clip is first asked for, so headless runs pay
+    /// only for the sounds they play. Errors (a bad or missing recipe) go to `log`, once per name.
+    void useRecipes(std::string folder, Log& log);
 
 private:
     std::unique_ptr<AudioBackend> backend_;
@@ -130,6 +136,9 @@ private:
     std::function<double()> now_;
     SourceId nextSource_ = 1;
     std::map<std::string, ClipRef, std::less<>> clips_;
+    std::string recipeFolder_;
+    Log* recipeLog_ = nullptr;
+    std::map<std::string, bool, std::less<>> refused_;  ///< names whose recipe failed: not retried
 };
 
 /// The world's audio, made on first use with the null backend and the world's game clock.

@@ -817,11 +817,18 @@ void vesk(const Canvas& c) {  // a lean clawed beast
         fill(cr, kInk);
         cairo_restore(cr);
     }
+    cairo_new_path(cr);  // a thin, wide mouth
+    cairo_move_to(cr, 108, 168);
+    cairo_curve_to(cr, 120, 176, 136, 176, 148, 168);
+    set(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
     for (int side : {-1, 1}) {  // fangs
         cairo_new_path(cr);
-        cairo_move_to(cr, 128 + side * 6, 172);
-        cairo_line_to(cr, 128 + side * 14, 172);
-        cairo_line_to(cr, 128 + side * 10, 190);
+        cairo_move_to(cr, 128 + side * 7, 172);
+        cairo_line_to(cr, 128 + side * 15, 171);
+        cairo_line_to(cr, 128 + side * 11, 188);
         cairo_close_path(cr);
         fillInk(cr, kWhite, 3);
     }
@@ -913,29 +920,27 @@ void hand(const Canvas& c) {  // a gloved hand pointing up; the fingertip is at 
     const Rgb glove = kWhite;
     cairo_save(cr);
     cairo_translate(cr, 80, 0);
-    roundRect(cr, -18, 6, 36, 110, 18);  // index finger
-    fillInk(cr, glove, 6);
-    for (int i = 0; i < 3; ++i) {  // folded fingers
-        roundRect(cr, 10 + i * 4, 78 + i * 20, 46, 30, 15);
-        fillInk(cr, glove, 6);
-    }
-    cairo_new_path(cr);  // palm
-    cairo_move_to(cr, -22, 80);
-    cairo_line_to(cr, -22, 150);
-    cairo_curve_to(cr, -22, 176, 0, 184, 20, 184);
-    cairo_curve_to(cr, 44, 184, 58, 170, 58, 146);
-    cairo_line_to(cr, 58, 122);
-    cairo_line_to(cr, 18, 100);
-    cairo_line_to(cr, 18, 80);
+    cairo_new_path(cr);  // palm and back of the hand
+    cairo_move_to(cr, -24, 92);
+    cairo_line_to(cr, -24, 150);
+    cairo_curve_to(cr, -24, 176, -2, 184, 18, 184);
+    cairo_curve_to(cr, 42, 184, 56, 170, 56, 146);
+    cairo_line_to(cr, 56, 92);
     cairo_close_path(cr);
     fillInk(cr, glove, 6);
-    cairo_save(cr);  // thumb
-    cairo_translate(cr, -34, 118);
-    cairo_rotate(cr, -0.7);
-    roundRect(cr, -14, -30, 28, 58, 14);
+    for (int i = 0; i < 3; ++i) {  // folded fingers, knuckles to the right
+        roundRect(cr, 4, 84 + i * 24, 54 - i * 3, 28, 14);
+        fillInk(cr, glove, 6);
+    }
+    roundRect(cr, -20, 6, 36, 124, 18);  // index finger
+    fillInk(cr, glove, 6);
+    cairo_save(cr);  // thumb, folded across the palm
+    cairo_translate(cr, -20, 132);
+    cairo_rotate(cr, -0.9);
+    roundRect(cr, -14, -34, 28, 62, 14);
     fillInk(cr, glove, 6);
     cairo_restore(cr);
-    roundRect(cr, -24, 170, 84, 24, 8);  // cuff
+    roundRect(cr, -26, 170, 84, 24, 8);  // cuff
     fillInk(cr, hex(0x60A5FA), 6);
     cairo_restore(cr);
 }

@@ -343,3 +343,32 @@ TEST(Recipes, MissingFolderIsOneErrorLine) {
     ASSERT_EQ(log.errorCount(), 1u);
     EXPECT_TRUE(log.contains("/nonexistent/sounds: (folder):"));
 }
+
+TEST(Recipes, RenderedOnFirstUseWithEachProblemLoggedOnce) {
+    TempDir dir;
+    std::ofstream(dir.file("Good.json")) << R"({"length": 0.1, "layers": [{"wave": "sine"}]})";
+    std::ofstream(dir.file("Bad.json")) << R"({"length": 0.1, "layers": [{"wave": "sqare"}]})";
+    std::ofstream(dir.file("Secret.json")) << R"({"length": 0.1, "layers": [{"wave": "sine"}]})";
+    Log log;
+    Audio audio;
+    audio.useRecipes(dir.file("sub"), log);  // nothing there yet: lookups fail softly
+    EXPECT_FALSE(audio.clip("Good"));
+    audio.useRecipes(dir.str(), log);
+    log.clear();
+    EXPECT_TRUE(audio.clipNames().empty());
+    const ClipRef good = audio.clip("Good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(audio.clip("Good"), good);  // rendered once
+    EXPECT_EQ(audio.clipNames(), std::vector<std::string>{"Good"});
+    EXPECT_EQ(log.errorCount(), 0u);
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(audio.clip("Bad"));
+        EXPECT_FALSE(audio.clip("Absent"));
+        EXPECT_FALSE(audio.clip("../" + std::filesystem::path(dir.str()).filename().string() + "/Secret"));
+    }
+    ASSERT_EQ(log.errorCount(), 3u);
+    EXPECT_TRUE(log.contains(dir.file("Bad.json") + ": layers[0].wave: unknown \"sqare\""));
+    EXPECT_TRUE(log.contains(dir.file("Absent.json") + ": (file): no recipe for the clip \"Absent\""));
+    EXPECT_TRUE(log.contains("no recipe for the clip \"../"));
+}

@@ -4,6 +4,7 @@
 // canvases in `canvasesInDrawOrder()` and feeds text entry to `focusedInputField()`.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,9 +17,11 @@ class World;
 class Canvas;
 class Graphic;
 class InputField;
+class RectTransform;
+class Transform;
 
 class Ui {
-public:
+  public:
     explicit Ui(World& world);
     ~Ui();
 
@@ -51,26 +54,33 @@ public:
 
     InputField* focusedInputField() const;
 
+    /// The RectTransform on the object of `t`, or null (a map lookup, no component scan).
+    RectTransform* rectTransformOf(const Transform& t) const;
+
     // Used by the widgets themselves.
+    void rectTransformCreated(RectTransform& rect);
+    void rectTransformDestroyed(RectTransform& rect);
     void canvasEnabled(Canvas& canvas);
     void canvasDisabled(Canvas& canvas);
     void setFocusedInputField(InputField* field);
 
-private:
-    void press();
-    void moveAndDrag();
-    void release();
+  private:
+    void press(const Vector2& at);
+    void moveAndDrag(const Vector2& to);
+    void release(const Vector2& at);
+    GameObject* hitAt(const Vector2& screen) const;
+    PointerEventData eventData(const Vector2& at, const Vector2& delta, GameObject* hit) const;
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    std::unordered_map<const Transform*, RectTransform*> rects_;
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;
-    Handle<GameObject> pressHit_;      ///< topmost widget when the pointer went down
-    Handle<GameObject> pressTarget_;   ///< took the down event
-    Handle<GameObject> upTarget_;      ///< takes the up event
-    Handle<GameObject> clickTarget_;   ///< would take a click
-    Handle<GameObject> dragTarget_;    ///< takes the drag events
+    Handle<GameObject> pressTarget_;  ///< took the down event
+    Handle<GameObject> upTarget_;     ///< takes the up event
+    Handle<GameObject> clickTarget_;  ///< would take a click
+    Handle<GameObject> dragTarget_;   ///< takes the drag events
     bool dragging_ = false;
     Vector2 pressPosition_{0.0f};
     Vector2 lastPosition_{0.0f};

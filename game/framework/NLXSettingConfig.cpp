@@ -126,7 +126,10 @@ void NLXSettingConfig::Changes(std::set<std::string>& defines) const {
 NLXSettingConfig NLXSettingConfig::FromFile(const std::string& file, std::string& error) {
     NLXSettingConfig config;
     error.clear();
-    if (!engine::loadJsonFile(file, config, error)) return NLXSettingConfig{};
+    if (!engine::loadJsonFile(file, config, error)) {
+        if (error.empty()) error = file + ": (file): cannot be read";
+        return NLXSettingConfig{};
+    }
     return config;
 }
 

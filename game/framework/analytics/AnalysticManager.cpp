@@ -1,9 +1,25 @@
 #include "game/framework/analytics/AnalysticManager.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/framework/Debug.h"
+#include "game/framework/analytics/AppsFlyerAnalystic.h"
+#include "game/framework/analytics/FirebaseAnalystic.h"
+
 namespace NLX::Analystic {
 
+namespace {
+template <class T>
+T& CreateChild(engine::World& world, engine::GameObject& parent, const std::string& name) {
+    return world.createObject(name, &parent.transform()).addComponent<T>();
+}
+}  // namespace
+
+// Both providers always exist, whatever the settings say about analytics; AppsFlyer first.
 void AnalysticManager::onCreate() {
     if (!RegisterInstance()) return;
+    analytics.push_back(&CreateChild<AppsFlyerAnalystic>(world(), gameObject(), "AppsFlyer Analytic"));
+    analytics.push_back(&CreateChild<FirebaseAnalystic>(world(), gameObject(), "Firebase Analytic"));
 }
 void AnalysticManager::onDestroy() {
     analytics.clear();
@@ -13,9 +29,18 @@ void AnalysticManager::onDestroy() {
 #define NLX_FORWARD(call) \
     for (IAnalystic* a : analytics) a->call
 
-void AnalysticManager::Initialize() { NLX_FORWARD(Initialize()); }
-void AnalysticManager::InitializeFirebase() {}
-void AnalysticManager::InitializeAppflyer() {}
+void AnalysticManager::Initialize() {
+    Debugger::Debug::Log(world(), "[Analystic]", "Init All analytics!");
+    NLX_FORWARD(Initialize());
+}
+void AnalysticManager::InitializeFirebase() {
+    for (IAnalystic* a : analytics)
+        if (dynamic_cast<FirebaseAnalystic*>(a)) a->Initialize();
+}
+void AnalysticManager::InitializeAppflyer() {
+    for (IAnalystic* a : analytics)
+        if (dynamic_cast<AppsFlyerAnalystic*>(a)) a->Initialize();
+}
 void AnalysticManager::LogEvent(const std::string& nameEvent) { NLX_FORWARD(LogEvent(nameEvent)); }
 void AnalysticManager::Log_LevelStart(std::int32_t level) { NLX_FORWARD(Log_LevelStart(level)); }
 void AnalysticManager::Log_LevelWin(std::int32_t level, float time) { NLX_FORWARD(Log_LevelWin(level, time)); }

@@ -1,0 +1,72 @@
+#include "game/framework/BuildSymbols.h"
+
+#include <sstream>
+
+#include "game/framework/NLXDefines.h"
+
+namespace NLX {
+
+namespace {
+std::set<std::string> Split(const std::string& list) {
+    std::set<std::string> out;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ';');)
+        if (!item.empty()) out.insert(item);
+    return out;
+}
+}  // namespace
+
+std::set<std::string> CompiledBuildSymbols() {
+    // Framework symbols are read back through the preprocessor, so the set shows what code compiled
+    // under `#ifdef` really saw; any other symbol comes from the generated list.
+    std::set<std::string> out = Split(NLX_BUILD_SYMBOLS);
+    for (const char* name : {"NLX_TWEENING", "NLX_NOTIFICATION", "NLX_IAP", "NLX_ADS_TESTMODE", "NLX_ADS_ADMOB",
+                             "NLX_ADS_MAX", "NLX_ANALYZE_FIREBASE", "NLX_ANALYZE_APPFLYER", "NLX_DEBUG_NORMAL",
+                             "NLX_DEBUG_WARNING", "NLX_DEBUG_ERROR", "NLX_DEBUG_ASSERT", "NLX_ADDRESSABLE"})
+        out.erase(name);
+#define NLX_SEEN(symbol) out.insert(#symbol)
+#ifdef NLX_TWEENING
+    NLX_SEEN(NLX_TWEENING);
+#endif
+#ifdef NLX_NOTIFICATION
+    NLX_SEEN(NLX_NOTIFICATION);
+#endif
+#ifdef NLX_IAP
+    NLX_SEEN(NLX_IAP);
+#endif
+#ifdef NLX_ADS_TESTMODE
+    NLX_SEEN(NLX_ADS_TESTMODE);
+#endif
+#ifdef NLX_ADS_ADMOB
+    NLX_SEEN(NLX_ADS_ADMOB);
+#endif
+#ifdef NLX_ADS_MAX
+    NLX_SEEN(NLX_ADS_MAX);
+#endif
+#ifdef NLX_ANALYZE_FIREBASE
+    NLX_SEEN(NLX_ANALYZE_FIREBASE);
+#endif
+#ifdef NLX_ANALYZE_APPFLYER
+    NLX_SEEN(NLX_ANALYZE_APPFLYER);
+#endif
+#ifdef NLX_DEBUG_NORMAL
+    NLX_SEEN(NLX_DEBUG_NORMAL);
+#endif
+#ifdef NLX_DEBUG_WARNING
+    NLX_SEEN(NLX_DEBUG_WARNING);
+#endif
+#ifdef NLX_DEBUG_ERROR
+    NLX_SEEN(NLX_DEBUG_ERROR);
+#endif
+#ifdef NLX_DEBUG_ASSERT
+    NLX_SEEN(NLX_DEBUG_ASSERT);
+#endif
+#ifdef NLX_ADDRESSABLE
+    NLX_SEEN(NLX_ADDRESSABLE);
+#endif
+#undef NLX_SEEN
+    return out;
+}
+std::set<std::string> StartingBuildSymbols() { return Split(HEXHORDE_BUILD_SYMBOLS); }
+
+}  // namespace NLX

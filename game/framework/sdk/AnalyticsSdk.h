@@ -1,0 +1,69 @@
+// Local stand-in for the analytics SDK: events with typed parameters and user properties,
+// recorded by the AnalyticsRecorder, and a dependency check that answers later on the SDK's own
+// thread (after a configurable wall-clock delay, or when a test releases it).
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/framework/sdk/AnalyticsRecorder.h"
+#include "game/framework/sdk/SdkWorker.h"
+
+namespace engine {
+class World;
+}
+
+namespace NLX::Sdk {
+
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdateRequired,
+    UnavailableUpdating,
+    UnavailableOther,
+};
+const char* DependencyStatusName(DependencyStatus status);
+/// Unknown names read as UnavailableOther.
+DependencyStatus DependencyStatusFromName(const std::string& name);
+
+class AnalyticsSdk {
+public:
+    static constexpr const char* kProvider = "analytics";
+
+    /// The World's SDK, created on first use with the authored stand-in settings (main thread).
+    static AnalyticsSdk& Of(engine::World& world);
+    AnalyticsSdk(std::shared_ptr<AnalyticsRecorder> recorder, DependencyStatus status, float checkMs);
+    ~AnalyticsSdk();
+
+    /// `done` runs on the SDK's thread once the check has finished.
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done);
+    void LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
+    void SetUserProperty(const std::string& name, const std::string& value);
+
+    /// What the next checks answer.
+    void SetDependencyStatus(DependencyStatus status);
+    /// While held, checks wait before answering; releasing lets them finish.
+    void HoldChecks(bool hold);
+    /// Waits until every check asked for so far has answered (release held checks first).
+    void Drain() { worker_.Drain(); }
+    int CheckCount() const;
+
+private:
+    std::shared_ptr<AnalyticsRecorder> recorder_;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    DependencyStatus status_;
+    float checkMs_;
+    bool held_ = false;
+    int checks_ = 0;
+    SdkWorker worker_;  // last: joined first
+};
+
+}  // namespace NLX::Sdk

@@ -1,9 +1,52 @@
 #include "engine/input/Input.h"
 
+#include "engine/scene/World.h"
+#include "engine/time/Clock.h"
+
 namespace engine {
 
 Input::Input(World& world) : world_(world) {}
 Input::~Input() = default;
-void Input::beginFrame() {}
+
+void Input::pointerDown(const Vector2& screen) { queue_.push_back({Kind::Down, screen}); }
+void Input::pointerMove(const Vector2& screen) { queue_.push_back({Kind::Move, screen}); }
+void Input::pointerUp(const Vector2& screen) { queue_.push_back({Kind::Up, screen}); }
+void Input::backKey(bool down) { queue_.push_back({down ? Kind::BackDown : Kind::BackUp, Vector2(0.0f)}); }
+
+void Input::beginFrame() {
+    // Script actions come after the events pushed since the last frame: they happen at its start.
+    script_.step(*this, world_.clock().realtimeSinceStartup());
+
+    pressed_ = released_ = releasedFirst_ = backPressed_ = false;
+    previousPosition_ = position_;
+    for (const Event& e : queue_) {
+        switch (e.kind) {
+            case Kind::Down:
+                // A second down without an up (a lost event) starts a fresh press.
+                if (released_) releasedFirst_ = true;
+                held_ = true;
+                pressed_ = true;
+                position_ = pressPosition_ = e.position;
+                break;
+            case Kind::Move:
+                position_ = e.position;
+                break;
+            case Kind::Up:
+                if (!held_) break;  // an up without a down carries no press to end
+                held_ = false;
+                released_ = true;
+                position_ = e.position;
+                break;
+            case Kind::BackDown:
+                if (!backHeld_) backPressed_ = true;
+                backHeld_ = true;
+                break;
+            case Kind::BackUp:
+                backHeld_ = false;
+                break;
+        }
+    }
+    queue_.clear();
+}
 
 }  // namespace engine

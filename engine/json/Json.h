@@ -69,6 +69,20 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+/// "expected <what>, found <type>", built by appending: `"text" + std::string&&` trips a false
+/// -Wrestrict in g++ 12 at -O3.
+inline std::string mismatch(const char* what, const Json& in) {
+    std::string text = "expected ";
+    text.append(what).append(", found ").append(in.type_name());
+    return text;
+}
+
+inline std::string outOfRange(const std::string& number) {
+    std::string text = "integer ";
+    text.append(number).append(" out of range");
+    return text;
+}
+
 template <class T>
 void write(Json& out, const T& value);
 template <class T>
@@ -77,13 +91,13 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem);
 template <class Int>
 bool readInteger(const Json& in, Int& value, std::string& problem) {
     if (!in.is_number_integer()) {
-        problem = "expected an integer, found " + std::string(in.type_name());
+        problem = mismatch("an integer", in);
         return false;
     }
     if (in.is_number_unsigned()) {
         const auto v = in.get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            problem = "integer " + std::to_string(v) + " out of range";
+            problem = outOfRange(std::to_string(v));
             return false;
         }
         value = static_cast<Int>(v);
@@ -92,13 +106,13 @@ bool readInteger(const Json& in, Int& value, std::string& problem) {
     const auto v = in.get<std::int64_t>();
     if constexpr (std::is_unsigned_v<Int>) {
         if (v < 0 || static_cast<std::uint64_t>(v) > std::numeric_limits<Int>::max()) {
-            problem = "integer " + std::to_string(v) + " out of range";
+            problem = outOfRange(std::to_string(v));
             return false;
         }
     } else {
         if (v < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
             v > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
-            problem = "integer " + std::to_string(v) + " out of range";
+            problem = outOfRange(std::to_string(v));
             return false;
         }
     }
@@ -153,7 +167,7 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         return JsonCodec<T>::read(in, value, problem);
     } else if constexpr (JsonRecord<T>) {
         if (!in.is_object()) {
-            problem = "expected an object, found " + std::string(in.type_name());
+            problem = mismatch("an object", in);
             return false;
         }
         bool ok = true;
@@ -162,7 +176,8 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
             const auto it = in.find(name);
             if (it == in.end()) return;  // missing keys keep their defaults
             const std::size_t mark = path.size();
-            path += path.empty() ? name : std::string(".") + name;
+            if (!path.empty()) path += '.';
+            path += name;
             if (read(*it, field, path, problem))
                 path.resize(mark);
             else
@@ -171,7 +186,7 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!in.is_boolean()) {
-            problem = "expected a boolean, found " + std::string(in.type_name());
+            problem = mismatch("a boolean", in);
             return false;
         }
         value = in.get<bool>();
@@ -180,14 +195,14 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         return readInteger(in, value, problem);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!in.is_number()) {
-            problem = "expected a number, found " + std::string(in.type_name());
+            problem = mismatch("a number", in);
             return false;
         }
         value = in.get<T>();
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!in.is_string()) {
-            problem = "expected a string, found " + std::string(in.type_name());
+            problem = mismatch("a string", in);
             return false;
         }
         value = in.get<std::string>();
@@ -196,7 +211,8 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         if constexpr (EnumWithNames<T>) {
             if (in.is_string()) {
                 if (hexhordeEnumFromName(in.get_ref<const std::string&>(), value)) return true;
-                problem = "unknown name \"" + in.get<std::string>() + "\"";
+                problem = "unknown name \"";
+                problem.append(in.get_ref<const std::string&>()).append("\"");
                 return false;
             }
         }
@@ -206,14 +222,16 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         return true;
     } else if constexpr (IsVector<T>::value) {
         if (!in.is_array()) {
-            problem = "expected an array, found " + std::string(in.type_name());
+            problem = mismatch("an array", in);
             return false;
         }
         T items;
         items.reserve(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
             const std::size_t mark = path.size();
-            path += "[" + std::to_string(i) + "]";
+            path += '[';
+            path += std::to_string(i);
+            path += ']';
             typename T::value_type item{};
             if (!read(in[i], item, path, problem)) return false;
             path.resize(mark);

@@ -57,7 +57,9 @@ public:
     /// Halts the agent while true, keeping its destination for when it is cleared.
     bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);
-    /// Within stopping distance of its destination (or with no destination): standing still.
+    /// Standing still at its destination: within stopping distance of it, or within three body
+    /// widths of it and unable to get closer for a second (others stand in its place). Also true
+    /// with no destination.
     bool hasArrived() const { return arrived_; }
     /// True while the agent is in the crowd (on, with a mesh under it).
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
@@ -77,6 +79,8 @@ private:
     Vector3 requested_{0.0f};         ///< the mesh point last handed to the crowd
     bool hasRequest_ = false;
     float remaining_ = 0.0f;
+    float bestRemaining_ = 0.0f;      ///< closest it got since the destination was set
+    float stalledFor_ = 0.0f;         ///< seconds without getting closer
     int crowdIndex_ = -1;             ///< slot in the crowd; -1 = not in it
     bool stopped_ = false;
     bool arrived_ = true;

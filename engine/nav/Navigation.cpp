@@ -26,7 +26,9 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kArriveEpsilon = 0.05f;  ///< units; the crowd slows down asymptotically
-constexpr float kRearmMargin = 0.1f;     ///< units a target must move off before an arrived agent walks again
+constexpr float kProgressStep = 0.1f;    ///< units closer that count as progress
+constexpr float kGiveUpAfter = 1.0f;     ///< seconds without progress near the goal before standing
+constexpr float kGiveUpWidths = 3.0f;    ///< "near the goal": this many body widths past the stopping distance
 constexpr float kRetargetDistance = 0.1f;///< units a destination must move before the path is re-planned
 
 float horizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -259,7 +261,9 @@ dtCrowdAgentParams crowdParams(const NavAgentSettings& s) {
     p.height = s.height;
     p.maxAcceleration = s.acceleration;
     p.maxSpeed = s.speed;
-    p.collisionQueryRange = s.radius * 12.0f;
+    // The crowd's neighbour query keeps only the first 32 agents it finds in the range's box:
+    // in a dense army a wide range misses the nearest ones, which then walk through each other.
+    p.collisionQueryRange = s.radius * 5.0f;
     p.pathOptimizationRange = s.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -378,9 +382,15 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
         resetAgentTarget(agent);
         return true;
     }
-    agent.arrived_ = false;
     // Chasing a moving target re-sets the destination every frame: re-plan only when it moved.
-    if (agent.hasRequest_ && horizontalDistance(agent.requested_, onMesh) < kRetargetDistance) {
+    const bool sameTarget = horizontalDistance(agent.requested_, onMesh) < kRetargetDistance;
+    if (agent.arrived_ && sameTarget) return true;
+    if (!sameTarget || agent.arrived_) {
+        agent.bestRemaining_ = agent.remaining_;
+        agent.stalledFor_ = 0.0f;
+    }
+    agent.arrived_ = false;
+    if (agent.hasRequest_ && sameTarget) {
         const dtCrowdAgent* ag = m.crowd->getAgent(agent.crowdIndex_);
         if (ag->targetState != DT_CROWDAGENT_TARGET_FAILED && ag->targetState != DT_CROWDAGENT_TARGET_NONE) return true;
     }
@@ -431,13 +441,9 @@ void Navigation::updateCrowd(float dt) {
         a->velocity_ = walking ? toVector(ag->vel) : Vector3(0.0f);
         if (!a->destination_ || a->stopped_) continue;
 
-        // Arrival, and leaving it again when the destination moves away.
+        // Arrived agents are held still; a new destination wakes them.
         if (a->arrived_) {
             a->remaining_ = horizontalDistance(a->currentPosition_, a->requested_);
-            if (a->remaining_ > a->settings_.stoppingDistance + kRearmMargin) {
-                a->arrived_ = false;
-                requestDestination(*a);
-            }
             continue;
         }
         float d = 0.0f;
@@ -450,7 +456,15 @@ void Navigation::updateCrowd(float dt) {
         if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
             d += horizontalDistance(p, a->requested_);
         a->remaining_ = d;
-        if (d <= std::max(a->settings_.stoppingDistance, kArriveEpsilon)) {
+        if (d < a->bestRemaining_ - kProgressStep) {
+            a->bestRemaining_ = d;
+            a->stalledFor_ = 0.0f;
+        } else {
+            a->stalledFor_ += dt;
+        }
+        const float nearGoal = a->settings_.stoppingDistance + kGiveUpWidths * 2.0f * a->settings_.radius;
+        if (d <= std::max(a->settings_.stoppingDistance, kArriveEpsilon) ||
+            (d <= nearGoal && a->stalledFor_ >= kGiveUpAfter)) {
             a->arrived_ = true;
             resetAgentTarget(*a);
         }

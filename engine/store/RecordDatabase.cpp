@@ -122,7 +122,8 @@ bool RecordDatabase::open(const std::string& path) {
     std::lock_guard lock(impl_->mutex);
     impl_->closeLocked();
     impl_->path = path;
-    sqlite_file::Options options{"records", kRecordApplicationId, true, {}};
+    // Analytics rows may lose the last moments in a power cut; they must not cost a sync each.
+    sqlite_file::Options options{"records", kRecordApplicationId, true, false, {}};
     impl_->db = sqlite_file::open(path, options, impl_->log);
     return impl_->db != nullptr;
 }

@@ -53,9 +53,9 @@ std::string checkExisting(sqlite3* db, const Options& options) {
 
 bool configure(sqlite3* db, const Options& options, std::string& error) {
     sqlite3_busy_timeout(db, 2000);
-    const std::string pragmas = std::string(options.writeAheadLog ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                                                                  : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;") +
-                                "PRAGMA application_id=" + std::to_string(options.applicationId) + ";";
+    std::string pragmas = options.writeAheadLog ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;";
+    pragmas += options.durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;";
+    pragmas += "PRAGMA application_id=" + std::to_string(options.applicationId) + ";";
     return exec(db, pragmas.c_str(), error);
 }
 

@@ -51,7 +51,8 @@ struct Store::Impl {
 
     void open() {
         if (path.empty()) return;
-        sqlite_file::Options options{"store", kStoreApplicationId, false, tableReadable};
+        // WAL with full sync: durable like a rollback journal at one sync per flush instead of three.
+        sqlite_file::Options options{"store", kStoreApplicationId, true, true, tableReadable};
         db = sqlite_file::open(path, options, world.log());
         if (!db) return;
         std::string error;

@@ -68,7 +68,8 @@ private:
 /// blocksRaycasts off lets the pointer pass through everything below.
 class CanvasGroup : public Component {
 public:
-    explicit CanvasGroup(GameObject& owner) : Component(owner) {}
+    /// Adds a RectTransform to the object when it has none.
+    explicit CanvasGroup(GameObject& owner);
     float alpha() const { return alpha_; }  ///< 0..1
     void setAlpha(float alpha);
     bool interactable() const { return interactable_; }

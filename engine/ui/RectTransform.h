@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -13,7 +14,9 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class GameObject;
+class Graphic;
 
 struct Rect {
     float x = 0.0f;  ///< left edge
@@ -36,6 +39,7 @@ struct Rect {
 class RectTransform : public Component {
 public:
     explicit RectTransform(GameObject& owner);
+    ~RectTransform() override;
 
     // Changing anchors, pivot or size keeps the anchored position of this rectangle and of
     // every rectangle below it, as a layout would.
@@ -86,10 +90,22 @@ public:
     /// Local space of this rectangle → root canvas space (identity on the canvas itself).
     Matrix4 localToCanvasMatrix() const;
 
+    /// The UI components on this same object, in the order they were added.
+    const std::vector<Graphic*>& graphicsHere() const { return graphics_; }
+    const std::vector<CanvasGroup*>& groupsHere() const { return groups_; }
+    Canvas* canvasHere() const { return canvas_; }
+
 private:
+    friend class Graphic;
+    friend class CanvasGroup;
+    friend class Canvas;
     template <class F>
     void keepingLayout(F&& change);
+    RectTransform* parentRectTransform() const;
 
+    std::vector<Graphic*> graphics_;
+    std::vector<CanvasGroup*> groups_;
+    Canvas* canvas_ = nullptr;
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};

@@ -4,6 +4,7 @@
 // canvases in `canvasesInDrawOrder()` and feeds text entry to `focusedInputField()`.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,6 +17,8 @@ class World;
 class Canvas;
 class Graphic;
 class InputField;
+class RectTransform;
+class Transform;
 
 class Ui {
 public:
@@ -51,18 +54,26 @@ public:
 
     InputField* focusedInputField() const;
 
+    /// The RectTransform on the object of `t`, or null (a map lookup, no component scan).
+    RectTransform* rectTransformOf(const Transform& t) const;
+
     // Used by the widgets themselves.
+    void rectTransformCreated(RectTransform& rect);
+    void rectTransformDestroyed(RectTransform& rect);
     void canvasEnabled(Canvas& canvas);
     void canvasDisabled(Canvas& canvas);
     void setFocusedInputField(InputField* field);
 
 private:
-    void press();
-    void moveAndDrag();
-    void release();
+    void press(const Vector2& at);
+    void moveAndDrag(const Vector2& to);
+    void release(const Vector2& at);
+    GameObject* hitAt(const Vector2& screen) const;
+    PointerEventData eventData(const Vector2& at, const Vector2& delta, GameObject* hit) const;
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    std::unordered_map<const Transform*, RectTransform*> rects_;
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/FsmState.h"
+#include "game/units/HealthBarLook.h"
 #include "game/units/ModelLook.h"
 #include "game/units/ModelSetup.h"
 #include "game/units/OutlineDrawer.h"
@@ -361,4 +362,10 @@ void BaseActor::SetAgentEnabled(bool on) {
 
 void BaseActor::SetAgentDestination(Vector3 destination) {
     if (agent) agent->setDestination(destination);
+}
+
+void BaseActor::UpdateHealthText() {
+    if (!healthLook) return;
+    healthLook->text = std::to_string(health);
+    healthLook->fill = initHealth != 0 ? static_cast<float>(health) / static_cast<float>(initHealth) : 0.0f;
 }

@@ -28,6 +28,7 @@ class Text;
 class Image;
 }  // namespace engine
 
+class HealthBarLook;
 class ModelLook;
 class OutlineDrawer;
 
@@ -117,6 +118,7 @@ public:
     engine::GameObject* healthBar = nullptr;  ///< child of the shell
     engine::Text* healthText = nullptr;
     engine::Image* healthImg = nullptr;
+    HealthBarLook* healthLook = nullptr;  ///< the bar's values as data, on healthBar
     FsmSystem fsm;
     std::string CURRENT_STATE;
     int CURRENT_ACTION = 0;

@@ -71,7 +71,12 @@ void EnemySide::BossSwing() {
 }
 
 void EnemySide::ReloadBossAttributes() {
-    if (const ActorData* entry = Data(world()).FindActor(id))
+    DataManager& data = Data(world());
+    const ActorData* entry = data.FindActor(id);
+    // The bosses' base attributes live in their own table.
+    for (const ActorData& b : data.bosses.actorEvolutionType)
+        if (!entry && b.id == id) entry = &b;
+    if (entry)
         SetupAttribute(entry->type, entry->health, entry->size, entry->attackRange, entry->id, entry->level,
                        entry->attackSpeed, entry->damage);
     trans->setLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));

@@ -1,0 +1,140 @@
+#include "game/core/CoreTemplates.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Templates.h"
+#include "engine/scene/World.h"
+#include "game/cards/BaseCard.h"
+#include "game/cards/CardAlignment.h"
+#include "game/core/Catalogue.h"
+#include "game/units/ModelLook.h"
+#include "game/levels/CastleDestroy.h"
+#include "game/ui/GamePlayCanvas.h"
+#include "game/ui/LoadingCanvas.h"
+#include "game/ui/UICanvas.h"
+#include "game/ui/UIID.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using engine::World;
+
+GameObject& Child(World& w, GameObject& parent, const std::string& name, Vector3 local = Vector3(0.0f),
+                  bool active = true) {
+    GameObject& go = w.createObject(name, &parent.transform());
+    go.transform().setLocalPosition(local);
+    go.setActive(active);
+    return go;
+}
+
+void RegisterCard(World& w, EnumPrefab id, CardType type) {
+    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [type](World& world) -> GameObject& {
+        GameObject& root = world.createObject("card");
+        BaseCard& card = root.addComponent<BaseCard>();
+        card.type = type;
+        root.addComponent<ModelLook>("card:" + std::string(CardTypeName(type)));
+        return root;
+    });
+}
+
+void RegisterTheme(World& w, EnumPrefab id, const std::string& look, engine::Vector4 colour) {
+    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [look, colour](World& world) -> GameObject& {
+        GameObject& root = world.createObject("theme");
+        root.addComponent<ModelLook>("theme:" + look, colour);
+        return root;
+    });
+}
+
+GameObject& BuildCastle(World& w) {
+    // Placed at (0, 0, 49): the gate faces the army's last march (about z 30 to 54).
+    GameObject& root = w.createObject("castle");
+    root.addComponent<ModelLook>("castle", engine::Vector4(0.6f, 0.55f, 0.5f, 1.0f));
+    auto& zone = root.addComponent<engine::BoxCollider>(Vector3(14.0f, 3.0f, 1.0f));
+    zone.setCenter(Vector3(0.0f, 1.5f, -4.0f));
+    zone.setTrigger(true);
+    CastleDestroy& castle = root.addComponent<CastleDestroy>();
+    GameObject& gate = Child(w, root, "Gate", Vector3(0.0f, 0.0f, -5.0f));
+    gate.setTag(Constant::CASTLE_DESTROY_TAG);
+    auto& gateZone = gate.addComponent<engine::BoxCollider>(Vector3(14.0f, 3.0f, 1.0f));
+    gateZone.setCenter(Vector3(0.0f, 1.5f, 0.0f));
+    gateZone.setTrigger(true);
+    castle.gatePoint = &Child(w, root, "GatePoint", Vector3(0.0f, 0.0f, -3.0f)).transform();
+    castle.targetPoint = &Child(w, root, "TargetPoint", Vector3(0.0f, 0.0f, 2.0f)).transform();
+    GameObject& flag = Child(w, root, "Flag", Vector3(0.0f, 8.0f, 0.0f));
+    flag.addComponent<ModelLook>("flag", engine::Vector4(0.9f, 0.1f, 0.1f, 1.0f));
+    castle.flag = &flag;
+    return root;
+}
+
+GameObject& BuildHud(World& w) {
+    GameObject& root = w.createObject("hud");
+    GamePlayCanvas& hud = root.addComponent<GamePlayCanvas>();
+    hud.startPanel = &Child(w, root, "StartPanel");
+    hud.startBtn = &Child(w, *hud.startPanel, "StartButton");
+    hud.gamePanel = &Child(w, root, "GamePanel", Vector3(0.0f), false);
+    hud.retryBtn = &Child(w, *hud.gamePanel, "RetryButton");
+    hud.inGameHiding = &Child(w, *hud.gamePanel, "InGameHiding", Vector3(0.0f), false);
+    hud.offerCardPanel = &Child(w, root, "OfferCardPanel", Vector3(0.0f), false);
+    hud.newCardPanel = &Child(w, root, "NewCardPanel", Vector3(0.0f), false);
+    hud.notification = &Child(w, root, "Notification", Vector3(0.0f), false);
+    // The hand at the bottom of the screen: a fan of anchors for every hand size.
+    GameObject& handObj = Child(w, *hud.gamePanel, "Hand", Vector3(0.0f, -800.0f, 0.0f));
+    CardAlignment& hand = handObj.addComponent<CardAlignment>();
+    hand.cardContainer = &Child(w, handObj, "Cards").transform();
+    hand.spawnPoint = &Child(w, handObj, "SpawnPoint", Vector3(0.0f, -400.0f, 0.0f)).transform();
+    hand.controlPoint = &Child(w, handObj, "ControlPoint", Vector3(0.0f, -200.0f, 0.0f)).transform();
+    std::vector<engine::Transform*>* sets[] = {&hand.card_1,  &hand.cards_2, &hand.cards_3, &hand.cards_4,
+                                               &hand.cards_5, &hand.cards_6, &hand.cards_7, &hand.cards_8};
+    for (int n = 1; n <= 8; ++n) {
+        GameObject& set = Child(w, handObj, "Anchors_" + std::to_string(n));
+        for (int i = 0; i < n; ++i) {
+            const float offset = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
+            GameObject& anchor = Child(w, set, "Anchor_" + std::to_string(i), Vector3(offset * 125.0f, -std::abs(offset) * 12.0f, 0.0f));
+            anchor.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, -offset * 5.0f));
+            sets[n - 1]->push_back(&anchor.transform());
+        }
+    }
+    hud.cardAlignment = &hand;
+    root.setActive(false);  // getting a screen does not open it
+    return root;
+}
+
+GameObject& BuildLoading(World& w) {
+    GameObject& root = w.createObject("loading");
+    LoadingCanvas& loading = root.addComponent<LoadingCanvas>();
+    loading.loadingPanel = &Child(w, root, "LoadingPanel");
+    return root;
+}
+
+void RegisterScreen(World& w, UIID id, bool destroyOnClose) {
+    w.templates().registerTemplate("UI/" + std::string(UIIDName(id)), [destroyOnClose](World& world) -> GameObject& {
+        GameObject& root = world.createObject("screen");
+        root.addComponent<UICanvas>().IsDestroyOnClose = destroyOnClose;
+        root.setActive(false);
+        return root;
+    });
+}
+
+}  // namespace
+
+void RegisterCoreTemplates(World& w) {
+    RegisterCard(w, EnumPrefab::Prefab_Multiple_Card, CardType::Multiple);
+    RegisterCard(w, EnumPrefab::Prefab_Add_Card, CardType::Add);
+    RegisterCard(w, EnumPrefab::Prefab_Transform_Card, CardType::Transform);
+    RegisterCard(w, EnumPrefab::Prefab_Action_Card, CardType::Action);
+    RegisterCard(w, EnumPrefab::Prefab_Color_Card, CardType::Color);
+    RegisterCard(w, EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade);
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
+    w.templates().registerTemplate("Prefab_Castle", BuildCastle);
+    w.templates().registerTemplate("UI/UICGamePlay", BuildHud);
+    w.templates().registerTemplate("UI/UICLoading", BuildLoading);
+    RegisterScreen(w, UIID::UICVictory, false);
+    RegisterScreen(w, UIID::UICFail, false);
+    RegisterScreen(w, UIID::UICBlockRaycast, false);
+}

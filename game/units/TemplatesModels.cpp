@@ -1,0 +1,124 @@
+// Unit models: what the shell wears. Each carries its animation controller, its described parts,
+// an outline drawer and a ModelSetup; red models throw test tubes, purple models fire two beams.
+#include <array>
+#include <string>
+
+#include "engine/scene/Templates.h"
+#include "engine/scene/World.h"
+#include "game/core/Catalogue.h"
+#include "game/units/Lazer.h"
+#include "game/units/ModelLook.h"
+#include "game/units/ModelSetup.h"
+#include "game/units/OutlineDrawer.h"
+#include "game/units/PurpleFindEnemy.h"
+#include "game/units/PurpleMonsterAnimEvent.h"
+#include "game/units/RedMonsterAnimEvent.h"
+#include "game/units/TemplateParts.h"
+#include "game/units/UnitTemplates.h"
+
+using engine::Vector3;
+using engine::Vector4;
+using unit_templates::AddPart;
+
+namespace {
+
+enum class Style { Melee, Potion, Beam };
+
+struct ModelRecipe {
+    std::string look;  ///< name without the "Prefab_" prefix
+    Vector4 colour;
+    float scale;
+    Style style;
+};
+
+// Builds one model; the controllers are shared by every model of a style.
+engine::GameObject& BuildModel(engine::World& w, const std::string& key, const ModelRecipe& r,
+                               const std::shared_ptr<const engine::AnimatorController>& controller) {
+    engine::GameObject& go = w.createObject(key);
+    auto& animator = go.addComponent<engine::Animator>(controller);
+    auto& setup = go.addComponent<ModelSetup>();
+    setup.anim = &animator;
+
+    ModelLook& body = AddPart(w, go, "Body", r.look, Vector3(0.0f), r.colour);
+    body.outlineMaterial = "Outline";
+    body.gameObject().transform().setLocalScale(Vector3(r.scale));
+    auto& outline = body.gameObject().addComponent<OutlineDrawer>();
+    outline.setEnabled(false);
+    setup.skinList.push_back(&body);
+    setup.outliner.push_back(&outline);
+
+    if (r.style == Style::Melee) return go;
+
+    engine::GameObject& hand = w.createObject("Hand", &go.transform());
+    hand.transform().setLocalPosition(Vector3(0.3f, 0.9f * r.scale, 0.3f));
+    setup.isRanger = true;
+    setup.handPos = &hand.transform();
+    setup.weaponType = EnumPrefab::Prefab_TestTube;
+
+    if (r.style == Style::Potion) {
+        ModelLook& potion = AddPart(w, hand, "Potion", "Potion", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
+        setup.meshList.push_back(&potion);
+        auto& events = go.addComponent<RedMonsterAnimEvent>();
+        events.model = &setup;
+        events.potionObj = &potion.gameObject();
+        return go;
+    }
+
+    auto& finder = go.addComponent<PurpleFindEnemy>();
+    finder.modelSetup = &setup;
+    auto& events = go.addComponent<PurpleMonsterAnimEvent>();
+    events.modelSetup = &setup;
+    events.purpleFindEnemy = &finder;
+    for (int side = 0; side < 2; ++side) {
+        engine::GameObject& emitter = w.createObject(side == 0 ? "LazerLeft" : "LazerRight", &go.transform());
+        emitter.transform().setLocalPosition(Vector3(side == 0 ? -0.25f : 0.25f, 1.0f * r.scale, 0.3f));
+        auto& lazer = emitter.addComponent<Lazer>();
+        ModelLook& hit = AddPart(w, emitter, "HitEffect", "BeamHit", Vector3(0.0f), Vector4(0.8f, 0.4f, 1.0f, 1.0f));
+        lazer.hitEffect = &hit.gameObject();
+        emitter.setActive(false);
+        (side == 0 ? events.leftLazer : events.rightLazer) = &lazer;
+    }
+    return go;
+}
+
+void Register(engine::World& world, const std::string& key, ModelRecipe recipe,
+              std::shared_ptr<const engine::AnimatorController> controller) {
+    world.templates().registerTemplate(key, [key, recipe, controller](engine::World& w) -> engine::GameObject& {
+        return BuildModel(w, key, recipe, controller);
+    });
+}
+
+}  // namespace
+
+void RegisterModelTemplates(engine::World& world) {
+    using unit_templates::MakeController;
+    const auto melee = MakeController("Melee", {});
+    // The throw: the tube leaves the hand and the hand's potion disappears at the same moment.
+    const auto potion = MakeController("Potion", {{0.4f, "SpawnWeapon"}, {0.4f, "DisablePotion"}});
+    const auto beam = MakeController("Beam", {{0.45f, "EnableLazer"}});
+
+    static constexpr std::array<const char*, 5> kColours = {"Blue", "Green", "Orange", "Purple", "Red"};
+    const std::array<Vector4, 5> tint = {Vector4(0.25f, 0.5f, 1.0f, 1.0f), Vector4(0.3f, 0.85f, 0.3f, 1.0f),
+                                         Vector4(1.0f, 0.6f, 0.15f, 1.0f), Vector4(0.65f, 0.3f, 0.9f, 1.0f),
+                                         Vector4(0.95f, 0.25f, 0.2f, 1.0f)};
+    for (int c = 0; c < 5; ++c) {
+        const Style style = c == 3 ? Style::Beam : c == 4 ? Style::Potion : Style::Melee;
+        for (int tier = 0; tier < 3; ++tier) {
+            const auto id = UnitModel(static_cast<ActorType>(c), static_cast<EvolutionLevel>(tier));
+            const std::string key(EnumPrefabName(id));
+            const std::string look = std::string(kColours[static_cast<std::size_t>(c)]) + "Monster_" +
+                                     std::to_string(tier + 1);
+            Register(world, key, {look, tint[static_cast<std::size_t>(c)], 1.0f + 0.15f * static_cast<float>(tier), style},
+                     style == Style::Beam ? beam : style == Style::Potion ? potion : melee);
+        }
+    }
+    Register(world, "Prefab_Sheep", {"Sheep", Vector4(0.95f, 0.95f, 0.9f, 1.0f), 0.8f, Style::Melee}, melee);
+    for (int n = 0; n < Constant::TOTAL_ENEMY_NUM; ++n) {
+        const std::string key(EnumPrefabName(EnemyModel(n)));
+        const float shade = 0.35f + 0.03f * static_cast<float>(n);
+        Register(world, key,
+                 {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f), 1.0f + 0.02f * static_cast<float>(n),
+                  Style::Melee},
+                 melee);
+    }
+}

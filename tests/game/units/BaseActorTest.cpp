@@ -1,0 +1,161 @@
+// The unit base: reach by squared distance, damage and death, evolution, copies and bonuses.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "game/units/HealthBarLook.h"
+#include "tests/game/units/UnitWorld.h"
+
+using engine::Vector3;
+using unit_test::UnitWorld;
+
+namespace {
+
+TEST(BaseActor, ReachComparesTheSquaredDistance) {
+    struct Case {
+        float attackRange;
+        float distance;
+        bool attacks;
+    };
+    const Case cases[] = {
+        {4.0f, 2.0f, true},    // squared distance 4 = reach 4
+        {4.0f, 2.01f, false},  // just outside
+        {4.0f, 3.9f, false},   // within 4 but its square is not
+        {9.0f, 2.9f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "range " << c.attackRange << " distance " << c.distance);
+        UnitWorld u;
+        PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+        EnemySide* e = u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, c.distance));
+        u.run(0.05f);
+        p->attackRange = c.attackRange;
+        p->MoveToTarget(e);
+        EXPECT_EQ(p->CURRENT_STATE == Constant::ATTACK_STATE, c.attacks);
+    }
+}
+
+TEST(BaseActor, LethalDamageKillsOnceAndReturnsTheShellAfterTwoSeconds) {
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    u.run(0.05f);
+    p->health = 3;
+    p->TakeDamage(3);
+    EXPECT_EQ(p->health, 0);
+    EXPECT_TRUE(p->IsDead());
+    EXPECT_EQ(p->healthLook->text, "0");
+    EXPECT_EQ(p->CURRENT_ACTION, Constant::DIE_ANIM);
+    EXPECT_EQ(u.counter->queuedActions.size(), 1u);
+    p->TakeDamage(5);  // dying: ignored, no second return is queued
+    EXPECT_EQ(p->health, 0);
+    EXPECT_EQ(u.counter->queuedActions.size(), 1u);
+    u.run(1.9f);
+    EXPECT_TRUE(p->gameObject().activeSelf());
+    u.run(0.2f);
+    EXPECT_FALSE(p->gameObject().activeSelf());
+    EXPECT_EQ(p->gameObject().transform().parent(), u.pool->pools);
+}
+
+TEST(BaseActor, LevelUpEvolvesRecoloursOrAppliesTheTopTierBonus) {
+    struct Case {
+        EnumPrefab from;
+        bool isLevelUp;
+        ActorType upper;
+        EnumPrefab expectModel;
+        ActorType expectType;
+        EvolutionLevel expectLevel;
+    };
+    const Case cases[] = {
+        {EnumPrefab::Prefab_BlueMonster_1, true, ActorType::Blue, EnumPrefab::Prefab_BlueMonster_2, ActorType::Blue,
+         EvolutionLevel::LEVEL_2},
+        {EnumPrefab::Prefab_GreenMonster_2, false, ActorType::Red, EnumPrefab::Prefab_RedMonster_2, ActorType::Red,
+         EvolutionLevel::LEVEL_2},
+        {EnumPrefab::Prefab_OrangeMonster_3, true, ActorType::Orange, EnumPrefab::Prefab_OrangeMonster_3,
+         ActorType::Orange, EvolutionLevel::LEVEL_3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumPrefabName(c.from)));
+        UnitWorld u;
+        PlayerSide* p = u.player(c.from, Vector3(0.0f));
+        engine::Transform* modelBefore = p->modelTrans.get();
+        const int healthBefore = p->initHealth;
+        const int damageBefore = p->damage;
+        const float speedBefore = p->attackSpeed;
+        p->LevelUp(c.isLevelUp, c.upper);
+        EXPECT_EQ(p->id, c.expectModel);
+        EXPECT_EQ(p->type, c.expectType);
+        EXPECT_EQ(p->level, c.expectLevel);
+        ASSERT_NE(p->modelTrans.get(), nullptr);
+        EXPECT_EQ(p->modelTrans->gameObject().name(), EnumPrefabName(c.expectModel));
+        if (c.from == c.expectModel) {
+            const MaxEvolutionData* bonus = u.data->FindMaxEvolution(c.from);
+            ASSERT_NE(bonus, nullptr);
+            EXPECT_EQ(p->modelTrans.get(), modelBefore) << "the top tier keeps its model";
+            EXPECT_EQ(p->initHealth, healthBefore + bonus->health);
+            EXPECT_EQ(p->health, p->initHealth);
+            EXPECT_EQ(p->damage, damageBefore + bonus->damage);
+            EXPECT_FLOAT_EQ(p->attackSpeed, speedBefore + speedBefore * bonus->attackSpeed / 100.0f);
+        } else {
+            const ActorData* entry = u.data->FindActor(c.expectModel);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(p->initHealth, entry->health);
+            EXPECT_EQ(p->damage, entry->damage);
+            EXPECT_FALSE(modelBefore->gameObject().activeSelf()) << "the old model went back to the pool";
+        }
+    }
+}
+
+TEST(BaseActor, PowerLevelAddsHealthToPlayerModelsButNotToSheepOrEnemies) {
+    UnitWorld u;
+    u.data->playerData.powerLevel = 3;
+    const int blue = u.data->FindActor(EnumPrefab::Prefab_BlueMonster_1)->health;
+    const int sheep = u.data->FindActor(EnumPrefab::Prefab_Sheep)->health;
+    const int enemy = u.data->FindActor(EnumPrefab::Prefab_Enemy_Type_0)->health;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    EXPECT_EQ(p->initHealth, blue + 15);
+    p->Transformation(EnumPrefab::Prefab_Sheep, nullptr);
+    EXPECT_EQ(p->initHealth, sheep);
+    EXPECT_EQ(u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, 5.0f))->initHealth, enemy);
+}
+
+TEST(BaseActor, UpgradeMakesThePresentHealthFull) {
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    p->UpdateAttribute(20, 1.0f, 1.0f, 4);
+    p->health = 7;
+    p->Upgrade(10, 5);
+    EXPECT_EQ(p->health, 17);
+    EXPECT_EQ(p->initHealth, 17);
+    EXPECT_EQ(p->damage, 9);
+    EXPECT_EQ(p->healthLook->text, "17");
+    EXPECT_FLOAT_EQ(p->healthLook->fill, 1.0f);
+}
+
+TEST(BaseActor, UpdateActionWritesTheParameterOnlyWhenItChanges) {
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    engine::Animator* a = p->anim.get();
+    ASSERT_NE(a, nullptr);
+    p->UpdateAction(Constant::RUN_ANIM);
+    EXPECT_EQ(a->getInteger("Action"), Constant::RUN_ANIM);
+    a->setInteger("Action", 3);  // someone else wrote it; an equal request must not touch it
+    p->UpdateAction(Constant::RUN_ANIM);
+    EXPECT_EQ(a->getInteger("Action"), 3);
+}
+
+TEST(BaseActor, AReusedModelShowsWhatItsNewWearerDoes) {
+    UnitWorld u;
+    PlayerSide* first = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    u.run(0.05f);
+    first->TakeDamage(1000);  // dies: its model's animation shows the die clip
+    u.run(2.1f);              // shell (wearing the model) back in the pool
+    // The shell is reused for another colour, which puts the dead-looking model into the pool...
+    u.player(EnumPrefab::Prefab_GreenMonster_1, Vector3(1.0f, 0.0f, 0.0f));
+    // ...and a fresh shell then takes that model.
+    PlayerSide* third = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(2.0f, 0.0f, 0.0f));
+    ASSERT_NE(third->anim.get(), nullptr);
+    u.run(0.05f);
+    EXPECT_EQ(third->CURRENT_STATE, Constant::IDLE_STATE);
+    EXPECT_EQ(third->anim->getInteger("Action"), Constant::IDLE_ANIM);
+}
+
+}  // namespace

@@ -55,11 +55,16 @@ public:
     explicit TestWorld(NLX::NLXSettingConfig settings = {}, engine::WorldConfig config = {})
         : world_(std::make_unique<engine::World>(std::move(config))),
           settings_(std::make_shared<NLX::NLXSettingConfig>(std::move(settings))) {
+        UseTestSettings();
+        NLX::Sdk::MobileAdsSdk::Of(*world_).Network().Config() = QuickAds();
+        NLX::Sdk::MediationSdk::Of(*world_).Network().Config() = QuickAds();
+    }
+
+    /// (Re-)registers "NLX Settings" as this test's settings, e.g. after RegisterFramework.
+    void UseTestSettings() {
         auto s = settings_;
         world_->assets().registerAsset<NLX::NLXSettingConfig>(
             "NLX Settings", [s] { return std::make_shared<NLX::NLXSettingConfig>(*s); });
-        NLX::Sdk::MobileAdsSdk::Of(*world_).Network().Config() = QuickAds();
-        NLX::Sdk::MediationSdk::Of(*world_).Network().Config() = QuickAds();
     }
 
     engine::World& world() { return *world_; }

@@ -7,8 +7,14 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
+#include "engine/log/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/framework/FrameworkRegistry.h"
+#include "game/framework/NLXFirstLoading.h"
 #include "game/framework/NLXSettingConfig.h"
 #include "game/framework/sdk/AnalyticsSdk.h"
 #include "game/framework/sdk/MediationSdk.h"
@@ -91,6 +97,29 @@ public:
 private:
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<NLX::NLXSettingConfig> settings_;
+};
+
+/// The framework as the application starts it: RegisterFramework, a stand-in "Startup" scene,
+/// and the first-loading scene entered (built at the end of the first frame).
+struct Boot {
+    /// `testSettings`: the test's own settings replace the authored asset. `tune` adjusts the ad
+    /// stand-ins before anything runs.
+    explicit Boot(std::optional<NLX::NLXSettingConfig> testSettings = std::nullopt, engine::WorldConfig config = {},
+                  const std::function<void(TestWorld&)>& tune = {})
+        : t(testSettings.value_or(NLX::NLXSettingConfig{}), std::move(config)) {
+        if (tune) tune(t);
+        const std::string first = RegisterFramework(t.world());
+        if (testSettings) t.UseTestSettings();
+        t.world().scenes().registerScene("Startup", [](engine::World&) {});
+        t.world().scenes().loadScene(first);
+        t.Step();
+        loading = t.world().findObjectOfType<NLX::NLXFirstLoading>();
+    }
+    std::size_t Count(const char* fragment) { return t.world().log().count(fragment); }
+    const std::string& Scene() { return t.world().scenes().activeSceneName(); }
+
+    TestWorld t;
+    NLX::NLXFirstLoading* loading = nullptr;
 };
 
 }  // namespace frameworktest

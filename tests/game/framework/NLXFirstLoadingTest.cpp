@@ -24,27 +24,6 @@
 using namespace frameworktest;
 using NLX::NLXFirstLoading;
 
-namespace {
-
-struct Boot {
-    /// `testSettings`: the test's own settings replace the authored asset.
-    explicit Boot(std::optional<NLX::NLXSettingConfig> testSettings = std::nullopt, engine::WorldConfig config = {})
-        : t(testSettings.value_or(NLX::NLXSettingConfig{}), std::move(config)) {
-        const std::string first = RegisterFramework(t.world());
-        if (testSettings) t.UseTestSettings();
-        t.world().scenes().registerScene("Startup", [](engine::World&) {});
-        t.world().scenes().loadScene(first);
-        t.Step();  // the first-loading scene is built at the end of this frame
-        loading = t.world().findObjectOfType<NLXFirstLoading>();
-    }
-    std::size_t Count(const char* fragment) { return t.world().log().count(fragment); }
-    const std::string& Scene() { return t.world().scenes().activeSceneName(); }
-
-    TestWorld t;
-    NLXFirstLoading* loading = nullptr;
-};
-
-}  // namespace
 
 TEST(NLXFirstLoading, ProgressRisesServicesStartInOrderAndStartupLoadsWhenTimeRunsOut) {
     Boot b;

@@ -79,10 +79,10 @@ TEST(NLXFirstLoading, EnteringItAgainLoadsTheNextSceneAtOnce) {
     ASSERT_NE(again, nullptr);
     int events = 0;
     again->SubscribeProgress([&](float) { ++events; });
-    b.t.Step();  // its first run
-    EXPECT_FALSE(again->isCounting);
-    b.t.Step();
+    engine::Handle<NLXFirstLoading> handle(again);
+    b.t.Step();  // its first run requests the next scene, which swaps in at the end of this frame
     EXPECT_EQ(b.Scene(), "Startup");
+    EXPECT_FALSE(handle) << "gone with its scene in the frame of its first run";
     EXPECT_EQ(events, 0);
     EXPECT_EQ(b.Count("Init all libraries!"), 1u);
     EXPECT_EQ(b.t.mobileAds().InitializeCount(), 2) << "the provider and the app-open ads started once each";

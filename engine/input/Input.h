@@ -14,12 +14,12 @@ namespace engine {
 class World;
 
 class Input {
-public:
+  public:
     explicit Input(World& world);
     ~Input();
 
-    /// Start of a frame: runs the script's actions due now, then applies every pushed event in
-    /// order; the result is this frame's state.
+    /// Start of a frame: applies, in order, the events pushed since the last frame and then the
+    /// script's actions due now; the result is this frame's state.
     void beginFrame();
 
     // --- events, applied at the next beginFrame ------------------------------------------------
@@ -51,7 +51,7 @@ public:
     /// The scripted pointer for tests and bots; it pushes through the same event path.
     PointerScript& script() { return script_; }
 
-private:
+  private:
     enum class Kind { Down, Move, Up, BackDown, BackUp };
     struct Event {
         Kind kind;

@@ -18,7 +18,9 @@ PointerScript& PointerScript::release(const Vector2& screen) {
     actions_.push_back({Kind::Release, screen});
     return *this;
 }
-PointerScript& PointerScript::tap(const Vector2& screen) { return press(screen).release(screen); }
+PointerScript& PointerScript::tap(const Vector2& screen) {
+    return press(screen).release(screen);
+}
 
 PointerScript& PointerScript::drag(const Vector2& from, const Vector2& to, int frames) {
     frames = std::max(frames, 1);
@@ -61,11 +63,21 @@ void PointerScript::step(Input& input, double now) {
     while (!actions_.empty()) {
         Action& a = actions_.front();
         switch (a.kind) {
-            case Kind::Press: input.pointerDown(a.position); break;
-            case Kind::Move: input.pointerMove(a.position); break;
-            case Kind::Release: input.pointerUp(a.position); break;
-            case Kind::BackDown: input.backKey(true); break;
-            case Kind::BackUp: input.backKey(false); break;
+            case Kind::Press:
+                input.pointerDown(a.position);
+                break;
+            case Kind::Move:
+                input.pointerMove(a.position);
+                break;
+            case Kind::Release:
+                input.pointerUp(a.position);
+                break;
+            case Kind::BackDown:
+                input.backKey(true);
+                break;
+            case Kind::BackUp:
+                input.backKey(false);
+                break;
             case Kind::WaitFrames:
                 if (!waiting_) {
                     waiting_ = true;

@@ -15,7 +15,7 @@ namespace engine {
 class Input;
 
 class PointerScript {
-public:
+  public:
     /// Actions without a wait between them happen in the same frame.
     PointerScript& press(const Vector2& screen);
     PointerScript& move(const Vector2& screen);
@@ -42,7 +42,7 @@ public:
     /// Pushes this frame's events into `input`; `now` is unscaled seconds since start.
     void step(Input& input, double now);
 
-private:
+  private:
     enum class Kind { Press, Move, Release, WaitFrames, WaitSeconds, BackDown, BackUp };
     struct Action {
         Kind kind;

@@ -12,7 +12,7 @@ namespace engine {
 class World;
 
 class Camera : public Component {
-public:
+  public:
     explicit Camera(GameObject& owner);
 
     float fieldOfView() const { return fieldOfView_; }  ///< vertical, degrees, (0, 180)
@@ -48,7 +48,7 @@ public:
     /// null when there is none.
     static Camera* main(const World& world);
 
-private:
+  private:
     float fieldOfView_ = 60.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;

@@ -16,7 +16,7 @@ namespace engine {
 /// effect from the next run.
 template <class... Args>
 class UiEvent {
-public:
+  public:
     void addListener(std::function<void(Args...)> listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }
     std::size_t listenerCount() const { return listeners_.size(); }
@@ -26,12 +26,15 @@ public:
             if (l) l(args...);
     }
 
-private:
+  private:
     std::vector<std::function<void(Args...)>> listeners_;
 };
 
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
-public:
+class Button : public Component,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
+  public:
     explicit Button(GameObject& owner) : Component(owner) {}
 
     UiEvent<>& onClick() { return onClick_; }
@@ -52,7 +55,7 @@ public:
     void onPointerClick(PointerEventData& event) override;
     void onDisable() override { pressed_ = false; }
 
-private:
+  private:
     UiEvent<> onClick_;
     bool interactable_ = true;
     bool pressed_ = false;

@@ -19,7 +19,7 @@ class World;
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
 class Canvas : public Component {
-public:
+  public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
 
@@ -57,7 +57,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     CanvasRenderMode mode_;
     int sortOrder_ = 0;
     RectTransform* rect_;
@@ -67,7 +67,7 @@ private:
 /// Alpha multiplies down the tree; interactable off disables buttons and fields below;
 /// blocksRaycasts off lets the pointer pass through everything below.
 class CanvasGroup : public Component {
-public:
+  public:
     /// Adds a RectTransform to the object when it has none.
     explicit CanvasGroup(GameObject& owner);
     float alpha() const { return alpha_; }  ///< 0..1
@@ -87,7 +87,7 @@ public:
     /// False when an enabled group on the object or an ancestor does not block raycasts.
     static bool groupsAllowRaycasts(const GameObject& object);
 
-private:
+  private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

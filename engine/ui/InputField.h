@@ -18,7 +18,7 @@ class Text;
 enum class InputContentType { Standard, IntegerNumber };
 
 class InputField : public Component, public PointerClickHandler {
-public:
+  public:
     explicit InputField(GameObject& owner) : Component(owner) {}
 
     const std::string& text() const { return text_; }
@@ -59,7 +59,7 @@ public:
     void onPointerClick(PointerEventData& event) override;
     void onDisable() override;
 
-private:
+  private:
     std::string filtered(const std::string& utf8, std::size_t existing) const;
     void changed();
 

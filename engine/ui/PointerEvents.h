@@ -12,45 +12,45 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-    Vector2 position{0.0f};       ///< screen pixels, bottom-left origin
-    Vector2 pressPosition{0.0f};  ///< where the pointer went down
-    Vector2 delta{0.0f};          ///< movement since the previous frame, pixels
-    GameObject* hit = nullptr;    ///< topmost raycast target under the pointer now; may be null
+    Vector2 position{0.0f};         ///< screen pixels, bottom-left origin
+    Vector2 pressPosition{0.0f};    ///< where the pointer went down
+    Vector2 delta{0.0f};            ///< movement since the previous frame, pixels
+    GameObject* hit = nullptr;      ///< topmost raycast target under the pointer now; may be null
     GameObject* pressed = nullptr;  ///< object that took the down event; may be null
     GameObject* dragged = nullptr;  ///< object that takes the drag events; may be null
     bool dragging = false;          ///< a drag has begun for this press
 };
 
 class PointerDownHandler {
-public:
+  public:
     virtual ~PointerDownHandler() = default;
     virtual void onPointerDown(PointerEventData& event) = 0;
 };
 class PointerUpHandler {
-public:
+  public:
     virtual ~PointerUpHandler() = default;
-    /// Goes to the object that took the down event's up handler, wherever the pointer is now.
+    /// Goes to the nearest up handler above the widget pressed, wherever the pointer is now.
     virtual void onPointerUp(PointerEventData& event) = 0;
 };
 class PointerClickHandler {
-public:
+  public:
     virtual ~PointerClickHandler() = default;
     /// Down and up over the same handler, with no drag begun in between.
     virtual void onPointerClick(PointerEventData& event) = 0;
 };
 class BeginDragHandler {
-public:
+  public:
     virtual ~BeginDragHandler() = default;
     virtual void onBeginDrag(PointerEventData& event) = 0;
 };
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     /// Every frame of a drag in which the pointer moved (and in the frame it began).
     virtual void onDrag(PointerEventData& event) = 0;
 };
 class EndDragHandler {
-public:
+  public:
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(PointerEventData& event) = 0;
 };
@@ -61,7 +61,7 @@ class PointerHandler : public PointerDownHandler,
                        public BeginDragHandler,
                        public DragHandler,
                        public EndDragHandler {
-public:
+  public:
     void onPointerDown(PointerEventData&) override {}
     void onPointerUp(PointerEventData&) override {}
     void onPointerClick(PointerEventData&) override {}

@@ -32,12 +32,14 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// Edges included.
-    bool contains(const Vector2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(const Vector2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 class RectTransform : public Component {
-public:
+  public:
     explicit RectTransform(GameObject& owner);
     ~RectTransform() override;
 
@@ -95,7 +97,7 @@ public:
     const std::vector<CanvasGroup*>& groupsHere() const { return groups_; }
     Canvas* canvasHere() const { return canvas_; }
 
-private:
+  private:
     friend class Graphic;
     friend class CanvasGroup;
     friend class Canvas;

@@ -35,7 +35,8 @@ GameObject* findHandler(GameObject* from) {
 GameObject* findDragHandler(GameObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (handlerOn<BeginDragHandler>(c.get()) || handlerOn<DragHandler>(c.get()) || handlerOn<EndDragHandler>(c.get()))
+            if (handlerOn<BeginDragHandler>(c.get()) || handlerOn<DragHandler>(c.get()) ||
+                handlerOn<EndDragHandler>(c.get()))
                 return &t->gameObject();
     return nullptr;
 }
@@ -72,18 +73,21 @@ bool hits(const Graphic& g, const HitQuery& q) {
     return g.rectTransform().rect().contains(Vector2(o.x + d.x * t, o.y + d.y * t));
 }
 
-void collectHits(const Ui& ui, const Transform& t, const HitQuery& q, bool groupsLetThrough, std::vector<Graphic*>& out) {
+void collectHits(const Ui& ui, const Transform& t, const HitQuery& q, bool groupsLetThrough,
+                 std::vector<Graphic*>& out) {
     if (!t.gameObject().activeSelf()) return;
     // Widgets, groups and canvases always come with a RectTransform, which lists them.
     const RectTransform* rt = ui.rectTransformOf(t);
     if (rt) {
         if (const Canvas* nested = rt->canvasHere(); nested && !nested->enabled()) return;
         for (const CanvasGroup* g : rt->groupsHere())
-            if (g->enabled()) groupsLetThrough = (groupsLetThrough && !g->ignoreParentGroups()) || !g->blocksRaycasts();
+            if (g->enabled())
+                groupsLetThrough = (groupsLetThrough && !g->ignoreParentGroups()) || !g->blocksRaycasts();
     }
     // Later siblings and children draw over their parent: visit them first.
     const auto& children = t.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(ui, **it, q, groupsLetThrough, out);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        collectHits(ui, **it, q, groupsLetThrough, out);
     if (groupsLetThrough || !rt) return;
     const auto& own = rt->graphicsHere();
     for (auto it = own.rbegin(); it != own.rend(); ++it)
@@ -100,7 +104,9 @@ RectTransform* Ui::rectTransformOf(const Transform& t) const {
     return it == rects_.end() ? nullptr : it->second;
 }
 
-void Ui::rectTransformCreated(RectTransform& rect) { rects_.emplace(&rect.transform(), &rect); }
+void Ui::rectTransformCreated(RectTransform& rect) {
+    rects_.emplace(&rect.transform(), &rect);
+}
 
 void Ui::rectTransformDestroyed(RectTransform& rect) {
     const auto it = rects_.find(&rect.transform());
@@ -160,11 +166,19 @@ Graphic* Ui::raycast(const Vector2& screen) const {
     return all.empty() ? nullptr : all.front();
 }
 
-bool Ui::isPointerOverWidget() const { return raycast(world_.input().pointerPosition()) != nullptr; }
+bool Ui::isPointerOverWidget() const {
+    return raycast(world_.input().pointerPosition()) != nullptr;
+}
 
-GameObject* Ui::pressedObject() const { return pressTarget_.get(); }
-GameObject* Ui::draggedObject() const { return dragTarget_.get(); }
-InputField* Ui::focusedInputField() const { return focused_.get(); }
+GameObject* Ui::pressedObject() const {
+    return pressTarget_.get();
+}
+GameObject* Ui::draggedObject() const {
+    return dragTarget_.get();
+}
+InputField* Ui::focusedInputField() const {
+    return focused_.get();
+}
 
 void Ui::setFocusedInputField(InputField* field) {
     InputField* old = focused_.get();
@@ -198,9 +212,9 @@ void Ui::press(const Vector2& at) {
     dragging_ = false;
     pressPosition_ = lastPosition_ = at;
     GameObject* hit = hitAt(at);
-    pressHit_ = hit;
 
-    if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform()))) f->deactivate();
+    if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform())))
+        f->deactivate();
 
     GameObject* down = findHandler<PointerDownHandler>(hit);
     clickTarget_ = findHandler<PointerClickHandler>(hit);
@@ -244,7 +258,6 @@ void Ui::release(const Vector2& at) {
 
     pressActive_ = false;
     dragging_ = false;
-    pressHit_.reset();
     pressTarget_.reset();
     upTarget_.reset();
     clickTarget_.reset();

@@ -21,7 +21,7 @@ class RectTransform;
 class Transform;
 
 class Ui {
-public:
+  public:
     explicit Ui(World& world);
     ~Ui();
 
@@ -64,7 +64,7 @@ public:
     void canvasDisabled(Canvas& canvas);
     void setFocusedInputField(InputField* field);
 
-private:
+  private:
     void press(const Vector2& at);
     void moveAndDrag(const Vector2& to);
     void release(const Vector2& at);
@@ -77,11 +77,10 @@ private:
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;
-    Handle<GameObject> pressHit_;      ///< topmost widget when the pointer went down
-    Handle<GameObject> pressTarget_;   ///< took the down event
-    Handle<GameObject> upTarget_;      ///< takes the up event
-    Handle<GameObject> clickTarget_;   ///< would take a click
-    Handle<GameObject> dragTarget_;    ///< takes the drag events
+    Handle<GameObject> pressTarget_;  ///< took the down event
+    Handle<GameObject> upTarget_;     ///< takes the up event
+    Handle<GameObject> clickTarget_;  ///< would take a click
+    Handle<GameObject> dragTarget_;   ///< takes the drag events
     bool dragging_ = false;
     Vector2 pressPosition_{0.0f};
     Vector2 lastPosition_{0.0f};

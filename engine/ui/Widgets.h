@@ -31,7 +31,7 @@ struct Sprite {
 
 /// Base of everything drawn on a canvas; the pointer hits graphics only.
 class Graphic : public Component {
-public:
+  public:
     explicit Graphic(GameObject& owner);
 
     Color color() const { return color_; }
@@ -46,7 +46,7 @@ public:
     /// The root canvas this graphic is drawn on; null outside any canvas.
     Canvas* canvas() const;
 
-private:
+  private:
     RectTransform* rect_;
     Color color_ = Color::white();
     bool raycastTarget_ = true;
@@ -59,7 +59,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 using FillOrigin = int;
 
 class Image : public Graphic {
-public:
+  public:
     explicit Image(GameObject& owner, Sprite sprite = {});
 
     const Sprite& sprite() const { return sprite_; }
@@ -80,7 +80,7 @@ public:
     /// Sizes the rectangle to the sprite's native size (nothing without a sprite).
     void setNativeSize();
 
-private:
+  private:
     Sprite sprite_;
     ImageType type_ = ImageType::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
@@ -91,13 +91,19 @@ private:
 };
 
 enum class TextAlignment {
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
 };
 
 class Text : public Graphic {
-public:
+  public:
     explicit Text(GameObject& owner, std::string text = {});
 
     const std::string& text() const { return text_; }  ///< UTF-8
@@ -119,7 +125,7 @@ public:
     Color effectColor() const { return effectColor_; }
     void setEffectColor(const Color& c) { effectColor_ = c; }
 
-private:
+  private:
     std::string text_;
     float fontSize_ = 40.0f;
     bool bold_ = false;

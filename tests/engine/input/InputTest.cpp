@@ -20,7 +20,8 @@ struct FrameState {
 };
 
 FrameState stateOf(const Input& in) {
-    return {in.pointerHeld(), in.pointerPressed(), in.pointerReleased(), in.releasedBeforePress(), in.pointerPosition()};
+    return {in.pointerHeld(), in.pointerPressed(), in.pointerReleased(), in.releasedBeforePress(),
+            in.pointerPosition()};
 }
 
 }  // namespace
@@ -33,8 +34,16 @@ TEST(Input, EventsBetweenFramesBecomeOneFrameState) {
     };
     const std::vector<Case> cases = {
         {"still held", [](Input&) {}, {true, false, false, false, {10, 10}}},
-        {"moved", [](Input& in) { in.pointerMove({40, 50}); }, {true, false, false, false, {40, 50}}},
-        {"released", [](Input& in) { in.pointerUp({12, 14}); }, {false, false, true, false, {12, 14}}},
+        {"moved",
+         [](Input& in) {
+             in.pointerMove({40, 50});
+         },
+         {true, false, false, false, {40, 50}}},
+        {"released",
+         [](Input& in) {
+             in.pointerUp({12, 14});
+         },
+         {false, false, true, false, {12, 14}}},
         {"lift and touch again",
          [](Input& in) {
              in.pointerUp({10, 10});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -64,9 +65,18 @@ struct UiScene {
         return g ? g->gameObject().name() : "none";
     }
     void frame() { world.tick(kFrame); }
-    void down(Vector2 p) { world.input().pointerDown(screen(p)); frame(); }
-    void move(Vector2 p) { world.input().pointerMove(screen(p)); frame(); }
-    void up(Vector2 p) { world.input().pointerUp(screen(p)); frame(); }
+    void down(Vector2 p) {
+        world.input().pointerDown(screen(p));
+        frame();
+    }
+    void move(Vector2 p) {
+        world.input().pointerMove(screen(p));
+        frame();
+    }
+    void up(Vector2 p) {
+        world.input().pointerUp(screen(p));
+        frame();
+    }
     void tap(Vector2 p) {
         world.input().pointerDown(screen(p));
         world.input().pointerUp(screen(p));
@@ -88,16 +98,22 @@ TEST_F(UiEvents, TopmostRaycastTargetWins) {
     };
     const std::vector<Case> cases = {
         {"later sibling and its child on top", [](UiScene&, Image&, Image&, Image&) {}, "inner"},
-        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); }, "front"},
+        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); },
+         "front"},
         {"disabled graphic", [](UiScene&, Image&, Image&, Image& i) { i.setEnabled(false); }, "front"},
-        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); }, "back"},
+        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); },
+         "back"},
         {"moved to the end of the drawing order",
          [](UiScene&, Image& b, Image&, Image&) { b.transform().setAsLastSibling(); }, "back"},
         {"group that lets the pointer through",
-         [](UiScene&, Image&, Image& f, Image&) { f.gameObject().addComponent<CanvasGroup>().setBlocksRaycasts(false); },
+         [](UiScene&, Image&, Image& f, Image&) {
+             f.gameObject().addComponent<CanvasGroup>().setBlocksRaycasts(false);
+         },
          "back"},
         {"non-interactable group still blocks",
-         [](UiScene&, Image&, Image& f, Image&) { f.gameObject().addComponent<CanvasGroup>().setInteractable(false); },
+         [](UiScene&, Image&, Image& f, Image&) {
+             f.gameObject().addComponent<CanvasGroup>().setInteractable(false);
+         },
          "inner"},
         {"higher canvas sort order",
          [](UiScene& fx, Image&, Image&, Image&) {
@@ -172,7 +188,7 @@ TEST_F(UiEvents, ClickNeedsDownAndUpOverTheSameWidget) {
 TEST_F(UiEvents, DragBeginsOnlyAfterThePointerMovesPastTheThreshold) {
     record(box("card", {0, 0}, {200, 300}));
     const float threshold = world.ui().dragThreshold();  // screen pixels
-    const float unit = 1.0f / canvas->scaleFactor();    // canvas units per pixel
+    const float unit = 1.0f / canvas->scaleFactor();     // canvas units per pixel
     ASSERT_FLOAT_EQ(threshold, 10.0f);
 
     down({0, 0});
@@ -181,7 +197,7 @@ TEST_F(UiEvents, DragBeginsOnlyAfterThePointerMovesPastTheThreshold) {
     EXPECT_FALSE(world.ui().dragging());
     move({0, (threshold + 2) * unit});
     EXPECT_EQ(log, (Events{"card:down", "card:begin", "card:drag"}));
-    frame();  // no movement, no drag event
+    frame();         // no movement, no drag event
     move({0, 600});  // off the card: the drag stays with it
     EXPECT_EQ(world.ui().draggedObject()->name(), "card");
     up({0, 600});
@@ -198,7 +214,8 @@ TEST_F(UiEvents, EventsGoToTheNearestAncestorThatHandlesThem) {
     Image& card = box("card", {0, 0}, {200, 300});
     card.gameObject().addComponent<DragOnly>(log);
     Image& picture = box("picture", {0, 0}, {150, 150}, &card.transform());
-    Button& button = box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
+    Button& button =
+        box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
     int clicks = 0;
     button.onClick().addListener([&] { ++clicks; });
 
@@ -318,4 +335,32 @@ TEST_F(UiEvents, ScriptedSwipeDragsACardLikeAFinger) {
     EXPECT_EQ(log[log.size() - 2], "card:up");
     EXPECT_EQ(log.back(), "card:end");
     EXPECT_EQ(std::count(log.begin(), log.end(), "card:drag"), 10);
+}
+
+TEST_F(UiEvents, WorldSpaceCanvasesAreHitThroughTheCameraAndSitBelowTheScreen) {
+    GameObject& camObj = world.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0.0f, 13.3f, -15.3f});
+    camObj.transform().setEulerAngles({43.5f, 0.0f, 0.0f});
+    Camera& cam = camObj.addComponent<Camera>();
+
+    // A label standing above a unit at (1, 0, 2), facing the camera.
+    GameObject& labelCanvas = world.createObject("label canvas");
+    labelCanvas.addComponent<Canvas>(CanvasRenderMode::WorldSpace).rectTransform().setSizeDelta({200, 100});
+    labelCanvas.transform().setPosition({1.0f, 2.0f, 2.0f});
+    labelCanvas.transform().setLocalScale(Vector3(0.01f));
+    labelCanvas.transform().setRotation(cam.transform().rotation());
+    GameObject& label = world.createObject("label", &labelCanvas.transform());
+    label.addComponent<Image>().rectTransform().setSizeDelta({200, 100});
+
+    const Vector2 onLabel = Vector2(cam.worldToScreenPoint({1.0f, 2.0f, 2.0f}));
+    ASSERT_NE(world.ui().raycast(onLabel), nullptr);
+    EXPECT_EQ(world.ui().raycast(onLabel)->gameObject().name(), "label");
+    EXPECT_EQ(world.ui().raycast(onLabel + Vector2(0, 40)), nullptr);
+
+    box("hud", Vector2(canvas->screenToCanvasPoint(onLabel).value()), {100, 100});
+    const auto all = world.ui().raycastAll(onLabel);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->gameObject().name(), "hud");
+    EXPECT_EQ(all[1]->gameObject().name(), "label");
 }

@@ -48,8 +48,8 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheScreen) {
     };
     const std::vector<Case> cases = {
         {591, 1280, 1080.0f * 1280.0f / 591.0f, 591.0f / 1080.0f},  // the default virtual screen
-        {1080, 2340, 2340.0f, 1.0f},                                 // 9 : 19.5
-        {720, 1280, 1920.0f, 720.0f / 1080.0f},                      // the reference aspect
+        {1080, 2340, 2340.0f, 1.0f},                                // 9 : 19.5
+        {720, 1280, 1920.0f, 720.0f / 1080.0f},                     // the reference aspect
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -58,7 +58,8 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheScreen) {
         EXPECT_NEAR(cw.canvas->scaleFactor(), c.scale, 1e-6f);
         expectNear(cw.canvas->rectTransform().rect().size(), {1080.0f, c.canvasHeight});
         // The screen's corners are the canvas's corners.
-        expectNear(cw.canvas->canvasToScreenPoint({540.0f, c.canvasHeight / 2}), {float(c.width), float(c.height)}, 1e-2f);
+        expectNear(cw.canvas->canvasToScreenPoint({540.0f, c.canvasHeight / 2}),
+                   {float(c.width), float(c.height)}, 1e-2f);
         expectNear(*cw.canvas->screenToCanvasPoint({0.0f, 0.0f}), {-540.0f, -c.canvasHeight / 2}, 1e-2f);
     }
 }
@@ -71,7 +72,14 @@ TEST(RectTransform, AnchoredPositionPlacesTheRectangleForCornerCentreAndStretche
         Vector2 min, max;  ///< expected corners in canvas space
     };
     const std::vector<Case> cases = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {-45, -500}, {-145, -550}, {55, -450}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {200, 100},
+         {-45, -500},
+         {-145, -550},
+         {55, -450}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {300, 200}, {20, 30}, {-520, -1140}, {-220, -940}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}, {430, 1060}, {530, 1160}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-540, -1170}, {540, 1170}},
@@ -117,7 +125,8 @@ TEST(RectTransform, LocalPositionStaysTheAuthorityOfTheAnchoredPosition) {
     // …and writing the anchored position moves the local position, keeping z.
     card.setAnchors({0.5f, 0}, {0.5f, 0});
     expectNear(card.anchoredPosition(), {30, 220}, 1e-3f);
-    EXPECT_NEAR(card.transform().localPosition().y, 20.0f, 1e-3f) << "anchored to the hand's bottom edge (y −200)";
+    EXPECT_NEAR(card.transform().localPosition().y, 20.0f, 1e-3f)
+        << "anchored to the hand's bottom edge (y −200)";
     card.setAnchoredPosition({0, 300});
     EXPECT_EQ(card.transform().localPosition(), Vector3(0, 100, 5));
 }
@@ -164,7 +173,8 @@ TEST(RectTransform, ScreenPointsMapThroughRotatedAndNestedRectangles) {
 
     const auto screen = card.screenCorners();
     const auto canvasPts = card.canvasCorners();
-    for (std::size_t i = 0; i < 4; ++i) expectNear(Vector2(screen[i]), cw.canvas->canvasToScreenPoint(Vector2(canvasPts[i])), 1e-2f);
+    for (std::size_t i = 0; i < 4; ++i)
+        expectNear(Vector2(screen[i]), cw.canvas->canvasToScreenPoint(Vector2(canvasPts[i])), 1e-2f);
     EXPECT_EQ(card.worldCorners(), screen) << "a screen-space canvas's world is the screen";
 }
 

@@ -24,6 +24,7 @@
 #include "game/levels/CameraFollow.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/LevelSpawner.h"
+#include "game/levels/UILookAtCamera.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -219,4 +220,16 @@ TEST(MatchFlow, FocusAndPauseWriteTheirLines) {
     EXPECT_EQ(linesAfter([&]() { b.w.notifyPause(true); }),
               (Lines{"============ON APPLICATION PAUSE============", "============APPLICATION PAUSING============"}));
     EXPECT_EQ(linesAfter([&]() { b.w.notifyPause(false); }), (Lines{"============ON APPLICATION PAUSE============"}));
+}
+
+TEST(MatchFlow, WorldLabelsTurnWithTheCamera) {
+    GamePlay g;
+    engine::GameObject& label = g.w.createObject("label");
+    label.addComponent<UILookAtCamera>();
+    CameraFollow::Instance(g.w)->SwitchAttackView(nullptr);
+    g.runFor(0.5f);
+    const engine::Vector3 want = g.camera().forward();
+    const engine::Vector3 got = label.transform().forward();
+    EXPECT_NEAR(glm::dot(want, got), 1.0f, 1e-4f);
+    EXPECT_NEAR(glm::dot(g.camera().up(), label.transform().up()), 1.0f, 1e-4f);
 }

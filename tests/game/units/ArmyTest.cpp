@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/physics/Collider.h"
+#include "game/levels/CastleDestroy.h"
 #include "game/ui/EffectGold.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
@@ -262,6 +264,39 @@ TEST(EnemyArmy, SurvivorsDanceWhenThePlayerArmyIsGone) {
     p->TakeDamage(1000);
     u.run(0.1f);
     EXPECT_EQ(e->CURRENT_STATE, Constant::DANCE_STATE);
+}
+
+TEST(PlayerArmy, AUnitTouchingTheGateRunsThroughItAndDances) {
+    UnitWorld u;
+    engine::GameObject* gate = nullptr;
+    {
+        engine::World::BuildScope scope(u.world);
+        engine::GameObject& castle = u.world.createObject("Castle");
+        auto& finale = castle.addComponent<CastleDestroy>();
+        engine::GameObject& gatePoint = u.world.createObject("GatePoint", &castle.transform());
+        gatePoint.transform().setPosition(Vector3(0.0f, 0.0f, 6.0f));
+        engine::GameObject& targetPoint = u.world.createObject("TargetPoint", &castle.transform());
+        targetPoint.transform().setPosition(Vector3(0.0f, 0.0f, 10.0f));
+        finale.gatePoint = &gatePoint.transform();
+        finale.targetPoint = &targetPoint.transform();
+        gate = &u.world.createObject("Gate");
+        gate->setTag(Constant::CASTLE_DESTROY_TAG);
+        gate->transform().setPosition(Vector3(0.0f, 0.0f, 3.0f));
+        gate->addComponent<engine::BoxCollider>(Vector3(6.0f, 2.0f, 1.0f)).setTrigger(true);
+    }
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    PlayerSide* away = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(4.0f, 0.0f, -2.0f));
+    u.run(0.05f);
+    p->MoveToPos(Vector3(0.0f, 0.0f, 3.0f), 0.5f, nullptr, false);  // walks into the gate zone
+    u.run(0.6f);
+    EXPECT_EQ(p->CURRENT_STATE, Constant::RUN_STATE);
+    EXPECT_EQ(away->CURRENT_STATE, Constant::IDLE_STATE);
+    u.run(3.6f);  // at the gate (2.5 to 3.5 s) and on its way inside
+    EXPECT_LE(std::abs(p->trans->position().x), 1.0f);
+    EXPECT_EQ(p->CURRENT_STATE, Constant::RUN_STATE);
+    u.run(2.1f);
+    EXPECT_EQ(p->CURRENT_STATE, Constant::DANCE_STATE);
+    EXPECT_NEAR(p->trans->position().z, 10.0f, 1.0f + 1e-4f);
 }
 
 }  // namespace

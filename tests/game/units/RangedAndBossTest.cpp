@@ -2,6 +2,7 @@
 // three bosses' blows.
 #include <gtest/gtest.h>
 
+#include "engine/render/Renderers.h"
 #include "game/units/BrontleBoss.h"
 #include "game/units/Lazer.h"
 #include "game/units/PellowBoss.h"
@@ -102,7 +103,7 @@ TEST_P(PurpleBeams, HitWhatIsInReach) {
     EXPECT_EQ(beams->leftLazer->gameObject().activeSelf(), c.leftShown);
     EXPECT_EQ(beams->rightLazer->gameObject().activeSelf(), c.rightShown);
     if (c.rightShown && !second) {
-        EXPECT_EQ(beams->rightLazer->lr.points[1], target->BodyCenter()) << "both beams on the one enemy";
+        EXPECT_EQ(beams->rightLazer->lr->worldEnd(), target->BodyCenter()) << "both beams on the one enemy";
     }
     u.run(0.25f);
     EXPECT_FALSE(beams->leftLazer->gameObject().activeSelf());

@@ -22,6 +22,8 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
+#include "game/levels/CameraFollow.h"
+#include "game/levels/CastleDestroy.h"
 #include "game/levels/TestLevel.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
@@ -199,4 +201,31 @@ TEST(MatchFlowScenario, WipedOutArmyLosesOnceAfterHalfASecondAndOneMore) {
     EXPECT_FALSE(m.ui().IsOpenedUI(UIID::UICVictory));
     for (const auto& group : m.enemies().enemyByState)
         for (const auto& enemy : group) EXPECT_FALSE(enemy->gameObject().activeSelf());
+}
+
+TEST(MatchFlowScenario, CastleLevelEndsAtTheGateAndKeepsTheCastleView) {
+    LevelData level = TwoStageLevel();
+    LevelBaseData castleStage;  // no enemies and no cards: the army marches into the castle
+    castleStage.decoratedObj = {At(EnumPrefab::Prefab_Castle, 0, 0, 49.5f)};
+    level.stages.push_back(castleStage);
+    level.destroyCastle = true;
+    Match m(level, 0);
+    MatchManager& match = m.match();
+    ASSERT_EQ(match.stages, 3);
+    m.hud().Btn_StartGame();
+    m.useHand();
+    ASSERT_TRUE(m.runUntil([&]() { return match.currentStage == 1; }, 60.0f));
+    m.useHand();
+    ASSERT_TRUE(m.runUntil([&]() { return match.currentStage == 2; }, 60.0f));
+    CastleDestroy& castle = *CastleDestroy::Instance(m.w);
+    EXPECT_FALSE(castle.isTriggered) << "the castle stood there from the start; nothing but the army may start it";
+    ASSERT_TRUE(m.runUntil([&]() { return castle.isTriggered; }, 20.0f)) << "the army never reached the gate";
+    const float reachedAt = m.now();
+    ASSERT_TRUE(m.runUntil([&]() { return match.IsEndGame; }, 6.0f));
+    EXPECT_NEAR(m.now() - reachedAt, 5.0f, 1.5f * kFrame);
+    EXPECT_TRUE(castle.flag->activeSelf());
+    ASSERT_TRUE(m.runUntil([&]() { return m.ui().IsOpenedUI(UIID::UICVictory); }, 4.0f));
+    const engine::Vector3 cam = CameraFollow::Instance(m.w)->mainCamera->position();
+    EXPECT_NEAR(cam.y, 40.0f, 1e-3f);
+    EXPECT_NEAR(cam.z, 31.0f, 1e-3f);
 }

@@ -154,7 +154,7 @@ public:
             frame_.transparent.clear();
         }
         renderer_->render(frame_);
-        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_); });
+        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
         takeScreenshots(world);
 
         int dw = 1, dh = 1, ww = 1, wh = 1;

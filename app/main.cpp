@@ -15,7 +15,7 @@
 #include "game/Game.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
-#include "engine/app/WindowBackend.h"
+#include "engine/app/sdl/SdlWindow.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
         backend = std::make_unique<engine::HeadlessBackend>(config.fixedDeltaTime);
     } else {
 #ifdef HEXHORDE_HAS_WINDOW
-        backend = engine::createWindowBackend(world, error);
+        engine::WindowOptions window;
+        window.screenshotPath = line->screenshotPath;
+        window.screenshotAfterSeconds = line->screenshotAfterSeconds;
+        backend = engine::createWindowBackend(world, window, error);
         if (!backend) {
             std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n",
                          program.c_str(), error.c_str(), program.c_str());

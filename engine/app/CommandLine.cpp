@@ -74,6 +74,23 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             line.seed = n;
+        } else if (option == "--screenshot") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot: empty file name";
+                return std::nullopt;
+            }
+            line.screenshotPath = *v;
+        } else if (option == "--after-seconds") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            double s = 0.0;
+            if (!parseSeconds(*v, s)) {
+                error = "--after-seconds: \"" + *v + "\" is not a positive number of seconds";
+                return std::nullopt;
+            }
+            line.screenshotAfterSeconds = s;
         } else if (option == "--data-dir" || option == "--content") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -92,7 +109,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 
 std::string usageText(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR] [--help]\n"
+           " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
+           "       [--screenshot PATH [--after-seconds S]] [--help]\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"
@@ -100,6 +118,9 @@ std::string usageText(const std::string& program) {
            "  --data-dir DIR  folder of the save and local databases\n"
            "                  (default $XDG_DATA_HOME/hexhorde or ~/.local/share/hexhorde)\n"
            "  --content DIR   folder of the authored content\n"
+           "  --screenshot PATH  (window) write a PNG of the screen after S seconds (default 1), then quit\n"
+           "  --after-seconds S  when --screenshot shoots\n"
+           "  F12 in the window writes screenshot-<time>.png into the data folder\n"
            "  --help          show this text\n";
 }
 

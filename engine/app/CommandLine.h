@@ -16,6 +16,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string dataDir;  ///< empty = the default data folder
     std::string contentDir;
+    std::string screenshotPath;  ///< window only: write a PNG here, then quit
+    double screenshotAfterSeconds = 1.0;
 };
 
 /// Parses the arguments after the program name. On a bad argument returns none and `error`

@@ -11,7 +11,10 @@ namespace engine {
 NavMeshAgent::NavMeshAgent(GameObject& owner, const NavAgentSettings& settings)
     : Component(owner), settings_(settings) {}
 
-NavMeshAgent::~NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent() {
+    // The disable step normally did this; a component torn down without one must not dangle.
+    if (registered_) world().navigation().removeAgent(*this);
+}
 
 void NavMeshAgent::setSettings(const NavAgentSettings& s) {
     settings_ = s;

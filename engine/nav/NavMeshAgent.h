@@ -43,7 +43,8 @@ public:
     void setHeight(float height);
 
     /// Walks towards `target` (snapped to the mesh). Called while off, the destination is kept
-    /// and taken up when the agent is switched on. False when no mesh point is near the target.
+    /// and taken up when the agent is switched on. False when no mesh point is near the target
+    /// or the agent is not on the mesh yet (the destination is kept for when it is).
     bool setDestination(const Vector3& target);
     /// The last destination set (snapped to the mesh once the agent walks); none before any.
     std::optional<Vector3> destination() const { return destination_; }
@@ -61,7 +62,8 @@ public:
     /// widths of it and unable to get closer for a second (others stand in its place). Also true
     /// with no destination.
     bool hasArrived() const { return arrived_; }
-    /// True while the agent is in the crowd (on, with a mesh under it).
+    /// True while the agent is in the crowd: on, with the mesh under it. An agent switched on off
+    /// the mesh stays still and joins as soon as its object stands on the mesh.
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
     /// Moves the agent to `position` at once (snapped to the mesh), keeping its destination.
     bool warp(const Vector3& position);

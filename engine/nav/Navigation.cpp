@@ -257,8 +257,8 @@ namespace {
 
 dtCrowdAgentParams crowdParams(const NavAgentSettings& s) {
     dtCrowdAgentParams p{};
-    p.radius = s.radius;
-    p.height = s.height;
+    p.radius = std::max(0.01f, s.radius);
+    p.height = std::max(0.01f, s.height);
     p.maxAcceleration = s.acceleration;
     p.maxSpeed = s.speed;
     // The crowd's neighbour query keeps only the first 32 agents it finds in the range's box:
@@ -266,7 +266,9 @@ dtCrowdAgentParams crowdParams(const NavAgentSettings& s) {
     p.collisionQueryRange = s.radius * 5.0f;
     p.pathOptimizationRange = s.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    // No visibility shortcut: it ray-casts for every agent on every update and nearly halves the
+    // crowd's speed, while corridors on open ground are already string-pulled straight.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
@@ -319,8 +321,13 @@ void Navigation::joinCrowd(NavMeshAgent& agent, const Vector3& position) {
         world_.log().error("navigation: crowd full, agent '" + agent.gameObject().name() + "' not added");
         return;
     }
-    agent.crowdIndex_ = idx;
     const dtCrowdAgent* ag = m.crowd->getAgent(idx);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) {
+        // Off the mesh: it stays out of the crowd and tries again each step from where it stands.
+        m.crowd->removeAgent(idx);
+        return;
+    }
+    agent.crowdIndex_ = idx;
     agent.currentPosition_ = agent.previousPosition_ = toVector(ag->npos);
     agent.velocity_ = Vector3(0.0f);
     agent.hasRequest_ = false;

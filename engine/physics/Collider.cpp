@@ -22,7 +22,10 @@ float largestAxisScale(const Matrix4& m) {
 }  // namespace
 
 Collider::Collider(GameObject& owner, ColliderShape shape) : Component(owner), shape_(shape) {}
-Collider::~Collider() = default;
+Collider::~Collider() {
+    // The disable step normally did this; a component torn down without one must not dangle.
+    if (registered_) world().physics().remove(*this);
+}
 
 void Collider::setTrigger(bool trigger) {
     if (trigger == isTrigger_) return;

@@ -78,8 +78,7 @@ void collectFrame(World& world, const CameraView& camera, RenderFrame& out) {
     for (const MeshRenderer* r : reg.meshes) {
         if (!r->drawable()) continue;
         MeshDraw d;
-        d.mesh = r->mesh.get();
-        d.key = reinterpret_cast<std::uintptr_t>(r->mesh.get());
+        d.mesh = r->mesh;
         d.model = r->transform().localToWorldMatrix();
         if (r->highlightScale != 1.0f) d.model = d.model * glm::scale(Matrix4(1.0f), Vector3(r->highlightScale));
         const Bounds& b = r->mesh->box;

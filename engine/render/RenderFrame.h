@@ -37,8 +37,7 @@ CameraView makeCameraView(const Vector3& position, const Quaternion& rotation, f
 std::optional<Vector2> projectToPixels(const CameraView& camera, const Vector3& world);
 
 struct MeshDraw {
-    const Mesh* mesh = nullptr;
-    std::uintptr_t key = 0;  ///< stable identity for GPU buffers (the mesh's address)
+    MeshPtr mesh;  ///< shared, so a backend's GPU copy can tell when the mesh is gone
     Matrix4 model{1.0f};
     Vector4 colour{1.0f};
     Vector4 tint{0.0f};

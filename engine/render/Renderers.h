@@ -99,7 +99,7 @@ public:
     ~BlobShadow() override;
 
     float radius = 0.5f;    ///< world units, before the object's horizontal scale
-    float opacity = 0.45f;  ///< [Limit: 0..1]
+    float opacity = 0.55f;  ///< [Limit: 0..1]
     float groundY = 0.02f;  ///< the disc stays on the ground while the unit jumps
 };
 
@@ -111,12 +111,12 @@ struct DirectionalLight {
 
 /// Lights and sky of a world (world.state<RenderSettings>()).
 struct RenderSettings {
-    DirectionalLight key{glm::normalize(Vector3(-0.45f, -0.8f, 0.4f)), Vector3(1.0f, 0.93f, 0.8f), 0.95f};
-    DirectionalLight fill{glm::normalize(Vector3(0.6f, -0.35f, -0.7f)), Vector3(0.55f, 0.68f, 1.0f), 0.35f};
+    DirectionalLight key{glm::normalize(Vector3(-0.45f, -0.8f, 0.4f)), Vector3(1.0f, 0.93f, 0.8f), 0.72f};
+    DirectionalLight fill{glm::normalize(Vector3(0.6f, -0.35f, -0.7f)), Vector3(0.55f, 0.68f, 1.0f), 0.3f};
     Vector3 rimColour{1.0f, 0.96f, 0.9f};
     float rimStrength = 0.35f;
-    Vector3 skyAmbient{0.55f, 0.6f, 0.72f};
-    Vector3 groundAmbient{0.32f, 0.28f, 0.24f};
+    Vector3 skyAmbient{0.42f, 0.46f, 0.56f};
+    Vector3 groundAmbient{0.26f, 0.23f, 0.2f};
     Vector4 skyTop = rgb(0x7EC8F2);     ///< clear-colour gradient, top of the screen
     Vector4 skyBottom = rgb(0xDDF1FF);  ///< bottom of the screen
 };

@@ -189,3 +189,15 @@ TEST_F(NavFixture, DefaultGroundWhenNoSurfaceExists) {
     EXPECT_GT(agent.remainingDistance(), 70.0f);
     EXPECT_FALSE(agent.setDestination({40, 0, 0}));  // nowhere near the ground
 }
+
+TEST_F(NavFixture, AgentOffTheMeshWaitsUntilItsObjectStandsOnIt) {
+    auto& agent = spawn("unit", {30, 0, 0});  // beside the battlefield
+    agent.setDestination({0, 0, 5});
+    run(0.5f);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(agent.transform().position(), Vector3(30, 0, 0));
+    agent.transform().setPosition({0, 0, 0});  // carried onto the field
+    runUntil([&] { return agent.hasArrived(); }, 5.0f);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_LT(flatDistance(agent.transform().position(), {0, 0, 5}), 0.1f);
+}

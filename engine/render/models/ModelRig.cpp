@@ -1,5 +1,6 @@
 #include "engine/render/models/ModelRig.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -69,7 +70,7 @@ RigPose ModelRig::pose(RigPart part, int state, float time, float progress, floa
         if (part == RigPart::Head) p.euler.z = 10.0f * std::sin(beat);
         break;
     }
-    case 4: {  // die: topple backwards and sink a little
+    case 4: {  // die: topple backwards and sink a little, then lie still
         const float t = std::clamp(progress * 2.0f, 0.0f, 1.0f);
         const float ease = 1.0f - (1.0f - t) * (1.0f - t);
         if (part == RigPart::Body) {
@@ -99,7 +100,7 @@ void ModelRig::apply(int state, float time, float progress) {
         t->setLocalPosition(s.restPosition + p.offset);
         t->setLocalRotation(s.restRotation * quatFromEuler(p.euler));
     }
-    if (glow_) glow_->emissive = state == 2 ? 0.6f + 0.4f * std::sin(progress * 3.14159f) : 0.45f;
+    if (glow_) glow_->emissive = state == 2 ? 0.6f + 0.4f * std::sin(std::clamp(progress, 0.0f, 1.0f) * 3.14159f) : 0.45f;
 }
 
 void ModelRig::onEnable() { ownTime_ = 0.0f; }

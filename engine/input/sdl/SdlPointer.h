@@ -1,0 +1,38 @@
+// Mouse and touch as the one primary pointer, Escape as the back key. Window coordinates
+// (top-left origin, points) become render-target pixels with the origin at the bottom-left,
+// through the letterboxed rectangle the picture is shown in.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Input;
+
+class SdlPointer {
+public:
+    /// Where the render target (`targetWidth` × `targetHeight` pixels) is shown, in drawable
+    /// pixels of a window whose drawable is `drawableScale` times its size in points.
+    void setMapping(const std::array<int, 4>& shownRect, int drawableHeight, float drawableScale, int targetWidth,
+                    int targetHeight);
+    /// Feeds one SDL event; returns true when it was a pointer or back-key event.
+    /// With multi-touch off only the first finger counts; with it on, a new finger takes over.
+    bool handle(const SDL_Event& event, Input& input, bool multiTouch);
+    Vector2 toTarget(float windowX, float windowY) const;
+
+private:
+    std::array<int, 4> rect_{0, 0, 1, 1};
+    int drawableHeight_ = 1;
+    float drawableScale_ = 1.0f;
+    int targetWidth_ = 1, targetHeight_ = 1;
+    int windowWidthPoints_ = 1, windowHeightPoints_ = 1;
+    std::optional<SDL_FingerID> finger_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

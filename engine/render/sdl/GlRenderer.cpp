@@ -1,0 +1,607 @@
+#include "engine/render/sdl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// --- shaders -----------------------------------------------------------------------------------
+
+const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec4 vColour;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vColour = aColour;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// One warm key, one cool fill, a sky/ground ambient and a rim that lifts silhouettes off the
+// ground; emissive parts skip the lighting, a tint blends over everything (hit flashes).
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColour;
+in vec3 vWorld;
+uniform vec4 uColour;
+uniform vec4 uTint;
+uniform float uEmissive;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyCol;
+uniform vec3 uFillDir;
+uniform vec3 uFillCol;
+uniform vec3 uRimCol;
+uniform float uRim;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uEye;
+out vec4 fragColour;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 base = vColour.rgb * uColour.rgb;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float key = max(dot(n, -uKeyDir), 0.0);
+    float fill = max(dot(n, -uFillDir), 0.0);
+    vec3 v = normalize(uEye - vWorld);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    vec3 lit = base * (ambient + uKeyCol * key + uFillCol * fill) + uRimCol * rim * (0.4 + 0.6 * key);
+    vec3 c = mix(lit, base, uEmissive);
+    c = mix(c, uTint.rgb, uTint.a);
+    fragColour = vec4(c, vColour.a * uColour.a);
+}
+)";
+
+const char* kSkyVs = R"(#version 300 es
+out float vT;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vT = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in float vT;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColour;
+void main() { fragColour = mix(uBottom, uTop, clamp(vT, 0.0, 1.0)); }
+)";
+
+// Streamed quads: position, uv, colour. `uMode` 0 = colour only, 1 = textured, 2 = soft disc.
+const char* kQuadVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kQuadFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+uniform int uMode;
+uniform sampler2D uTex;
+out vec4 fragColour;
+void main() {
+    if (uMode == 1) {
+        fragColour = texture(uTex, vUv) * vColour;
+    } else if (uMode == 2) {
+        float r = length(vUv * 2.0 - 1.0);
+        fragColour = vec4(vColour.rgb, vColour.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    } else if (uMode == 3) {
+        // Beams: bright core fading to the edges across the width.
+        float e = abs(vUv.y * 2.0 - 1.0);
+        fragColour = vec4(mix(vec3(1.0), vColour.rgb, smoothstep(0.0, 0.3, e)), vColour.a * (1.0 - e * e));
+    } else {
+        fragColour = vColour;
+    }
+}
+)";
+
+unsigned compile(GLenum type, const char* source, std::string& error) {
+    const unsigned s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint okFlag = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
+    if (!okFlag) {
+        char log[1024] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string& error) {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, error);
+    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) return 0;
+    const unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint okFlag = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &okFlag);
+    if (!okFlag) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void pushVertex(std::vector<float>& out, const Vector3& p, float u, float v, const Vector4& c) {
+    out.insert(out.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+}
+
+// Two triangles of a quad given its four corners (bottom-left, bottom-right, top-right, top-left).
+void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0, const Vector4& c1, const Vector4& c2,
+              const Vector4& c3) {
+    pushVertex(out, p[0], 0.0f, 1.0f, c0);
+    pushVertex(out, p[1], 1.0f, 1.0f, c1);
+    pushVertex(out, p[2], 1.0f, 0.0f, c2);
+    pushVertex(out, p[0], 0.0f, 1.0f, c0);
+    pushVertex(out, p[2], 1.0f, 0.0f, c2);
+    pushVertex(out, p[3], 0.0f, 0.0f, c3);
+}
+
+constexpr int kQuadStride = 9 * sizeof(float);
+
+}  // namespace
+
+int GlRenderer::Program::at(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    const int loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+GlRenderer::GlRenderer(int samples) : samples_(samples) { ok_ = buildPrograms(); }
+
+GlRenderer::~GlRenderer() {
+    releaseTarget();
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    for (Program* p : {&mesh_, &sky_, &flat_}) glDeleteProgram(p->id);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &dynVao_);
+    glDeleteBuffers(1, &dynVbo_);
+}
+
+bool GlRenderer::buildPrograms() {
+    mesh_.id = link(kMeshVs, kMeshFs, error_);
+    sky_.id = mesh_.id ? link(kSkyVs, kSkyFs, error_) : 0;
+    flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
+    if (!flat_.id) return false;
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &dynVao_);
+    glGenBuffers(1, &dynVbo_);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kQuadStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kQuadStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kQuadStride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlRenderer::releaseTarget() {
+    glDeleteFramebuffers(1, &msFbo_);
+    glDeleteRenderbuffers(1, &msColour_);
+    glDeleteRenderbuffers(1, &msDepth_);
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    msFbo_ = msColour_ = msDepth_ = fbo_ = colour_ = depth_ = 0;
+}
+
+void GlRenderer::resizeTarget(int width, int height) {
+    if (width == width_ && height == height_ && fbo_) return;
+    releaseTarget();
+    width_ = width;
+    height_ = height;
+    auto make = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    if (!make(fbo_, colour_, depth_, 0)) error_ = "render target incomplete";
+    if (samples_ > 1 && !make(msFbo_, msColour_, msDepth_, samples_)) {
+        // No multisampling on this device: draw straight into the resolved target.
+        glDeleteFramebuffers(1, &msFbo_);
+        glDeleteRenderbuffers(1, &msColour_);
+        glDeleteRenderbuffers(1, &msDepth_);
+        msFbo_ = msColour_ = msDepth_ = 0;
+    }
+}
+
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) {
+        if (it->second.source.lock() == mesh) return &it->second;
+        // Same address, another mesh: the old one died and memory was reused.
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
+    GpuMesh g;
+    g.source = mesh;
+    g.count = static_cast<int>(mesh->indices.size());
+    std::vector<float> data;
+    data.reserve(mesh->positions.size() * 10);
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const Vector3& p = mesh->positions[i];
+        const Vector3& n = mesh->normals[i];
+        const Vector4& c = mesh->colours[i];
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    constexpr int stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return &meshes_.emplace(mesh.get(), g).first->second;
+}
+
+GlRenderer::Texture* GlRenderer::texture(const std::string& key, const Bitmap* image) {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        it->second.lastUsed = frameNumber_;
+        return &it->second;
+    }
+    if (!image || image->empty()) return nullptr;
+    Texture t;
+    t.width = image->width;
+    t.height = image->height;
+    t.lastUsed = frameNumber_;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return &textures_.emplace(key, t).first->second;
+}
+
+void GlRenderer::evict() {
+    // Meshes whose last owner is gone, and texts not drawn for a while (floating gold changes).
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frameNumber_ - it->second.lastUsed > 300) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::setLights(const RenderFrame& frame) {
+    const RenderSettings& s = frame.settings;
+    glUniform3fv(mesh_.at("uKeyDir"), 1, &s.key.direction.x);
+    const Vector3 key = s.key.colour * s.key.intensity, fill = s.fill.colour * s.fill.intensity;
+    glUniform3fv(mesh_.at("uKeyCol"), 1, &key.x);
+    glUniform3fv(mesh_.at("uFillDir"), 1, &s.fill.direction.x);
+    glUniform3fv(mesh_.at("uFillCol"), 1, &fill.x);
+    glUniform3fv(mesh_.at("uRimCol"), 1, &s.rimColour.x);
+    glUniform1f(mesh_.at("uRim"), s.rimStrength);
+    glUniform3fv(mesh_.at("uSky"), 1, &s.skyAmbient.x);
+    glUniform3fv(mesh_.at("uGround"), 1, &s.groundAmbient.x);
+    glUniform3fv(mesh_.at("uEye"), 1, &frame.camera.position.x);
+}
+
+void GlRenderer::drawSky(const RenderFrame& frame) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id);
+    glUniform4fv(sky_.at("uTop"), 1, &frame.settings.skyTop.x);
+    glUniform4fv(sky_.at("uBottom"), 1, &frame.settings.skyBottom.x);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass) {
+    glUseProgram(mesh_.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(mesh_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
+    setLights(frame);
+    const int uModel = mesh_.at("uModel"), uNormal = mesh_.at("uNormalMat"), uColour = mesh_.at("uColour"),
+              uTint = mesh_.at("uTint"), uEmissive = mesh_.at("uEmissive");
+    for (const MeshDraw& d : draws) {
+        if (outlinePass && !d.outline) continue;
+        GpuMesh* g = gpuMesh(d.mesh);
+        Matrix4 model = d.model;
+        if (outlinePass) {
+            // The hull: the mesh grown about its own centre, drawn flat where the stencil says
+            // no outlined body is, so only a rim around the silhouette shows.
+            const Bounds& b = d.mesh->box;
+            const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
+            const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
+            model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
+                    glm::translate(Matrix4(1.0f), -b.centre());
+        } else {
+            glStencilFunc(GL_ALWAYS, d.outline ? 1 : 0, 0xFF);
+        }
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, &normalMat[0][0]);
+        if (outlinePass) {
+            glUniform4fv(uColour, 1, &d.outlineColour.x);
+            glUniform4f(uTint, d.outlineColour.r, d.outlineColour.g, d.outlineColour.b, 1.0f);
+            glUniform1f(uEmissive, 1.0f);
+        } else {
+            glUniform4fv(uColour, 1, &d.colour.x);
+            glUniform4fv(uTint, 1, &d.tint.x);
+            glUniform1f(uEmissive, d.emissive);
+        }
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void GlRenderer::drawShadows(const RenderFrame& frame) {
+    if (frame.shadows.empty()) return;
+    scratch_.clear();
+    for (const ShadowDraw& s : frame.shadows) {
+        const Vector3 c = s.centre;
+        const float r = s.radius;
+        const Vector3 p[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+        const Vector4 col(0.05f, 0.04f, 0.08f, s.opacity);
+        pushQuad(scratch_, p, col, col, col, col);
+    }
+    glUseProgram(flat_.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(flat_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
+    glUniform1i(flat_.at("uMode"), 2);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+}
+
+void GlRenderer::drawLines(const RenderFrame& frame) {
+    if (frame.lines.empty()) return;
+    glUseProgram(flat_.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(flat_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
+    glUniform1i(flat_.at("uMode"), 3);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    for (bool additive : {false, true}) {
+        scratch_.clear();
+        for (const LineDraw& l : frame.lines) {
+            if (l.additive != additive) continue;
+            const Vector3 dir = l.end - l.start;
+            const Vector3 toEye = frame.camera.position - (l.start + l.end) * 0.5f;
+            Vector3 side = glm::cross(dir, toEye);
+            if (sqrMagnitude(side) < 1e-12f) side = frame.camera.right;
+            side = glm::normalize(side);
+            const Vector3 a = side * (l.startWidth * 0.5f), b = side * (l.endWidth * 0.5f);
+            const Vector3 p[4] = {l.start - a, l.end - b, l.end + b, l.start + a};
+            pushQuad(scratch_, p, l.startColour, l.endColour, l.endColour, l.startColour);
+        }
+        if (scratch_.empty()) continue;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::drawQuads(const RenderFrame& frame) {
+    if (frame.quads.empty()) return;
+    glUseProgram(flat_.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(flat_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
+    glUniform1i(flat_.at("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    const float pixelsPerUnitAtOne =
+        static_cast<float>(frame.camera.height) * 0.5f * frame.camera.projection[1][1];  // pixels per unit at depth 1
+    for (const QuadDraw& q : frame.quads) {
+        const int pixelHeight = std::clamp(
+            static_cast<int>(2.0f * glm::length(q.axisY) * pixelsPerUnitAtOne / std::max(q.depth, 0.5f)), 8, 512);
+        Vector3 axisX = q.axisX;
+        Texture* tex = nullptr;
+        if (q.kind == QuadDraw::Kind::Text) {
+            // Text rasters are cached per content and size bucket, so a label keeps its texture.
+            const int bucket = std::max(16, (pixelHeight + 15) / 16 * 16);
+            const std::string key = std::string(q.bold ? "text-b:" : "text:") + std::to_string(bucket) + ":" + q.content;
+            const Bitmap* image = textures_.count(key) || !images_.text ? nullptr : images_.text(q, bucket);
+            tex = texture(key, image);
+            if (!tex) continue;
+            const float aspect = static_cast<float>(tex->width) / static_cast<float>(tex->height);
+            axisX = glm::normalize(q.axisX) * (glm::length(q.axisY) * aspect);
+        } else if (!q.content.empty() && images_.sprite) {
+            const int bucket = std::max(32, (pixelHeight + 31) / 32 * 32);
+            const std::string key = "sprite:" + std::to_string(bucket) + ":" + q.content;
+            const Bitmap* image = textures_.count(key) ? nullptr : images_.sprite(q.content, bucket);
+            tex = texture(key, image);
+        }
+        scratch_.clear();
+        const Vector3 p[4] = {q.centre - axisX - q.axisY, q.centre + axisX - q.axisY, q.centre + axisX + q.axisY,
+                              q.centre - axisX + q.axisY};
+        pushQuad(scratch_, p, q.colour, q.colour, q.colour, q.colour);
+        glUniform1i(flat_.at("uMode"), tex ? 1 : 0);
+        if (tex) glBindTexture(GL_TEXTURE_2D, tex->id);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+}
+
+void GlRenderer::render(const RenderFrame& frame) {
+    if (!ok_) return;
+    ++frameNumber_;
+    resizeTarget(frame.camera.width, frame.camera.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+    glViewport(0, 0, width_, height_);
+    glClearColor(frame.settings.skyBottom.r, frame.settings.skyBottom.g, frame.settings.skyBottom.b, 1.0f);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // Sky.
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    drawSky(frame);
+
+    // Opaque geometry; outlined bodies mark the stencil. The z flip in the view mirrors the
+    // picture, so outward faces arrive clockwise.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    drawMeshes(frame, frame.opaque, false);
+
+    // Blob shadows over the ground, under the units.
+    glDisable(GL_CULL_FACE);
+    glStencilMask(0x00);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    drawShadows(frame);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Outline hulls where no outlined body is.
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    drawMeshes(frame, frame.opaque, true);
+    glDisable(GL_STENCIL_TEST);
+
+    // Transparent meshes far to near, then beams and camera-facing quads.
+    glEnable(GL_BLEND);
+    drawMeshes(frame, frame.transparent, false);
+    glDisable(GL_CULL_FACE);
+    drawLines(frame);
+    drawQuads(frame);
+    glDepthMask(GL_TRUE);
+
+    if (msFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (frameNumber_ % 120 == 0) evict();
+}
+
+void GlRenderer::drawOnTarget(const std::function<void()>& draw) {
+    if (!fbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    draw();
+}
+
+Bitmap GlRenderer::readPixels() {
+    Bitmap image(width_, height_);
+    if (!fbo_) return image;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    std::vector<std::uint8_t> rows(image.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)  // GL rows run bottom to top
+        std::copy_n(&rows[static_cast<std::size_t>(height_ - 1 - y) * stride], stride, &image.rgba[y * stride]);
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+std::array<int, 4> GlRenderer::present(int windowWidth, int windowHeight) {
+    std::array<int, 4> rect{0, 0, windowWidth, windowHeight};
+    if (!fbo_ || width_ <= 0 || height_ <= 0) return rect;
+    const float scale = std::min(static_cast<float>(windowWidth) / static_cast<float>(width_),
+                                 static_cast<float>(windowHeight) / static_cast<float>(height_));
+    const int w = static_cast<int>(std::lround(static_cast<float>(width_) * scale));
+    const int h = static_cast<int>(std::lround(static_cast<float>(height_) * scale));
+    rect = {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, rect[0], rect[1], rect[0] + w, rect[1] + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return rect;
+}
+
+}  // namespace engine

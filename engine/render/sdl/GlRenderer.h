@@ -1,0 +1,100 @@
+// The OpenGL ES 3.0 renderer: draws a RenderFrame into its own framebuffer at the render
+// resolution (lit faceted meshes, an outline pass through the stencil, blob shadows, beams,
+// camera-facing sprites and texts), then reads it back or shows it letterboxed in a window.
+// Needs a current GLES 3 context (the SDL window's, or an offscreen EGL one in tests).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+/// Rasters for sprite keys and texts; the window backend supplies cairo and font ones.
+struct QuadBitmaps {
+    /// The picture for a sprite key, drawn for about `pixelHeight` pixels; null = plain quad.
+    std::function<const Bitmap*(const std::string& key, int pixelHeight)> sprite;
+    /// A line of text with its outline; null = not drawn.
+    std::function<const Bitmap*(const QuadDraw& text, int pixelHeight)> text;
+};
+
+class GlRenderer final : public Renderer {
+public:
+    /// Compiles the shaders; `samples` multisampling (0/1 = off). Check ok() afterwards.
+    explicit GlRenderer(int samples = 4);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    void setImages(QuadBitmaps images) { images_ = std::move(images); }
+    /// Draws into the render target, resized to the frame camera's pixels when they differ.
+    void render(const RenderFrame& frame) override;
+    /// Runs `draw` with the render target bound (UI canvases drawn after the 3D).
+    void drawOnTarget(const std::function<void()>& draw);
+    /// The last frame, rows top to bottom.
+    Bitmap readPixels();
+    /// Shows the last frame in the default framebuffer of a `windowWidth` × `windowHeight`
+    /// drawable, scaled to fit with bars; returns the rectangle used (x, y, w, h).
+    std::array<int, 4> present(int windowWidth, int windowHeight);
+
+    int targetWidth() const { return width_; }
+    int targetHeight() const { return height_; }
+    std::size_t cachedMeshCount() const { return meshes_.size(); }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int at(const char* name);
+    };
+
+    bool buildPrograms();
+    void resizeTarget(int width, int height);
+    void releaseTarget();
+    GpuMesh* gpuMesh(const MeshPtr& mesh);
+    Texture* texture(const std::string& key, const Bitmap* image);
+    void drawSky(const RenderFrame& frame);
+    void drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass);
+    void drawShadows(const RenderFrame& frame);
+    void drawLines(const RenderFrame& frame);
+    void drawQuads(const RenderFrame& frame);
+    void setLights(const RenderFrame& frame);
+    void evict();
+
+    bool ok_ = false;
+    std::string error_;
+    int samples_;
+    int width_ = 0, height_ = 0;
+    unsigned msFbo_ = 0, msColour_ = 0, msDepth_ = 0;  ///< multisampled target (when samples > 1)
+    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;        ///< resolved target, read and shown
+    Program mesh_, sky_, flat_;
+    unsigned skyVao_ = 0;
+    unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, Texture> textures_;
+    QuadBitmaps images_;
+    std::uint64_t frameNumber_ = 0;
+    std::vector<float> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,462 @@
+#include "engine/ui/sdl/UiPainter.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uTarget;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPos / uTarget * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTex;
+out vec4 fragColour;
+void main() { fragColour = texture(uTex, vUv) * vColour; }
+)";
+
+unsigned compileShader(GLenum type, const char* src) {
+    const unsigned s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+Bitmap fromSurface(SDL_Surface* surface) {
+    Bitmap out;
+    if (!surface) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+    if (!rgba) return out;
+    out = Bitmap(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4, out.pixel(0, y));
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+// `top` over `bottom` at an offset (straight alpha).
+void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
+    for (int y = 0; y < top.height; ++y)
+        for (int x = 0; x < top.width; ++x) {
+            const int bx = x + ox, by = y + oy;
+            if (bx < 0 || by < 0 || bx >= bottom.width || by >= bottom.height) continue;
+            const std::uint8_t* s = top.pixel(x, y);
+            std::uint8_t* d = bottom.pixel(bx, by);
+            const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+            const float oa = sa + da * (1.0f - sa);
+            for (int c = 0; c < 3; ++c) {
+                const float v = oa > 0.0f ? (s[c] * sa + d[c] * da * (1.0f - sa)) / oa : 0.0f;
+                d[c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
+        }
+}
+
+SDL_Color sdlColour(const Color& c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), 255};
+}
+
+std::string colourKey(const Color& c) {
+    return std::to_string(static_cast<int>(c.r * 255)) + "," + std::to_string(static_cast<int>(c.g * 255)) + "," +
+           std::to_string(static_cast<int>(c.b * 255));
+}
+
+// Disabled buttons: most of the colour drained towards its own grey, a little darker.
+Color greyOut(const Color& c, bool on) {
+    if (!on) return c;
+    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const Color g = Color::lerp(c, Color(l, l, l, c.a), 0.8f);
+    return Color(g.r * 0.85f, g.g * 0.85f, g.b * 0.85f, c.a);
+}
+
+// Point on the unit square's border hit by a ray from `centre` at `degrees` (0 = +x, 90 = +y).
+Vector2 borderPoint(const Vector2& centre, float degrees) {
+    const float a = glm::radians(degrees);
+    const Vector2 d(std::cos(a), std::sin(a));
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (1.0f - centre.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, -centre.x / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (1.0f - centre.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, -centre.y / d.y);
+    return glm::clamp(centre + d * t, Vector2(0.0f), Vector2(1.0f));
+}
+
+}  // namespace
+
+std::string dejaVuPath(bool bold) {
+    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
+        const std::string path = std::string(dir) + name;
+        if (std::filesystem::exists(path)) return path;
+    }
+    return {};
+}
+
+UiPainter::UiPainter() {
+    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    const unsigned vs = compileShader(GL_VERTEX_SHADER, kVs), fs = compileShader(GL_FRAGMENT_SHADER, kFs);
+    if (vs && fs) {
+        program_ = glCreateProgram();
+        glAttachShader(program_, vs);
+        glAttachShader(program_, fs);
+        glLinkProgram(program_);
+        GLint ok = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        glReady_ = ok != 0;
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (!glReady_) return;
+    uTarget_ = glGetUniformLocation(program_, "uTarget");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+UiPainter::~UiPainter() {
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+TTF_Font* UiPainter::font(int pixelSize, bool bold) {
+    if (!ttfReady_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    auto it = fonts_.find({pixelSize, bold});
+    if (it != fonts_.end()) return it->second;
+    const std::string path = dejaVuPath(bold);
+    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    fonts_[{pixelSize, bold}] = f;
+    return f;
+}
+
+Bitmap UiPainter::rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
+                             std::optional<Color> outline, int outlinePixels, int wrapWidth) {
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f || text.empty()) return {};
+    auto render = [&](const Color& c) {
+        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColour(c),
+                                                                        static_cast<Uint32>(wrapWidth))
+                                       : TTF_RenderUTF8_Blended(f, text.c_str(), sdlColour(c));
+        Bitmap b = fromSurface(s);
+        SDL_FreeSurface(s);
+        return b;
+    };
+    Bitmap fill = render(colour);
+    if (!outline || outlinePixels <= 0 || fill.empty()) return fill;
+    // The outline: the fill's shape stamped around a ring in the outline colour, then the fill.
+    const Bitmap ring = render(*outline);
+    const int o = outlinePixels;
+    Bitmap out(fill.width + 2 * o, fill.height + 2 * o);
+    for (int dy = -o; dy <= o; ++dy)
+        for (int dx = -o; dx <= o; ++dx)
+            if (dx * dx + dy * dy <= o * o + o) composite(out, ring, o + dx, o + dy);
+    composite(out, fill, o, o);
+    return out;
+}
+
+UiPainter::Texture* UiPainter::cachedTexture(const std::string& key, const std::function<Bitmap()>& make) {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.id ? &it->second : nullptr;
+    }
+    const Bitmap b = make();
+    Texture t;
+    t.lastUsed = frame_;
+    if (!b.empty()) {
+        t.width = b.width;
+        t.height = b.height;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    auto& slot = textures_[key] = t;
+    return slot.id ? &slot : nullptr;
+}
+
+std::array<Vector2, 4> UiPainter::toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const {
+    std::array<Vector2, 4> out{};
+    for (int i = 0; i < 4; ++i) {
+        if (canvas.renderMode() == CanvasRenderMode::ScreenSpace || !camera_) {
+            out[i] = Vector2(corners[i]);
+        } else {
+            out[i] = projectToPixels(*camera_, corners[i]).value_or(Vector2(-1e6f));
+        }
+    }
+    return out;
+}
+
+void UiPainter::flush(unsigned texture) {
+    if (batch_.empty()) {
+        batchTexture_ = texture;
+        return;
+    }
+    if (texture == batchTexture_) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    batch_.clear();
+    batchTexture_ = texture;
+}
+
+void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
+                           float pressScale,
+                           Vector2 pressCentre) {
+    if (!object.activeSelf()) return;
+    Color tone = inherited;
+    bool greyed = inheritedGrey;
+    RectTransform* rt = object.getComponent<RectTransform>();
+    if (const Button* button = object.getComponent<Button>(); button && button->enabled()) {
+        if (button->disabled()) {
+            greyed = true;
+        } else if (button->pressed() && rt) {
+            // Pressed: a little smaller and darker, about the button's centre.
+            tone = tone * Color(0.85f, 0.85f, 0.85f, 1.0f);
+            const auto px = toPixels(canvas, rt->worldCorners());
+            pressCentre = (px[0] + px[2]) * 0.5f;
+            pressScale *= 0.94f;
+        }
+    }
+    auto place = [&](Vector2 p) { return pressCentre + (p - pressCentre) * pressScale; };
+    auto emit = [&](const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv, const Color& c, unsigned tex) {
+        flush(tex);
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i : order) batch_.push_back({q[i].x, q[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    };
+
+    if (rt) {
+        const std::array<Vector2, 4> px = toPixels(canvas, rt->worldCorners());
+        // Unit square (s right, t up) → the rectangle on the target.
+        auto at = [&](float s, float t) { return place(px[0] + (px[3] - px[0]) * s + (px[1] - px[0]) * t); };
+        const float pixelScale = rt->rect().height > 0.0f ? glm::length(px[1] - px[0]) / rt->rect().height : 1.0f;
+        for (const auto& component : object.components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (!graphic || !graphic->enabled()) continue;
+            Color c = greyOut(graphic->color(), greyed) * tone;
+            c.a = graphic->effectiveAlpha() * tone.a;
+            if (c.a <= 0.002f) continue;
+            if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+                unsigned tex = 0;
+                const Sprite& sprite = image->sprite();
+                const float pw = glm::length(px[3] - px[0]), ph = glm::length(px[1] - px[0]);
+                if (sprite.valid() && sprites_) {
+                    const int w = std::clamp(static_cast<int>(std::lround(pw)), 1, 2048);
+                    const int h = std::clamp(static_cast<int>(std::lround(ph)), 1, 2048);
+                    const std::string key = "sprite:" + sprite.name + ":" + std::to_string(w) + "x" + std::to_string(h) +
+                                            (sprite.variant ? ":" + colourKey(*sprite.variant) : "");
+                    if (Texture* t = cachedTexture(key, [&] { return sprites_(sprite.name, w, h, sprite.variant).value_or(Bitmap{}); }))
+                        tex = t->id;
+                }
+                float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
+                if (image->preserveAspect() && sprite.nativeSize.x > 0.0f && sprite.nativeSize.y > 0.0f && pw > 0 && ph > 0) {
+                    const float want = sprite.nativeSize.x / sprite.nativeSize.y, have = pw / ph;
+                    if (have > want) {
+                        const float k = want / have;
+                        s0 = 0.5f - k * 0.5f;
+                        s1 = 0.5f + k * 0.5f;
+                    } else {
+                        const float k = have / want;
+                        t0 = 0.5f - k * 0.5f;
+                        t1 = 0.5f + k * 0.5f;
+                    }
+                }
+                auto sub = [&](float s, float t) { return at(s0 + (s1 - s0) * s, t0 + (t1 - t0) * t); };
+                const float fill = image->type() == ImageType::Filled ? image->fillAmount() : 1.0f;
+                if (fill <= 0.0f) continue;
+                const FillMethod method = image->fillMethod();
+                if (fill >= 1.0f || method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+                    float a0 = 0.0f, a1 = 1.0f, b0 = 0.0f, b1 = 1.0f;
+                    if (fill < 1.0f && method == FillMethod::Horizontal) {
+                        (image->fillOrigin() == 1 ? a0 : a1) = image->fillOrigin() == 1 ? 1.0f - fill : fill;
+                    } else if (fill < 1.0f) {
+                        (image->fillOrigin() == 1 ? b0 : b1) = image->fillOrigin() == 1 ? 1.0f - fill : fill;
+                    }
+                    emit({sub(a0, b0), sub(a0, b1), sub(a1, b1), sub(a1, b0)},
+                         {Vector2(a0, 1.0f - b0), Vector2(a0, 1.0f - b1), Vector2(a1, 1.0f - b1), Vector2(a1, 1.0f - b0)},
+                         c, tex);
+                } else {
+                    // Radial fills: a fan from the centre (or corner, or edge middle) of the sweep.
+                    const int origin = image->fillOrigin();
+                    Vector2 centre(0.5f);
+                    float start = 0.0f, sweep = 360.0f;
+                    if (method == FillMethod::Radial360) {
+                        start = std::array<float, 4>{-90.0f, 0.0f, 90.0f, 180.0f}[origin & 3];
+                    } else if (method == FillMethod::Radial180) {
+                        const Vector2 centres[4] = {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+                        centre = centres[origin & 3];
+                        start = std::array<float, 4>{180.0f, 90.0f, 0.0f, 270.0f}[origin & 3];
+                        sweep = 180.0f;
+                    } else {
+                        const Vector2 corners[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+                        centre = corners[origin & 3];
+                        start = std::array<float, 4>{90.0f, 0.0f, 270.0f, 180.0f}[origin & 3];
+                        sweep = 90.0f;
+                    }
+                    const float dir = image->fillClockwise() ? -1.0f : 1.0f;
+                    const int steps = std::max(2, static_cast<int>(48.0f * fill * sweep / 360.0f) + 1);
+                    for (int i = 0; i < steps; ++i) {
+                        const Vector2 p = borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i) / steps);
+                        const Vector2 q = borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i + 1) / steps);
+                        emit({sub(centre.x, centre.y), sub(p.x, p.y), sub(q.x, q.y), sub(q.x, q.y)},
+                             {Vector2(centre.x, 1.0f - centre.y), Vector2(p.x, 1.0f - p.y), Vector2(q.x, 1.0f - q.y),
+                              Vector2(q.x, 1.0f - q.y)},
+                             c, tex);
+                    }
+                }
+            } else if (auto* text = dynamic_cast<Text*>(graphic); text && !text->text().empty()) {
+                const int size = std::max(4, static_cast<int>(std::lround(text->fontSize() * pixelScale * pressScale)));
+                const int wrapWidth =
+                    text->wrap() ? std::max(1, static_cast<int>(rt->rect().width * pixelScale * pressScale)) : 0;
+                const int outlinePx = text->outline() ? std::max(1, size / 14) : 0;
+                const Color base = greyOut(graphic->color(), greyed);
+                const Color fillColour(base.r * tone.r, base.g * tone.g, base.b * tone.b);
+                const std::string key = "text:" + std::to_string(size) + (text->bold() ? "b" : "") + ":" +
+                                        std::to_string(wrapWidth) + ":" + colourKey(fillColour) + ":" +
+                                        (outlinePx ? colourKey(text->effectColor()) : "") + ":" + text->text();
+                Texture* t = cachedTexture(key, [&] {
+                    return rasterText(text->text(), size, text->bold(), fillColour,
+                                      outlinePx ? std::optional<Color>(text->effectColor()) : std::nullopt, outlinePx,
+                                      wrapWidth);
+                });
+                if (!t) continue;
+                // Aligned inside the rectangle (axis-aligned on screen; world canvases face the camera).
+                const Vector2 lo = glm::min(glm::min(place(px[0]), place(px[1])), glm::min(place(px[2]), place(px[3])));
+                const Vector2 hi = glm::max(glm::max(place(px[0]), place(px[1])), glm::max(place(px[2]), place(px[3])));
+                const int a = static_cast<int>(text->alignment());
+                const float fx = static_cast<float>(a % 3) * 0.5f, fy = 1.0f - static_cast<float>(a / 3) * 0.5f;
+                const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+                const float x0 = lo.x + (hi.x - lo.x - w) * fx, y0 = lo.y + (hi.y - lo.y - h) * fy;
+                const Color tc(1.0f, 1.0f, 1.0f, c.a);
+                if (text->shadow()) {
+                    const float d = std::max(1.0f, static_cast<float>(size) / 16.0f);
+                    const Color sc(0.0f, 0.0f, 0.0f, c.a * text->effectColor().a * 0.6f);
+                    emit({Vector2(x0 + d, y0 - d), Vector2(x0 + d, y0 + h - d), Vector2(x0 + w + d, y0 + h - d),
+                          Vector2(x0 + w + d, y0 - d)},
+                         {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, sc, t->id);
+                }
+                emit({Vector2(x0, y0), Vector2(x0, y0 + h), Vector2(x0 + w, y0 + h), Vector2(x0 + w, y0)},
+                     {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, tc, t->id);
+            }
+        }
+    }
+    for (Transform* child : object.transform().children()) drawObject(child->gameObject(), canvas, tone, greyed, pressScale, pressCentre);
+}
+
+void UiPainter::draw(World& world, int width, int height, const std::optional<CameraView>& camera) {
+    if (!glReady_) return;
+    ++frame_;
+    width_ = width;
+    height_ = height;
+    camera_ = camera;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    batch_.clear();
+    batchTexture_ = 0;
+    for (Canvas* canvas : world.ui().canvasesInDrawOrder())
+        drawObject(canvas->gameObject(), *canvas, Color::white(), false, 1.0f, Vector2(0.0f));
+    flush(~0u);
+    batch_.clear();
+    glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Pictures not drawn for a few seconds go (changing labels would otherwise pile up).
+    if (frame_ % 240 == 0)
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (frame_ - it->second.lastUsed > 240) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+QuadBitmaps UiPainter::quadBitmaps() {
+    QuadBitmaps q;
+    q.text = [this](const QuadDraw& d, int pixelHeight) -> const Bitmap* {
+        if (worldRasters_.size() > 256) worldRasters_.clear();  // the renderer keeps its own copy
+        const Color fill(d.colour.r, d.colour.g, d.colour.b);
+        const Color outline(d.outlineColour.r, d.outlineColour.g, d.outlineColour.b);
+        const int outlinePx = d.outlineColour.a > 0.0f ? std::max(1, pixelHeight / 12) : 0;
+        Bitmap b = rasterText(d.content, pixelHeight, d.bold, fill, outlinePx ? std::optional<Color>(outline) : std::nullopt,
+                              outlinePx);
+        if (b.empty()) return nullptr;
+        // Colour is baked in; the quad then draws it untinted.
+        auto& slot = worldRasters_[d.content + std::to_string(pixelHeight)] = std::move(b);
+        return &slot;
+    };
+    q.sprite = [this](const std::string& key, int pixelHeight) -> const Bitmap* {
+        if (!sprites_) return nullptr;
+        std::optional<Bitmap> b = sprites_(key, pixelHeight, pixelHeight, std::nullopt);
+        if (!b || b->empty()) return nullptr;
+        if (worldRasters_.size() > 256) worldRasters_.clear();
+        auto& slot = worldRasters_["sprite:" + key + std::to_string(pixelHeight)] = std::move(*b);
+        return &slot;
+    };
+    return q;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Draws the world's canvases over the 3D picture: images (sprite pictures or plain colour, with
+// simple and filled types), texts through SDL2_ttf with DejaVu Sans, the pressed and disabled
+// looks of buttons, canvas-group alpha and sibling order. Also rasters world-space texts for
+// the GL renderer. Needs the current GL context of the render target.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/sdl/GlRenderer.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Canvas;
+
+/// A sprite's picture at a pixel size, in the sprite's own colours or in `variant`.
+using SpritePictureSource =
+    std::function<std::optional<Bitmap>(const std::string& name, int width, int height, std::optional<Color> variant)>;
+
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    /// Where sprite pictures come from; without one, images draw as their plain colour.
+    void setSpriteSource(SpritePictureSource source) { sprites_ = std::move(source); }
+    /// Draws every root canvas bottom first on a target of `width` × `height` pixels; world-space
+    /// canvases are placed through `camera`.
+    void draw(World& world, int width, int height, const std::optional<CameraView>& camera = std::nullopt);
+    /// Text and sprite rasters for world-space texts and sprites of the 3D renderer.
+    QuadBitmaps quadBitmaps();
+
+    /// One line (or wrapped block when `wrapWidth` > 0) of text, with an optional outline of
+    /// `outlinePixels` in `outline` colour. Empty when the font is missing.
+    Bitmap rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
+                      std::optional<Color> outline, int outlinePixels, int wrapWidth = 0);
+    bool fontsLoaded() const { return ttfReady_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey, float pressScale,
+                    Vector2 pressCentre);
+    void flush(unsigned texture);
+    Texture* cachedTexture(const std::string& key, const std::function<Bitmap()>& make);
+    TTF_Font* font(int pixelSize, bool bold);
+    std::array<Vector2, 4> toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const;
+
+    bool ttfReady_ = false;
+    bool glReady_ = false;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int uTarget_ = -1, uTex_ = -1;
+    int width_ = 1, height_ = 1;
+    std::optional<CameraView> camera_;
+    std::vector<Vertex> batch_;
+    unsigned batchTexture_ = 0;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Texture> textures_;
+    std::unordered_map<std::string, Bitmap> worldRasters_;
+    std::uint64_t frame_ = 0;
+    SpritePictureSource sprites_;
+};
+
+/// Where the DejaVu fonts are (fonts-dejavu-core); empty when missing.
+std::string dejaVuPath(bool bold);
+
+}  // namespace engine

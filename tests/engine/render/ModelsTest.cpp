@@ -1,0 +1,155 @@
+// Built models: every template kind builds with its parts, sizes rise with tier, level and boss
+// rank, meshes are shared between instances, and the rig poses parts from the animation state.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/log/Log.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/models/ModelRig.h"
+#include "engine/render/models/Models.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// World-space height of everything a model draws.
+float modelHeight(const GameObject& root) {
+    float lo = 1e9f, hi = -1e9f;
+    for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>()) {
+        if (!r->visible || !r->mesh) continue;
+        for (const Vector3& p : r->mesh->positions) {
+            const float y = r->transform().transformPoint(p).y;
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    }
+    return hi - lo;
+}
+
+const MonsterColour kColours[] = {MonsterColour::Blue, MonsterColour::Green, MonsterColour::Orange,
+                                  MonsterColour::Purple, MonsterColour::Red};
+
+}  // namespace
+
+TEST(Models, MonstersGrowPerTierAndEachKindHasItsOwnSilhouette) {
+    World world;
+    std::set<const Mesh*> bodies;
+    for (MonsterColour c : kColours) {
+        float previous = 0.0f;
+        for (int tier = 0; tier < 3; ++tier) {
+            Model m = buildMonsterModel(world, c, tier);
+            ASSERT_NE(m.root, nullptr);
+            ASSERT_NE(m.hand, nullptr) << monsterName(c);
+            ASSERT_NE(m.rig, nullptr);
+            EXPECT_NE(m.root->getComponent<BlobShadow>(), nullptr);
+            for (RigPart p : {RigPart::Body, RigPart::Head, RigPart::ArmLeft, RigPart::ArmRight, RigPart::LegLeft,
+                              RigPart::LegRight})
+                EXPECT_NE(m.rig->part(p), nullptr) << monsterName(c);
+            const float h = modelHeight(*m.root);
+            EXPECT_GT(h, previous * 1.1f) << monsterName(c) << " tier " << tier;
+            previous = h;
+            bodies.insert(m.rig->part(RigPart::Body)->gameObject().getComponent<MeshRenderer>()->mesh.get());
+        }
+        EXPECT_EQ(c == MonsterColour::Purple, buildMonsterModel(world, c, 0).glow != nullptr);
+    }
+    EXPECT_EQ(bodies.size(), 15u);  // no two kinds or tiers share a body shape
+}
+
+TEST(Models, ThreatRisesWithEnemyLevelAndBossesTowerOverMonsters) {
+    World world;
+    const float monster = modelHeight(*buildMonsterModel(world, MonsterColour::Blue, 0).root);
+    float previous = 0.0f;
+    for (int level = 0; level < 20; level += 3) {
+        const float h = modelHeight(*buildEnemyModel(world, level).root);
+        EXPECT_GT(h, previous) << "level " << level;
+        previous = h;
+    }
+    for (BossKind kind : {BossKind::Brontle, BossKind::Pellow, BossKind::Vesk}) {
+        const float h = modelHeight(*buildBossModel(world, kind).root);
+        EXPECT_GE(h, 2.0f * monster);
+        EXPECT_LE(h, 3.2f * monster);
+    }
+    // Out-of-range levels use the nearest kind instead of failing.
+    EXPECT_NE(buildEnemyModel(world, 40).root, nullptr);
+}
+
+TEST(Models, InstancesShareMeshesWithinAWorld) {
+    World world;
+    Model a = buildMonsterModel(world, MonsterColour::Red, 1);
+    Model b = buildMonsterModel(world, MonsterColour::Red, 1);
+    const auto ra = a.root->getComponentsInChildren<MeshRenderer>();
+    const auto rb = b.root->getComponentsInChildren<MeshRenderer>();
+    ASSERT_EQ(ra.size(), rb.size());
+    for (std::size_t i = 0; i < ra.size(); ++i) EXPECT_EQ(ra[i]->mesh, rb[i]->mesh);
+}
+
+TEST(Models, SceneryCastleTubeAndEffectsBuild) {
+    World world;
+    for (ThemeKind kind : {ThemeKind::Forest, ThemeKind::Desert, ThemeKind::Snow}) {
+        GameObject& theme = buildTheme(world, kind);
+        EXPECT_GE(theme.getComponentsInChildren<MeshRenderer>().size(), 2u);
+    }
+    // The last theme enabled sets the sky.
+    EXPECT_GT(world.state<RenderSettings>().skyBottom.b, world.state<RenderSettings>().skyBottom.r * 0.9f);
+    GameObject& castle = buildCastle(world);
+    bool gate = false, flag = false;
+    for (Transform* child : castle.transform().children()) {
+        gate = gate || child->gameObject().name() == "Gate";
+        flag = flag || child->gameObject().name() == "Flag";
+    }
+    EXPECT_TRUE(gate && flag);
+    EXPECT_FALSE(buildTestTube(world).getComponentsInChildren<MeshRenderer>().empty());
+    for (EffectKind k : {EffectKind::Confetti, EffectKind::Hit, EffectKind::PunchHit, EffectKind::Gold,
+                         EffectKind::Lightning, EffectKind::Explosion, EffectKind::Transform, EffectKind::Meteor,
+                         EffectKind::Target})
+        buildEffect(world, k);
+    for (int i = 0; i < 120; ++i) world.tick(kFrame);  // every effect plays through without a fault
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+TEST(ModelRigPose, StatesMoveTheRightParts) {
+    struct Case {
+        const char* what;
+        RigPart part;
+        int state;
+        float time, progress;
+        float minPitch, maxPitch;  ///< euler.x range
+    };
+    const Case cases[] = {
+        {"run swings the left leg forward", RigPart::LegLeft, 1, 0.1f, 0.0f, 20.0f, 40.0f},
+        {"run swings the right leg back", RigPart::LegRight, 1, 0.1f, 0.0f, -40.0f, -20.0f},
+        {"attack winds the arm up", RigPart::ArmRight, 2, 0.0f, 0.35f, -111.0f, -100.0f},
+        {"attack strikes through", RigPart::ArmRight, 2, 0.0f, 0.5f, 45.0f, 51.0f},
+        {"attack recovers", RigPart::ArmRight, 2, 0.0f, 1.0f, -1.0f, 1.0f},
+        {"dance raises the arms", RigPart::ArmLeft, 3, 0.3f, 0.0f, 179.0f, 181.0f},
+        {"die topples the body", RigPart::Body, 4, 0.0f, 0.6f, -86.0f, -84.0f},
+        {"idle keeps the legs still", RigPart::LegLeft, 0, 0.7f, 0.0f, -0.1f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        const RigPose p = ModelRig::pose(c.part, c.state, c.time, c.progress, 1.0f);
+        EXPECT_GE(p.euler.x, c.minPitch) << c.what;
+        EXPECT_LE(p.euler.x, c.maxPitch) << c.what;
+    }
+}
+
+TEST(ModelRigPose, FollowsTheModelsAnimatorAndRestsWhenReused) {
+    World world;
+    auto controller = std::make_shared<AnimatorController>();
+    for (int v = 0; v <= 4; ++v) controller->states.push_back({v, AnimatorClip{"clip", 1.0f, v != 4, "", {}}});
+    Model m = buildMonsterModel(world, MonsterColour::Green, 0);
+    Animator& animator = m.root->addComponent<Animator>(controller);
+    Transform& body = *m.rig->part(RigPart::Body);
+    const Quaternion rest = body.localRotation();
+    animator.setInteger("Action", 4);
+    for (int i = 0; i < 60; ++i) world.tick(kFrame);
+    EXPECT_NEAR(eulerFromQuat(body.localRotation()).x, 360.0f - 85.0f, 1.0f);  // lying on its back
+    // Back from the pool: idle again, upright.
+    animator.setInteger("Action", 0);
+    world.tick(kFrame);
+    EXPECT_LT(glm::degrees(glm::angle(body.localRotation() * glm::inverse(rest))), 3.0f);
+}

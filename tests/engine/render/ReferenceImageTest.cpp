@@ -1,0 +1,130 @@
+// Small fixed scenes drawn offscreen by the GL renderer and compared, within a tolerance, to
+// committed 180 x 390 pictures in tests/data/reference. Set HEXHORDE_UPDATE_REFERENCE=1 to
+// rewrite them after a deliberate change of look; every run leaves its pictures in the
+// test's temporary folder for a look.
+#include <gtest/gtest.h>
+
+#ifdef HEXHORDE_HAS_GL
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/sdl/OffscreenGl.h"
+#include "engine/render/sdl/Png.h"
+#include "engine/ui/sdl/UiPainter.h"
+#include "engine/scene/World.h"
+#include "tests/engine/render/ReferenceScenes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kRefWidth = 180, kRefHeight = 390;
+
+struct SceneCase {
+    std::string name;
+    std::function<void(World&)> build;
+};
+
+class ReferenceImages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gl_ = std::make_unique<OffscreenGl>();
+        if (!gl_->ok()) GTEST_SKIP() << "no offscreen OpenGL ES 3 available: " << gl_->error();
+        renderer_ = std::make_unique<GlRenderer>(4);
+        ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+        painter_ = std::make_unique<UiPainter>();
+        renderer_->setImages(painter_->quadBitmaps());
+    }
+    void TearDown() override {
+        painter_.reset();
+        renderer_.reset();
+        gl_.reset();
+    }
+
+    // Drawn at twice the size and reduced, so edges average out the same way on every run.
+    Bitmap draw(World& world, Bitmap* full = nullptr) {
+        const CameraView cam = referenceCamera(kRefWidth * 2, kRefHeight * 2);
+        renderer_->render(collectFrame(world, cam));
+        renderer_->drawOnTarget([&] { painter_->draw(world, cam.width, cam.height, cam); });
+        Bitmap pixels = renderer_->readPixels();
+        if (full) *full = pixels;
+        return resizeBitmap(pixels, kRefWidth, kRefHeight);
+    }
+
+    std::unique_ptr<OffscreenGl> gl_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiPainter> painter_;
+};
+
+}  // namespace
+
+TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
+    const std::vector<SceneCase> cases = {
+        {"shapes", buildShapesScene},
+        {"lineup", buildLineupScene},
+        {"battlefield", buildBattlefieldScene},
+        {"ui", buildUiScene},
+    };
+    const std::filesystem::path refDir = std::filesystem::path(HEXHORDE_TEST_DATA) / "reference";
+    const std::filesystem::path outDir = std::filesystem::temp_directory_path() / "hexhorde-reference";
+    std::filesystem::create_directories(outDir);
+    const bool update = std::getenv("HEXHORDE_UPDATE_REFERENCE") != nullptr;
+    for (const SceneCase& c : cases) {
+        WorldConfig config;
+        config.screenWidth = kRefWidth * 2;  // canvases lay out for the picture's size
+        config.screenHeight = kRefHeight * 2;
+        World world(config);
+        c.build(world);
+        for (int i = 0; i < 12; ++i) world.tick(1.0f / 60.0f);  // effects a little way in
+        Bitmap full;
+        const Bitmap actual = draw(world, &full);
+        std::string error;
+        ASSERT_TRUE(writePng((outDir / (c.name + ".png")).string(), actual, error)) << error;
+        ASSERT_TRUE(writePng((outDir / (c.name + "-full.png")).string(), full, error)) << error;
+        const std::string refPath = (refDir / (c.name + ".png")).string();
+        if (update) {
+            ASSERT_TRUE(writePng(refPath, actual, error)) << error;
+            continue;
+        }
+        const std::optional<Bitmap> expected = readPng(refPath, error);
+        ASSERT_TRUE(expected.has_value()) << error << " (HEXHORDE_UPDATE_REFERENCE=1 writes it)";
+        const BitmapDifference diff = compareBitmaps(actual, *expected);
+        EXPECT_LT(diff.meanAbsolute, 3.0) << c.name << ": see " << (outDir / (c.name + ".png")).string();
+        EXPECT_LT(diff.worstPixelShare, 0.01) << c.name << ": see " << (outDir / (c.name + ".png")).string();
+    }
+}
+
+TEST_F(ReferenceImages, OutlineDrawsARimAroundTheSelectedBodyOnly) {
+    World world;
+    buildShapesScene(world);
+    world.tick(1.0f / 60.0f);
+    const Bitmap with = draw(world);
+    for (MeshRenderer* r : world.state<RenderRegistry>().meshes) r->outline = false;
+    const Bitmap without = draw(world);
+    const BitmapDifference diff = compareBitmaps(with, without, 20);
+    EXPECT_GT(diff.worstPixelShare, 0.002);  // a visible rim
+    EXPECT_LT(diff.worstPixelShare, 0.05);   // but only a rim, not a repainted body
+}
+
+TEST_F(ReferenceImages, MeshBuffersFollowTheMeshesLifetime) {
+    World world;
+    buildShapesScene(world);
+    world.tick(1.0f / 60.0f);
+    draw(world);
+    const std::size_t before = renderer_->cachedMeshCount();
+    ASSERT_GT(before, 0u);
+    // A mesh replaced on a renderer (a recoloured unit) gets its own buffers, not stale ones.
+    MeshRenderer* first = world.state<RenderRegistry>().meshes.front();
+    MeshBuilder b;
+    b.box(Matrix4(1.0f), kVectorOne, rgb(0x22C55E));
+    first->mesh = b.share();
+    draw(world);
+    EXPECT_EQ(renderer_->cachedMeshCount(), before + 1);
+}
+
+#endif  // HEXHORDE_HAS_GL

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
@@ -52,6 +53,7 @@ void BuildGamePlayScene(World& w) {
     camera.setTag("MainCamera");
     camera.transform().setPosition(Vector3(0.0f, 13.3f, -15.3f));
     camera.transform().setEulerAngles(Vector3(43.5f, 0.0f, 0.0f));
+    camera.addComponent<engine::Camera>();  // 60 degrees vertical, near 0.3, far 1000
 
     // Ground: walkable for the agents, solid for the targeting ray.
     GameObject& ground = w.createObject("Ground");

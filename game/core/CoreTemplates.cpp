@@ -53,13 +53,14 @@ GameObject& BuildCastle(World& w) {
     // Placed at (0, 0, 49): the gate faces the army's last march (about z 30 to 54).
     GameObject& root = w.createObject("castle");
     root.addComponent<ModelLook>("castle", engine::Vector4(0.6f, 0.55f, 0.5f, 1.0f));
-    auto& zone = root.addComponent<engine::BoxCollider>(Vector3(14.0f, 3.0f, 1.0f));
+    // Both volumes float just above the ground: any collider counts, and the ground is one.
+    auto& zone = root.addComponent<engine::BoxCollider>(Vector3(14.0f, 2.6f, 1.0f));
     zone.setCenter(Vector3(0.0f, 1.5f, -4.0f));
     zone.setTrigger(true);
     CastleDestroy& castle = root.addComponent<CastleDestroy>();
     GameObject& gate = Child(w, root, "Gate", Vector3(0.0f, 0.0f, -5.0f));
     gate.setTag(Constant::CASTLE_DESTROY_TAG);
-    auto& gateZone = gate.addComponent<engine::BoxCollider>(Vector3(14.0f, 3.0f, 1.0f));
+    auto& gateZone = gate.addComponent<engine::BoxCollider>(Vector3(14.0f, 2.6f, 1.0f));
     gateZone.setCenter(Vector3(0.0f, 1.5f, 0.0f));
     gateZone.setTrigger(true);
     castle.gatePoint = &Child(w, root, "GatePoint", Vector3(0.0f, 0.0f, -3.0f)).transform();

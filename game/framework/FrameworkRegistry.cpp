@@ -13,6 +13,11 @@
 #include "game/framework/ads/AdsManager.h"
 #include "game/framework/ads/MainThreadDispatcher.h"
 #include "game/framework/analytics/AnalysticManager.h"
+#include "game/framework/fakeprogress.h"
+#include "engine/core/Color.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -37,6 +42,50 @@ FirstLoadingLayout LoadLayout(engine::World& world) {
     return layout;
 }
 
+engine::GameObject& UiChild(engine::World& world, engine::GameObject& parent, const char* name, engine::Vector2 anchorMin,
+                            engine::Vector2 anchorMax, engine::Vector2 size, engine::Vector2 position) {
+    engine::GameObject& go = world.createObject(name, &parent.transform());
+    auto& rect = engine::requireRectTransform(go);
+    rect.setAnchors(anchorMin, anchorMax);
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(position);
+    return go;
+}
+
+// The loading screen: a full-screen backdrop, the title, "Loading..." and a bar that fills with
+// the loading's progress; the whole canvas fades in.
+void BuildLoadingScreen(engine::World& world, NLX::NLXFirstLoading& loading) {
+    engine::GameObject& root = world.createObject("FakeLoadingCanvas");
+    root.addComponent<engine::Canvas>();
+    auto& group = root.addComponent<engine::CanvasGroup>();
+    UiChild(world, root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})
+        .addComponent<engine::Image>()
+        .setColor(engine::Color::fromBytes(24, 28, 48));
+    auto& title = UiChild(world, root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 200}, {0, 300})
+                      .addComponent<engine::Text>("HEXHORDE");
+    title.setFontSize(120.0f);
+    title.setBold(true);
+    auto& text = UiChild(world, root, "txtLoading", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 100}, {0, -500})
+                     .addComponent<engine::Text>("Loading...");
+    text.setFontSize(54.0f);
+    UiChild(world, root, "BarBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 40}, {0, -600})
+        .addComponent<engine::Image>()
+        .setColor(engine::Color(1.0f, 1.0f, 1.0f, 0.2f));
+    auto& bar = UiChild(world, root, "BarFill", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 40}, {0, -600})
+                    .addComponent<engine::Image>();
+    bar.setType(engine::ImageType::Filled);
+    bar.setFillMethod(engine::FillMethod::Horizontal);
+    bar.setFillAmount(0.0f);
+    engine::Handle<engine::Image> fill(bar);
+    loading.SubscribeProgress([fill](float p) {
+        if (fill) fill->setFillAmount(p);
+    });
+    auto& fade = root.addComponent<NLX::fakeprogress>();
+    fade.loading = loading;
+    fade.txtLoading = text;
+    fade.fakeLoadingCanvas = group;
+}
+
 void BuildFirstLoading(engine::World& world) {
     const FirstLoadingLayout layout = LoadLayout(world);
     engine::World::BuildScope scope(world);
@@ -49,6 +98,7 @@ void BuildFirstLoading(engine::World& world) {
     loading.fakeLoadingTime = layout.fakeLoadingTime;
     if (layout.developmentLoadingTime && *layout.developmentLoadingTime > 0.0f && world.app().isDevelopmentBuild())
         loading.fakeLoadingTime = *layout.developmentLoadingTime;
+    BuildLoadingScreen(world, loading);
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/MatchManager.h"
+#include "game/levels/TestLevel.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/EnemySide.h"
+#include "game/units/EnemySideManager.h"
 #include "game/core/PoolingSystem.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
@@ -14,6 +22,68 @@ EnumPrefab LevelSpawner::ThemeFor(int level, EnumPrefab stored) {
     if (level % 20 == 0) return EnumPrefab::Prefab_Theme_Desert;
     if (level % 10 == 0) return EnumPrefab::Prefab_Theme_Forest;
     return stored;
+}
+
+void LevelSpawner::onStart() {
+    engine::World& w = world();
+    DataManager* data = DataManager::Instance(w);
+    const int stored = data->playerData.level;
+    // Choose the level: a designer's test level, the authored one, or none (generated).
+    currentLevel.reset();
+    GameManager* game = w.findObjectOfType<GameManager>(true);
+    TestLevel* test = game ? game->testLevel.get() : nullptr;
+    if (test && test->isTest && test->testLevel)
+        currentLevel = *test->testLevel;
+    else if (stored >= 0 && stored < static_cast<int>(data->levels.size()))
+        currentLevel = data->levels[static_cast<std::size_t>(stored)];
+    PlaceTheme(stored);
+    if (!currentLevel) return;  // the generator builds levels beyond the authored ones
+    MatchManager::Instance(w)->stages = static_cast<int>(currentLevel->stages.size());
+    BuildMap(*currentLevel);
+}
+
+void LevelSpawner::PlaceTheme(int level) {
+    DataManager* data = DataManager::Instance(world());
+    const EnumPrefab theme = ThemeFor(level, data->playerData.currentTheme);
+    data->playerData.currentTheme = theme;
+    PoolingSystem::Instance(world())->SpawnOnParent(theme, themeContainer);
+}
+
+void LevelSpawner::BuildMap(const LevelData& level) {
+    engine::World& w = world();
+    ActorSpawner* spawner = ActorSpawner::Instance(w);
+    EnemySideManager* enemies = spawner->enemySideManager;
+    PoolingSystem* pool = PoolingSystem::Instance(w);
+    if (!enemies) {
+        w.log().error("LevelSpawner: the actor spawner has no enemy army; the level is not built.");
+        return;
+    }
+    enemies->enemyByState.clear();
+    for (std::size_t i = 0; i < level.stages.size(); ++i) {
+        const LevelBaseData& stage = level.stages[i];
+        const int s = static_cast<int>(i);
+        enemies->enemyByState.emplace_back();
+        for (const ObjectMapData& p : stage.playerSides) spawner->SpawnPlayerSideActor(p.enumPrefab, p.position);
+        for (const ObjectMapData& e : stage.enemySides) spawner->SpawnEnemySideActor(e.enumPrefab, e.position, s, false);
+        for (const EnemyMapData& b : stage.boss) {
+            engine::GameObject* obj = pool->SpawnOnParent(b.enumPrefab, enemies->enemyContainer);
+            EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
+            if (!enemy) {
+                w.log().error("LevelSpawner: stage " + std::to_string(s) + " boss " +
+                              std::string(EnumPrefabName(b.enumPrefab)) + " is not an enemy template; skipped.");
+                continue;
+            }
+            obj->transform().setLocalPosition(b.position);
+            enemy->UpdateAttribute(b.health, b.attackSpeed, b.attackRange, b.damage);
+            enemies->enemyByState[i].emplace_back(enemy);
+        }
+        for (const ObjectMapData& d : stage.decoratedObj)
+            if (engine::GameObject* obj = pool->SpawnOnNewPooling(d.enumPrefab, d.position))
+                obj->transform().setParent(levelContainer, true);
+    }
+    hasDestroyCastle = level.destroyCastle;
+    hasUnlockCard = level.hasUnlockCard;
+    hasOfferCard = level.hasOfferCard;
 }
 
 void LevelSpawner::DespawnTheme() {

@@ -13,6 +13,9 @@ class LevelSpawner : public Singleton<LevelSpawner> {
 public:
     explicit LevelSpawner(engine::GameObject& owner);
 
+    /// Builds the level of the stored level number (or the designer's test level).
+    void onStart() override;
+
     /// Releases the theme (first child of themeContainer) to the pool.
     void DespawnTheme();
     void SetupExtraCard();
@@ -28,4 +31,8 @@ public:
     bool hasUnlockCard = false;
     bool hasOfferCard = false;
     std::optional<LevelData> currentLevel;  ///< none for a generated level
+
+private:
+    void PlaceTheme(int level);
+    void BuildMap(const LevelData& level);
 };

@@ -81,6 +81,8 @@ void GamePlayCanvas::Btn_StartGame() {
             }
             ActorSpawner::Instance(w)->ActiveAllHealthBar(true);
             if (auto* analytics = NLX::Analystic::AnalysticManager::Instance(w)) analytics->Log_LevelStart(level);
+            // The tutorial hand itself comes with the HUD's tutorial; here it is only armed.
+            if (hud->hasTut) hud->showTut = true;
             if (spawner->hasOfferCard)
                 CounterHelper::Instance(w)->QueueAction(
                     0.2f,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
@@ -91,6 +92,11 @@ UICanvas* UIManager::BackTop() const {
     for (auto it = backCanvas.rbegin(); it != backCanvas.rend(); ++it)
         if (UICanvas* c = it->get()) return c;
     return nullptr;
+}
+
+// Tested as held, so the action runs on every frame the key is down.
+void UIManager::onLateUpdate() {
+    if (world().input().backKeyHeld()) RunBackAction();
 }
 
 void UIManager::RunBackAction() {

@@ -16,6 +16,7 @@ public:
     explicit UIManager(engine::GameObject& owner);
 
     void onCreate() override;
+    void onLateUpdate() override;  ///< the back key, after every per-frame update
 
     /// The live screen of `ID`, created (not opened) from its template when absent; null when
     /// no template exists.

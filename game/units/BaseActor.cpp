@@ -10,7 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/FsmState.h"
-#include "game/units/HealthBarLook.h"
+#include "engine/ui/Widgets.h"
 #include "game/units/ModelLook.h"
 #include "game/units/ModelSetup.h"
 #include "game/units/OutlineDrawer.h"
@@ -365,7 +365,6 @@ void BaseActor::SetAgentDestination(Vector3 destination) {
 }
 
 void BaseActor::UpdateHealthText() {
-    if (!healthLook) return;
-    healthLook->text = std::to_string(health);
-    healthLook->fill = initHealth != 0 ? static_cast<float>(health) / static_cast<float>(initHealth) : 0.0f;
+    if (healthText) healthText->setText(std::to_string(health));
+    if (healthImg) healthImg->setFillAmount(initHealth != 0 ? static_cast<float>(health) / static_cast<float>(initHealth) : 0.0f);
 }

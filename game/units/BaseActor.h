@@ -28,7 +28,6 @@ class Text;
 class Image;
 }  // namespace engine
 
-class HealthBarLook;
 class ModelLook;
 class OutlineDrawer;
 
@@ -115,10 +114,9 @@ public:
     std::vector<engine::Handle<OutlineDrawer>> outlineDrawer;
     engine::Handle<BaseActor> currentTarget;
     int initHealth = 20;
-    engine::GameObject* healthBar = nullptr;  ///< child of the shell
-    engine::Text* healthText = nullptr;
-    engine::Image* healthImg = nullptr;
-    HealthBarLook* healthLook = nullptr;  ///< the bar's values as data, on healthBar
+    engine::GameObject* healthBar = nullptr;  ///< child of the shell: a world-space canvas
+    engine::Text* healthText = nullptr;       ///< on healthBar's subtree
+    engine::Image* healthImg = nullptr;       ///< filled to health / initHealth
     FsmSystem fsm;
     std::string CURRENT_STATE;
     int CURRENT_ACTION = 0;

@@ -1,5 +1,6 @@
 #include "game/units/Lazer.h"
 
+#include "engine/render/Renderers.h"
 #include "game/units/UnitServices.h"
 
 Lazer::Lazer(engine::GameObject& owner) : engine::Component(owner) {}
@@ -15,7 +16,6 @@ void Lazer::onEnable() {
     }
     SoundManager& sound = units::Sound(world());
     sound.PlaySound(sound.LazerSFX);
-    lr.points[0] = transform().position();
-    lr.points[1] = targetPoint;
+    if (lr) lr->setPositions(transform().position(), targetPoint);
     if (hitEffect) hitEffect->transform().setPosition(targetPoint);
 }

@@ -6,6 +6,10 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
+namespace engine {
+class LineRenderer;
+}
+
 class Lazer : public engine::Component {
 public:
     explicit Lazer(engine::GameObject& owner);
@@ -15,12 +19,7 @@ public:
     void SetTarget(engine::Transform* target);
     void SetTargetPoint(engine::Vector3 targetPoint);
 
-    /// The beam as the renderer draws it: a line between two world points.
-    struct Line {
-        engine::Vector3 points[2]{};
-    };
-
-    Line lr;
+    engine::LineRenderer* lr = nullptr;  ///< on the emitter; point 0 = emitter, 1 = landing point
     engine::GameObject* hitEffect = nullptr;
 
 private:

@@ -1,6 +1,5 @@
-// An extra pass that draws its object's renderer again with an outline material, to highlight
-// units selected by the targeting circle. The pass is a command list per camera, attached after
-// opaque geometry; a disabled drawer detaches all of them.
+// The outline pass of one model part, to highlight units selected by the targeting circle: while
+// the drawer is enabled the part's mesh renderer draws its outline pass after opaque geometry.
 #pragma once
 
 #include <string>
@@ -12,6 +11,7 @@ class OutlineDrawer : public engine::Component {
 public:
     explicit OutlineDrawer(engine::GameObject& owner);
 
+    void onEnable() override;
     void onDisable() override;
 
     std::string material = "Outline";  ///< authored outline material

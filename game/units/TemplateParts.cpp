@@ -2,7 +2,9 @@
 
 #include "engine/scene/World.h"
 #include "game/units/BaseActor.h"
-#include "game/units/HealthBarLook.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/units/ModelLook.h"
 
 namespace unit_templates {
@@ -41,11 +43,35 @@ ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::stri
 }
 
 void AddHealthBar(engine::World& w, BaseActor& unit, float height) {
+    // A world-space canvas 100 x 18 units, scaled to one world unit wide above the unit.
     engine::GameObject& bar = w.createObject("HealthBar", &unit.gameObject().transform());
     bar.transform().setLocalPosition(engine::Vector3(0.0f, height, 0.0f));
-    bar.addComponent<ModelLook>("HealthBar", engine::Vector4(0.2f, 0.9f, 0.2f, 1.0f));
+    bar.transform().setLocalScale(engine::Vector3(0.01f));
+    auto& canvas = bar.addComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
+    canvas.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
+
+    engine::GameObject& back = w.createObject("Back", &bar.transform());
+    auto& backImg = back.addComponent<engine::Image>(engine::Sprite("bar_back", engine::Vector2(100.0f, 18.0f)));
+    backImg.setColor(engine::Color(0.1f, 0.1f, 0.1f, 0.8f));
+    backImg.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
+
+    engine::GameObject& fill = w.createObject("Fill", &bar.transform());
+    auto& fillImg = fill.addComponent<engine::Image>(engine::Sprite("bar_fill", engine::Vector2(96.0f, 14.0f)));
+    fillImg.setType(engine::ImageType::Filled);
+    fillImg.setFillMethod(engine::FillMethod::Horizontal);
+    fillImg.setColor(unit.sideId == EnumPrefab::Prefab_PlayerSideActor ? engine::Color(0.25f, 0.85f, 0.3f)
+                                                                       : engine::Color(0.9f, 0.25f, 0.2f));
+    fillImg.rectTransform().setSizeDelta(engine::Vector2(96.0f, 14.0f));
+
+    engine::GameObject& label = w.createObject("Text", &bar.transform());
+    auto& text = label.addComponent<engine::Text>();
+    text.setFontSize(14.0f);
+    text.setAlignment(engine::TextAlignment::Center);
+    text.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
+
     unit.healthBar = &bar;
-    unit.healthLook = &bar.addComponent<HealthBarLook>();
+    unit.healthImg = &fillImg;
+    unit.healthText = &text;
 }
 
 }  // namespace unit_templates

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/render/Renderers.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/core/Catalogue.h"
@@ -73,6 +74,10 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
         engine::GameObject& emitter = w.createObject(side == 0 ? "LazerLeft" : "LazerRight", &go.transform());
         emitter.transform().setLocalPosition(Vector3(side == 0 ? -0.25f : 0.25f, 1.0f * r.scale, 0.3f));
         auto& lazer = emitter.addComponent<Lazer>();
+        auto& line = emitter.addComponent<engine::LineRenderer>();
+        line.startWidth = line.endWidth = 0.08f;
+        line.startColour = line.endColour = Vector4(0.8f, 0.4f, 1.0f, 1.0f);
+        lazer.lr = &line;
         ModelLook& hit = AddPart(w, emitter, "HitEffect", "BeamHit", Vector3(0.0f), Vector4(0.8f, 0.4f, 1.0f, 1.0f));
         lazer.hitEffect = &hit.gameObject();
         emitter.setActive(false);

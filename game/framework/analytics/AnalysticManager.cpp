@@ -15,7 +15,7 @@ T& CreateChild(engine::World& world, engine::GameObject& parent, const std::stri
 }
 }  // namespace
 
-// Both providers always exist, whatever the settings say about analytics; AppsFlyer first.
+// Both providers always exist, whatever the settings say about analytics; attribution first.
 void AnalysticManager::onCreate() {
     if (!RegisterInstance()) return;
     analytics.push_back(&CreateChild<AppsFlyerAnalystic>(world(), gameObject(), "AppsFlyer Analytic"));

@@ -1,5 +1,5 @@
-// The analytics front door: every call goes to each provider in list order (AppsFlyer first,
-// Firebase second; both always exist). The providers are children of the manager's object and
+// The analytics front door: every call goes to each provider in list order (AppsFlyerAnalystic
+// first, FirebaseAnalystic second; both always exist). The providers are children of the manager's object and
 // live as long as it does.
 #pragma once
 
@@ -21,9 +21,9 @@ public:
 
     /// Starts every provider.
     void Initialize() override;
-    /// Starts only the Firebase provider (when the first loading runs out).
+    /// Starts only the FirebaseAnalystic provider (when the first loading runs out).
     void InitializeFirebase();
-    /// Starts only the AppsFlyer provider (at the start of the first loading).
+    /// Starts only the AppsFlyerAnalystic provider (at the start of the first loading).
     void InitializeAppflyer();
 
     void LogEvent(const std::string& nameEvent) override;

@@ -47,7 +47,7 @@ void AdStandIn::RequestShow(AdFormat format, std::string unitId, std::string pla
 
 void AdStandIn::RunAfter(float seconds, std::function<void()> action) {
     std::lock_guard<std::mutex> lock(inboxMutex_);
-    timerInbox_.push_back(Timer{0.0, seconds, false, std::move(action)});
+    timerInbox_.push_back(Timer{0.0, seconds, std::move(action)});
 }
 
 // --- main thread -------------------------------------------------------------------------------
@@ -80,14 +80,12 @@ void AdStandIn::Pump() {
         std::lock_guard<std::mutex> lock(inboxMutex_);
         for (PendingLoad& l : loadInbox_) {
             l.due = now + std::max(0.0f, config_.loadLatency);
-            l.stamped = true;
             loadRecord_.push_back(LoadRecord{l.format, l.unitId, now});
             loads_.push_back(std::move(l));
         }
         loadInbox_.clear();
         for (Timer& t : timerInbox_) {
             t.due = now + std::max(0.0f, t.delay);
-            t.stamped = true;
             timers_.push_back(std::move(t));
         }
         timerInbox_.clear();

@@ -96,7 +96,6 @@ private:
         std::string unitId;
         LoadDone done;
         double due = 0.0;
-        bool stamped = false;
     };
     struct PendingShow {
         AdFormat format;
@@ -107,7 +106,6 @@ private:
     struct Timer {
         double due = 0.0;
         float delay = 0.0f;
-        bool stamped = false;
         std::function<void()> action;
     };
     struct Banner {

@@ -133,10 +133,10 @@ void FullScreenAd::LoadAd(const AdRequest&) {
 }
 
 void FullScreenAd::Show(const std::string& placement) {
-    if (!loaded_ || shown_.exchange(true)) {
-        const std::string why = loaded_ ? "The ad has already been shown." : "The ad is not ready yet.";
-        if (!loaded_) shown_ = false;
-        Deliver([e = AdError{kErrorShow, why}](const Handlers& h) {
+    // An ad object shows once, and only after it has loaded.
+    const char* refusal = !loaded_ ? "The ad is not ready yet." : shown_.exchange(true) ? "The ad has already been shown." : nullptr;
+    if (refusal) {
+        Deliver([e = AdError{kErrorShow, refusal}](const Handlers& h) {
             if (h.failedToShow) h.failedToShow(e);
         });
         return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -252,6 +253,14 @@ TEST_F(ShippedRecipes, EveryClipOfTheSoundTableIsThereAndNothingElse) {
     for (const auto& [name, e] : shippedClips()) expected.push_back(name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(ShippedRecipes, WriteAsWavWhereHexhordeSoundDumpPoints) {
+    // For listening or `sox FILE -n stat` outside the tests; nothing is written without the variable.
+    const char* dump = std::getenv("HEXHORDE_SOUND_DUMP");
+    if (!dump || !*dump) GTEST_SKIP() << "set HEXHORDE_SOUND_DUMP to a folder to get the clips as WAV";
+    std::filesystem::create_directories(dump);
+    for (const auto& r : *rendered_) EXPECT_TRUE(synth::writeWav(r.clip, std::string(dump) + "/" + r.clip.name + ".wav"));
 }
 
 TEST_F(ShippedRecipes, AreTheirLengthAudibleCleanAndNeverClip) {

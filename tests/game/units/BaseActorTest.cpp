@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "game/units/HealthBarLook.h"
+#include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
 
 using engine::Vector3;
@@ -42,7 +42,7 @@ TEST(BaseActor, LethalDamageKillsOnceAndReturnsTheShellAfterTwoSeconds) {
     p->TakeDamage(3);
     EXPECT_EQ(p->health, 0);
     EXPECT_TRUE(p->IsDead());
-    EXPECT_EQ(p->healthLook->text, "0");
+    EXPECT_EQ(p->healthText->text(), "0");
     EXPECT_EQ(p->CURRENT_ACTION, Constant::DIE_ANIM);
     EXPECT_EQ(u.counter->queuedActions.size(), 1u);
     p->TakeDamage(5);  // dying: ignored, no second return is queued
@@ -106,6 +106,7 @@ TEST(BaseActor, LevelUpEvolvesRecoloursOrAppliesTheTopTierBonus) {
 
 TEST(BaseActor, PowerLevelAddsHealthToPlayerModelsButNotToSheepOrEnemies) {
     UnitWorld u;
+    u.run(0.05f);  // the record is loaded on the first frame
     u.data->playerData.powerLevel = 3;
     const int blue = u.data->FindActor(EnumPrefab::Prefab_BlueMonster_1)->health;
     const int sheep = u.data->FindActor(EnumPrefab::Prefab_Sheep)->health;
@@ -126,8 +127,8 @@ TEST(BaseActor, UpgradeMakesThePresentHealthFull) {
     EXPECT_EQ(p->health, 17);
     EXPECT_EQ(p->initHealth, 17);
     EXPECT_EQ(p->damage, 9);
-    EXPECT_EQ(p->healthLook->text, "17");
-    EXPECT_FLOAT_EQ(p->healthLook->fill, 1.0f);
+    EXPECT_EQ(p->healthText->text(), "17");
+    EXPECT_FLOAT_EQ(p->healthImg->fillAmount(), 1.0f);
 }
 
 TEST(BaseActor, UpdateActionWritesTheParameterOnlyWhenItChanges) {

@@ -2,6 +2,7 @@
 // data manager with the authored tables, a match, and the spawner with both army managers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -37,7 +38,8 @@ struct UnitWorld {
 
     explicit UnitWorld(int stages = 1) {
         RegisterUnitTemplates(world);
-        engine::World::BuildScope scope(world);
+        std::optional<engine::World::BuildScope> scope;
+        scope.emplace(world);
         engine::GameObject& managers = world.createObject("Managers");
         pool = &managers.addComponent<PoolingSystem>();
         pool->Prefabs = PoolingSystem::DefaultPrefabs();
@@ -61,6 +63,8 @@ struct UnitWorld {
         // The level's flags without its builder: these tests place their own units.
         level = &world.createObject("LevelSpawner").addComponent<LevelSpawner>();
         level->setEnabled(false);
+        scope.reset();
+        data->levels.clear();
     }
 
     void run(float seconds) {

@@ -10,6 +10,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/WindowBackend.h"
+#include "engine/audio/sdl/MixerBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlPointer.h"
 #include "engine/log/Log.h"
@@ -82,6 +83,7 @@ public:
         renderer_->setImages(ui_->quadBitmaps());
         openHaptics();
         attachAppHooks();
+        installMixerBackend(world_);  // without a device the null backend stays, with one log line
         updateRenderSize();
         world_.log().info(std::string("window: ") + std::to_string(width) + "x" + std::to_string(height) +
                           " points, GL " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -152,7 +154,7 @@ public:
             frame_.transparent.clear();
         }
         renderer_->render(frame_);
-        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_); });
+        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
         takeScreenshots(world);
 
         int dw = 1, dh = 1, ww = 1, wh = 1;

@@ -12,21 +12,28 @@ namespace {
 
 // --- shaders -----------------------------------------------------------------------------------
 
+// Instanced: one draw per mesh, with each instance's model matrix, colour, tint and emissive.
 const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColour;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in float iEmissive;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec4 vColour;
 out vec3 vWorld;
+out vec4 vTint;
+out float vEmissive;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColour = aColour;
+    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    vColour = aColour * iColour;
+    vTint = iTint;
+    vEmissive = iEmissive;
     gl_Position = uViewProj * w;
 }
 )";
@@ -38,9 +45,8 @@ precision mediump float;
 in vec3 vNormal;
 in vec4 vColour;
 in vec3 vWorld;
-uniform vec4 uColour;
-uniform vec4 uTint;
-uniform float uEmissive;
+in vec4 vTint;
+in float vEmissive;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyCol;
 uniform vec3 uFillDir;
@@ -53,16 +59,16 @@ uniform vec3 uEye;
 out vec4 fragColour;
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 base = vColour.rgb * uColour.rgb;
+    vec3 base = vColour.rgb;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float key = max(dot(n, -uKeyDir), 0.0);
     float fill = max(dot(n, -uFillDir), 0.0);
     vec3 v = normalize(uEye - vWorld);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
     vec3 lit = base * (ambient + uKeyCol * key + uFillCol * fill) + uRimCol * rim * (0.4 + 0.6 * key);
-    vec3 c = mix(lit, base, uEmissive);
-    c = mix(c, uTint.rgb, uTint.a);
-    fragColour = vec4(c, vColour.a * uColour.a);
+    vec3 c = mix(lit, base, vEmissive);
+    c = mix(c, vTint.rgb, vTint.a);
+    fragColour = vec4(c, vColour.a);
 }
 )";
 
@@ -174,6 +180,8 @@ void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0,
 }
 
 constexpr int kQuadStride = 9 * sizeof(float);
+constexpr int kInstanceFloats = 28;  // model 16, colour 4, tint 4, emissive 1, padding 3
+constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
 
 }  // namespace
 
@@ -199,6 +207,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool GlRenderer::buildPrograms() {
@@ -206,6 +215,7 @@ bool GlRenderer::buildPrograms() {
     sky_.id = mesh_.id ? link(kSkyVs, kSkyFs, error_) : 0;
     flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
     if (!flat_.id) return false;
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -296,6 +306,15 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int i = 0; i < 6; ++i) {  // model matrix (4 columns), colour, tint
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(24 * sizeof(float)));
+    glVertexAttribDivisor(9, 1);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
@@ -369,43 +388,61 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass) {
+void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
+                            bool keepOrder) {
     glUseProgram(mesh_.id);
     const Matrix4 vp = frame.camera.viewProjection();
     glUniformMatrix4fv(mesh_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     setLights(frame);
-    const int uModel = mesh_.at("uModel"), uNormal = mesh_.at("uNormalMat"), uColour = mesh_.at("uColour"),
-              uTint = mesh_.at("uTint"), uEmissive = mesh_.at("uEmissive");
-    for (const MeshDraw& d : draws) {
-        if (outlinePass && !d.outline) continue;
-        GpuMesh* g = gpuMesh(d.mesh);
-        Matrix4 model = d.model;
-        if (outlinePass) {
-            // The hull: the mesh grown about its own centre, drawn flat where the stencil says
-            // no outlined body is, so only a rim around the silhouette shows.
-            const Bounds& b = d.mesh->box;
-            const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
-            const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
-            model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
-                    glm::translate(Matrix4(1.0f), -b.centre());
-        } else {
-            glStencilFunc(GL_ALWAYS, d.outline ? 1 : 0, 0xFF);
+    // Runs of one mesh (and one outline flag, which sets the stencil) become one instanced draw;
+    // opaque draws are grouped by mesh, transparent ones keep their far-to-near order.
+    order_.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        if (!outlinePass || draws[i].outline) order_.push_back(i);
+    if (!keepOrder)
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            const MeshDraw &x = draws[a], &y = draws[b];
+            return x.mesh.get() != y.mesh.get() ? x.mesh.get() < y.mesh.get() : x.outline < y.outline;
+        });
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (std::size_t run = 0; run < order_.size();) {
+        const MeshDraw& first = draws[order_[run]];
+        std::size_t end = run + 1;
+        while (end < order_.size() && draws[order_[end]].mesh == first.mesh && draws[order_[end]].outline == first.outline)
+            ++end;
+        instances_.clear();
+        for (std::size_t k = run; k < end; ++k) {
+            const MeshDraw& d = draws[order_[k]];
+            Matrix4 model = d.model;
+            Vector4 colour = d.colour, tint = d.tint;
+            float emissive = d.emissive;
+            if (outlinePass) {
+                // The hull: the mesh grown about its own centre, drawn flat where the stencil says
+                // no outlined body is, so only a rim around the silhouette shows.
+                const Bounds& b = d.mesh->box;
+                const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
+                const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
+                model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
+                        glm::translate(Matrix4(1.0f), -b.centre());
+                colour = d.outlineColour;
+                tint = Vector4(Vector3(d.outlineColour), 1.0f);
+                emissive = 1.0f;
+            }
+            const float* m = &model[0][0];
+            instances_.insert(instances_.end(), m, m + 16);
+            instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
+                                                 emissive, 0.0f, 0.0f, 0.0f});
         }
-        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, &normalMat[0][0]);
-        if (outlinePass) {
-            glUniform4fv(uColour, 1, &d.outlineColour.x);
-            glUniform4f(uTint, d.outlineColour.r, d.outlineColour.g, d.outlineColour.b, 1.0f);
-            glUniform1f(uEmissive, 1.0f);
-        } else {
-            glUniform4fv(uColour, 1, &d.colour.x);
-            glUniform4fv(uTint, 1, &d.tint.x);
-            glUniform1f(uEmissive, d.emissive);
-        }
+        GpuMesh* g = gpuMesh(first.mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                     GL_STREAM_DRAW);
+        if (!outlinePass) glStencilFunc(GL_ALWAYS, first.outline ? 1 : 0, 0xFF);
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - run));
+        run = end;
     }
+    glBindVertexArray(0);
 }
 
 void GlRenderer::drawShadows(const RenderFrame& frame) {
@@ -526,7 +563,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    drawMeshes(frame, frame.opaque, false);
+    drawMeshes(frame, frame.opaque, false, false);
 
     // Blob shadows over the ground, under the units.
     glDisable(GL_CULL_FACE);
@@ -544,12 +581,12 @@ void GlRenderer::render(const RenderFrame& frame) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-    drawMeshes(frame, frame.opaque, true);
+    drawMeshes(frame, frame.opaque, true, false);
     glDisable(GL_STENCIL_TEST);
 
     // Transparent meshes far to near, then beams and camera-facing quads.
     glEnable(GL_BLEND);
-    drawMeshes(frame, frame.transparent, false);
+    drawMeshes(frame, frame.transparent, false, true);
     glDisable(GL_CULL_FACE);
     drawLines(frame);
     drawQuads(frame);

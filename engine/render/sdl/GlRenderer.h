@@ -74,7 +74,7 @@ private:
     GpuMesh* gpuMesh(const MeshPtr& mesh);
     Texture* texture(const std::string& key, const Bitmap* image);
     void drawSky(const RenderFrame& frame);
-    void drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass);
+    void drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass, bool keepOrder);
     void drawShadows(const RenderFrame& frame);
     void drawLines(const RenderFrame& frame);
     void drawQuads(const RenderFrame& frame);
@@ -90,11 +90,14 @@ private:
     Program mesh_, sky_, flat_;
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
+    unsigned instanceVbo_ = 0;          ///< streamed per-instance model matrix, colours, emissive
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, Texture> textures_;
     QuadBitmaps images_;
     std::uint64_t frameNumber_ = 0;
     std::vector<float> scratch_;
+    std::vector<float> instances_;
+    std::vector<std::size_t> order_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
+#include "engine/ui/art/Art.h"
 
 namespace engine {
 
@@ -126,6 +127,16 @@ std::string dejaVuPath(bool bold) {
 
 UiPainter::UiPainter() {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    // The game's vector art; an unknown name draws as the image's plain colour.
+    sprites_ = [](const std::string& name, int w, int h, std::optional<Color> variant) -> std::optional<Bitmap> {
+        art::Image picture = art::render(name, w, h, variant);
+        if (!picture.ok() || picture.width <= 0 || picture.height <= 0) return std::nullopt;
+        Bitmap b;
+        b.width = picture.width;
+        b.height = picture.height;
+        b.rgba = std::move(picture.rgba);
+        return b;
+    };
     const unsigned vs = compileShader(GL_VERTEX_SHADER, kVs), fs = compileShader(GL_FRAGMENT_SHADER, kFs);
     if (vs && fs) {
         program_ = glCreateProgram();
@@ -261,12 +272,15 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
     Color tone = inherited;
     bool greyed = inheritedGrey;
     RectTransform* rt = object.getComponent<RectTransform>();
+    std::string stateSuffix;  // the art draws its own pressed and disabled buttons
     if (const Button* button = object.getComponent<Button>(); button && button->enabled()) {
         if (button->disabled()) {
             greyed = true;
+            stateSuffix = "_disabled";
         } else if (button->pressed() && rt) {
             // Pressed: a little smaller and darker, about the button's centre.
             tone = tone * Color(0.85f, 0.85f, 0.85f, 1.0f);
+            stateSuffix = "_pressed";
             const auto px = toPixels(canvas, rt->worldCorners());
             pressCentre = (px[0] + px[2]) * 0.5f;
             pressScale *= 0.94f;
@@ -292,7 +306,12 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
             if (c.a <= 0.002f) continue;
             if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
                 unsigned tex = 0;
-                const Sprite& sprite = image->sprite();
+                Sprite sprite = image->sprite();
+                if (!stateSuffix.empty() && sprite.valid() && art::find(sprite.name + stateSuffix)) {
+                    sprite.name += stateSuffix;
+                    c = graphic->color();  // the drawing already shows the state
+                    c.a = graphic->effectiveAlpha() * inherited.a;
+                }
                 const float pw = glm::length(px[3] - px[0]), ph = glm::length(px[1] - px[0]);
                 if (sprite.valid() && sprites_) {
                     const int w = std::clamp(static_cast<int>(std::lround(pw)), 1, 2048);

@@ -38,7 +38,8 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    /// Where sprite pictures come from; without one, images draw as their plain colour.
+    /// Where sprite pictures come from (the game's vector art by default); without a picture
+    /// an image draws as its plain colour.
     void setSpriteSource(SpritePictureSource source) { sprites_ = std::move(source); }
     /// Draws every root canvas bottom first on a target of `width` × `height` pixels; world-space
     /// canvases are placed through `camera`.

@@ -140,13 +140,17 @@ void buildUiScene(World& world) {
     radial.setColor(Color::fromBytes(59, 130, 246));
     radial.setType(ImageType::Filled);
     radial.setFillAmount(0.7f);
+    GameObject& coin = widget(world, "Coin", bar.transform(), {420.0f, 0.0f}, {110.0f, 110.0f});
+    coin.addComponent<engine::Image>(Sprite("icon_coin", {128.0f, 128.0f}));
+    GameObject& card = widget(world, "Card", c, {330.0f, 150.0f}, {240.0f, 330.0f});
+    card.addComponent<engine::Image>(Sprite("card_multiply", {240.0f, 330.0f}));
     GameObject& faded = widget(world, "Faded", c, {0.0f, -200.0f}, {700.0f, 120.0f});
     faded.addComponent<CanvasGroup>().setAlpha(0.4f);
     faded.addComponent<engine::Image>().setColor(Color::fromBytes(239, 68, 68));
     const char* labels[] = {"Start", "Pressed", "Off"};
     for (int i = 0; i < 3; ++i) {
         GameObject& b = widget(world, labels[i], c, {-340.0f + 340.0f * i, -600.0f}, {300.0f, 160.0f});
-        b.addComponent<engine::Image>().setColor(Color::fromBytes(249, 115, 22));
+        b.addComponent<engine::Image>(Sprite("button_orange", {400.0f, 160.0f}));
         Button& button = b.addComponent<Button>();
         if (i == 2) button.setInteractable(false);
         GameObject& label = widget(world, "Label", b.transform(), {0.0f, 0.0f}, {300.0f, 160.0f});

@@ -2,6 +2,7 @@
 // data manager with the authored tables, a match, and the spawner with both army managers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -35,7 +36,8 @@ struct UnitWorld {
 
     explicit UnitWorld(int stages = 1) {
         RegisterUnitTemplates(world);
-        engine::World::BuildScope scope(world);
+        std::optional<engine::World::BuildScope> scope;
+        scope.emplace(world);
         engine::GameObject& managers = world.createObject("Managers");
         pool = &managers.addComponent<PoolingSystem>();
         pool->Prefabs = PoolingSystem::DefaultPrefabs();
@@ -56,6 +58,9 @@ struct UnitWorld {
         enemies->enemyByState.resize(static_cast<std::size_t>(stages));
         spawner->playerSideManager = players;
         spawner->enemySideManager = enemies;
+        scope.reset();
+        // Units are placed by hand here: a level spawner made on demand must not build level 0 too.
+        data->levels.clear();
     }
 
     void run(float seconds) {

@@ -13,6 +13,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
+#include "game/levels/LevelSpawner.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"
@@ -33,6 +34,7 @@ struct UnitWorld {
     ActorSpawner* spawner = nullptr;
     PlayerSideManager* players = nullptr;
     EnemySideManager* enemies = nullptr;
+    LevelSpawner* level = nullptr;
 
     explicit UnitWorld(int stages = 1) {
         RegisterUnitTemplates(world);
@@ -58,8 +60,10 @@ struct UnitWorld {
         enemies->enemyByState.resize(static_cast<std::size_t>(stages));
         spawner->playerSideManager = players;
         spawner->enemySideManager = enemies;
+        // The level's flags without its builder: these tests place their own units.
+        level = &world.createObject("LevelSpawner").addComponent<LevelSpawner>();
+        level->setEnabled(false);
         scope.reset();
-        // Units are placed by hand here: a level spawner made on demand must not build level 0 too.
         data->levels.clear();
     }
 

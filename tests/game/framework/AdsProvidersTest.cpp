@@ -5,10 +5,15 @@
 #include <optional>
 
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/framework/ads/AdsAdmob.h"
 #include "game/framework/ads/AdsManager.h"
 #include "game/framework/ads/AdsMaxMediation.h"
 #include "game/framework/ads/MainThreadDispatcher.h"
+#include "game/framework/sdk/AdViews.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
 
 using namespace frameworktest;
@@ -65,6 +70,17 @@ TEST(AdsAdmob, StartsTheFormatsOfAdTypeAndMakesTheBannerOnItsFirstShow) {
     EXPECT_EQ(admob.BannerObject()->Position(), NLX::Sdk::AdPosition::Bottom);
     t.Step(2);
     EXPECT_TRUE(admob.BannerObject()->OnScreen()) << "shown once it has loaded";
+    // On screen means a strip along the bottom edge of the window, above the game's canvases.
+    engine::Canvas* strip = nullptr;
+    for (engine::Canvas* c : t.world().ui().canvasesInDrawOrder())
+        if (c->sortOrder() == NLX::Sdk::kBannerSortOrder) strip = c;
+    ASSERT_NE(strip, nullptr);
+    auto* image = strip->gameObject().getComponentInChildren<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const auto corners = image->rectTransform().screenCorners();
+    EXPECT_NEAR(corners[0].y, 0.0f, 0.5f);
+    EXPECT_NEAR(corners[0].x, 0.0f, 0.5f);
+    EXPECT_NEAR(corners[3].x, static_cast<float>(t.world().config().screenWidth), 0.5f);
     admob.HideBannerAds();
     EXPECT_FALSE(admob.BannerObject()->OnScreen());
     admob.ShowBannerAds(NLX::Ads::BannerAdsPosition::TOP);

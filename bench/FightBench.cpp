@@ -1,7 +1,7 @@
 // One frame of the largest fight: 61 player units (the full formation, melee and ranged) against
 // 60 enemies of one stage, all engaged: state machines, target searches every frame, the crowd,
 // trigger volumes, animation events, projectiles and beams. Units are made too tough to die so
-// every measured frame is a frame of the full fight.
+// every measured frame is a frame of the full fight. One of the enemies is a Brontle boss.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
 #include "game/units/ActorSpawner.h"
+#include "game/units/BrontleBoss.h"
 #include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSide.h"
@@ -57,12 +58,19 @@ struct Battlefield {
                                                  EnumPrefab::Prefab_RedMonster_2};
         for (std::size_t i = 0; i < army.playerSidePos.size(); ++i)
             spawner->SpawnPlayerSideActor(kModels[i % 5], army.playerSidePos[i]->position());
-        // Sixty enemies across the stage, z 6..14 (container-relative -6..2).
-        for (int i = 0; i < 60; ++i) {
+        // Sixty enemies across the stage, z 6..14 (container-relative -6..2): 59 of the twenty
+        // kinds and a Brontle boss, whose reach zone is a trigger volume over the crowd.
+        for (int i = 0; i < 59; ++i) {
             const float x = -5.0f + static_cast<float>(i % 10) * (10.0f / 9.0f);
             const float z = -6.0f + static_cast<float>(i / 10) * 1.6f;
             spawner->SpawnEnemySideActor(static_cast<EnumPrefab>(38 + i % 20), engine::Vector3(x, 0.0f, z), 0, false);
         }
+        engine::GameObject* boss = PoolingSystem::Instance(world)->SpawnOnParent(
+            EnumPrefab::Prefab_Boss_Brontle, spawner->enemySideManager->enemyContainer);
+        auto* brontle = boss->getComponent<BrontleBoss>();
+        brontle->trans->setLocalPosition(engine::Vector3(0.0f, 0.0f, 3.0f));
+        spawner->enemySideManager->enemyByState[0].emplace_back(brontle);
+        brontle->UpdateAttribute(1, 2.0f, 6.25f, 1);
         for (auto& h : army.playerSides) h->UpdateAttribute(1000000000, h->attackSpeed, h->attackRange, 1);
         for (auto& h : spawner->enemySideManager->enemyByState[0])
             h->UpdateAttribute(1000000000, h->attackSpeed, h->attackRange, 1);
@@ -77,7 +85,7 @@ struct Battlefield {
     }
 };
 
-void BM_LargestFightFrame(benchmark::State& state) {
+void BM_UnitFightEngagedFrame(benchmark::State& state) {
     Battlefield field;
     field.build();
     field.engage();
@@ -91,12 +99,12 @@ void BM_LargestFightFrame(benchmark::State& state) {
                                                   field.spawner->enemySideManager->enemyByState[0].size());
     state.counters["attacking"] = attacking;
 }
-BENCHMARK(BM_LargestFightFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnitFightEngagedFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The approach: the first four seconds after the order, when every unit searches for the nearest
 // enemy each frame while the crowd steers 121 agents into one another. A fresh battlefield is
 // built (untimed) every 240 frames.
-void BM_FightApproachFrame(benchmark::State& state) {
+void BM_UnitFightApproachFrame(benchmark::State& state) {
     auto field = std::make_unique<Battlefield>();
     field->build();
     int frame = 0;
@@ -112,6 +120,6 @@ void BM_FightApproachFrame(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(BM_FightApproachFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnitFightApproachFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -62,7 +62,7 @@ void BuildLargestFight(engine::World& w) {
     for (int i = 0; i < 240; ++i) w.tick(kFrame);
 }
 
-void BM_LargestFightFrame(benchmark::State& state) {
+void BM_WholeGameFrameLargestFight(benchmark::State& state) {
     engine::World w;
     BuildLargestFight(w);
     std::vector<double> frames;
@@ -81,4 +81,4 @@ void BM_LargestFightFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LargestFightFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_WholeGameFrameLargestFight)->Unit(benchmark::kMillisecond)->Iterations(1200);

@@ -508,7 +508,7 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     recipe.name = name;
     Reader r(json, "", error);
     if (!r.isObject("(root)")) return std::nullopt;
-    r.allowOnly({"length", "bpm", "bars", "beatsPerBar", "loop", "peak", "drive", "seed", "layers"});
+    r.allowOnly({"length", "bpm", "bars", "beatsPerBar", "loop", "tile", "peak", "drive", "seed", "layers"});
     double bpm = 0.0, bars = 0.0, beatsPerBar = 4.0;
     r.number("bpm", bpm, 20.0, 400.0);
     r.number("bars", bars, 0.25, 256.0);
@@ -521,6 +521,9 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     }
     if (!r.failed() && recipe.length <= 0.0) r.fail("length", "missing (seconds, or bpm and bars)");
     r.boolean("loop", recipe.loop);
+    r.number("tile", recipe.tile, 1, 16);
+    if (!r.failed() && r.has("tile") && !r.get("tile").is_number_integer()) r.fail("tile", "expected a whole number");
+    if (!r.failed() && recipe.tile > 1 && !recipe.loop) r.fail("tile", "only a loop can be tiled");
     r.number("peak", recipe.peak, 0.01, 0.99);
     r.number("drive", recipe.drive, 0.0, 8.0);
     r.number("seed", recipe.seed, 0.0, 4294967295.0);
@@ -546,15 +549,19 @@ AudioClip render(const Recipe& recipe) {
     clip.sampleRate = kRate;
     clip.channels = 1;
     clip.loopable = recipe.loop;
-    const std::size_t n = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(recipe.length * kRate)));
+    const std::size_t total = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(recipe.length * kRate)));
+    const std::size_t tile = static_cast<std::size_t>(std::max(1, recipe.tile));
+    // A tiled loop renders its first part as a loop of its own; the copies then join seamlessly.
+    const std::size_t n = std::max<std::size_t>(1, total / tile);
     std::vector<float>& out = clip.samples;
     out.assign(n, 0.0f);
+    const double partLength = recipe.length / static_cast<double>(tile);
 
     // Layers of long clips (the music) render side by side, each into its own buffer.
-    const auto renderLayer = [&recipe](std::size_t index, std::vector<float>& into) {
+    const auto renderLayer = [&recipe, partLength](std::size_t index, std::vector<float>& into) {
         std::uint32_t seed = (recipe.seed + 7919u * static_cast<std::uint32_t>(index)) * 2654435761u;
         const Layer& layer = recipe.layers[index];
-        for (const Voice& v : voicesOf(layer, recipe.length)) renderVoice(layer, v, seed += 0x9E3779B9u, recipe.loop, into);
+        for (const Voice& v : voicesOf(layer, partLength)) renderVoice(layer, v, seed += 0x9E3779B9u, recipe.loop, into);
     };
     if (recipe.layers.size() > 1 && n > static_cast<std::size_t>(kRate)) {
         std::vector<std::vector<float>> parts(recipe.layers.size() - 1, std::vector<float>(n, 0.0f));
@@ -600,6 +607,10 @@ AudioClip render(const Recipe& recipe) {
             const float k = recipe.peak / peak;
             for (float& s : out) s *= k;
         }
+    }
+    if (tile > 1) {
+        out.resize(n * tile);
+        for (std::size_t t = 1; t < tile; ++t) std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + static_cast<std::ptrdiff_t>(t * n));
     }
     return clip;
 }

@@ -69,6 +69,7 @@ struct Recipe {
     bool loop = false;
     float peak = 0.8f;     ///< the mix's largest sample after normalising. (0..0.99]
     float drive = 0.0f;    ///< soft saturation before normalising; 0 = none. [0..8]
+    int tile = 1;          ///< a loop made of this many copies of its first part, rendered once. [1..16]
     std::uint32_t seed = 1;
     std::vector<Layer> layers;
 };
@@ -98,7 +99,7 @@ bool writeWav(const AudioClip& clip, const std::string& file);
 }  // namespace engine::synth
 
 // Recipe fields (unknown fields are refused, so a typo never goes unheard):
-//   length (s) | bpm + bars [+ beatsPerBar = 4]; loop; peak; drive; seed; layers: [...]
+//   length (s) | bpm + bars [+ beatsPerBar = 4]; loop; tile (loops only); peak; drive; seed; layers: [...]
 //   layer: wave, gain, start (s) | startBeat, length (s) | hold (steps), freq (Hz or note name),
 //          freqEnd, sweep ("exp" | "linear"), sweepTime, duty, vibrato {rate, depth},
 //          tremolo {rate, depth}, env {attack, decay, sustain, release},

@@ -232,7 +232,7 @@ void BaseActor::Transformation(EnumPrefab prefab, BaseActor* copyActor) {
         }
         int h = entry->health;
         if (sideId == EnumPrefab::Prefab_PlayerSideActor && id != EnumPrefab::Prefab_Sheep)
-            h = units::SaturatingAdd(h, data.playerData.powerLevel * Constant::ADDED_HEALTH);
+            h = units::SaturatingAdd(h, units::SaturatingMul(data.playerData.powerLevel, Constant::ADDED_HEALTH));
         SetupAttribute(entry->type, h, entry->size, entry->attackRange, entry->id, entry->level, entry->attackSpeed,
                        entry->damage);
     }
@@ -244,7 +244,7 @@ void BaseActor::Transformation(EnumPrefab prefab, BaseActor* copyActor) {
 
 void BaseActor::TakeDamage(int dmg) {
     if (health <= 0) return;
-    health = units::SaturatingAdd(health, -dmg);
+    health = units::SaturatingSub(health, dmg);
     if (health <= 0) {
         health = 0;
         UpdateState(Constant::DIE_STATE);

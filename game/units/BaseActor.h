@@ -90,7 +90,7 @@ public:
     /// The attack animation's speed parameter "AtkSpd" = 1 / attackSpeed.
     void UpdateAttackSpeedParam();
 
-    // --- fields, in the design's order -----------------------------------------------------
+    // --- fields ----------------------------------------------------------------------------
     EnumPrefab sideId = EnumPrefab::Prefab_PlayerSideActor;  ///< authored in the shell template
     EnumPrefab id = EnumPrefab::Prefab_BlueMonster_1;        ///< current model; unit-table key
     ActorType type = ActorType::Blue;

@@ -38,10 +38,8 @@ void EnemySide::EnemyDie() {
     SoundManager& sound = Sound(w);
     sound.PlaySound(sound.CoinSFX);
     DataManager& data = Data(w);
-    const int gold = SaturatingAdd(Constant::KILL_ENEMY_GOLD,
-                                   static_cast<int>(std::min<long long>(
-                                       2147483647LL, static_cast<long long>(Constant::COIN_UPGRADE) *
-                                                         data.playerData.incomeLevel)));
+    const int gold =
+        SaturatingAdd(Constant::KILL_ENEMY_GOLD, SaturatingMul(Constant::COIN_UPGRADE, data.playerData.incomeLevel));
     const Vector3 at = trans->position() + Vector3(0.0f, 1.0f, 0.0f);
     if (EnemySideManager* m = Manager()) m->RemoveFromEnemyList(this);
     data.ChangeGold(gold);

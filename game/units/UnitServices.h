@@ -25,12 +25,15 @@ inline GamePlayCanvas* Hud(engine::World& w) {
     return UIManager::Instance(w)->FindUI<GamePlayCanvas>(UIID::UICGamePlay);
 }
 
-/// Adds without leaving the 32-bit range: health and damage grow without bound over endless play.
-inline int SaturatingAdd(int a, int b) {
-    const long long s = static_cast<long long>(a) + static_cast<long long>(b);
-    if (s > 2147483647LL) return 2147483647;
-    if (s < -2147483647LL - 1) return -2147483647 - 1;
-    return static_cast<int>(s);
+/// A 64-bit result clamped into the 32-bit range.
+inline int Saturate(long long v) {
+    if (v > 2147483647LL) return 2147483647;
+    if (v < -2147483647LL - 1) return -2147483647 - 1;
+    return static_cast<int>(v);
 }
+/// Health, damage and gold grow without bound over endless play; these never overflow.
+inline int SaturatingAdd(int a, int b) { return Saturate(static_cast<long long>(a) + b); }
+inline int SaturatingSub(int a, int b) { return Saturate(static_cast<long long>(a) - b); }
+inline int SaturatingMul(int a, int b) { return Saturate(static_cast<long long>(a) * b); }
 
 }  // namespace units

@@ -177,6 +177,19 @@ TEST(Synth, LoopsWrapTailsOntoTheirStartAndOneShotsCutThem) {
     EXPECT_LT(std::abs(s.back() - s.front()), 2.0 * 2.0 * std::numbers::pi * 400.0 / kRate);
 }
 
+TEST(Synth, TiledLoopRepeatsItsFirstPartSeamlessly) {
+    const AudioClip clip = renderText(R"({"bpm": 120, "bars": 2, "loop": true, "tile": 2, "layers": [{"wave": "triangle",
+        "notes": ["C4", "E4", "G4", "C5"], "step": 1, "hold": 1.5, "env": {"attack": 0.01, "release": 0.4}}]})");
+    const auto& s = clip.samples;
+    ASSERT_EQ(s.size(), 4u * 44100u);
+    const std::size_t half = s.size() / 2;
+    EXPECT_TRUE(std::equal(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(half), s.begin() + static_cast<std::ptrdiff_t>(half)));
+    // The last note's release runs over each part's end into the next part's start.
+    EXPECT_GT(rms(s, 2.0, 2.05), 0.05);
+    EXPECT_LT(std::abs(s[half] - s[half - 1]), 0.05f);
+    EXPECT_LT(std::abs(s.front() - s.back()), 0.05f);
+}
+
 TEST(Synth, MixIsNormalisedToItsPeakAndRendersTheSameEveryTime) {
     const std::string text = R"({"length": 0.3, "peak": 0.5, "seed": 9, "layers": [
         {"wave": "noise", "gain": 3}, {"wave": "saw", "freq": 200, "gain": 4}, {"wave": "sine", "freq": 90, "gain": 4}]})";
@@ -328,6 +341,7 @@ TEST(Recipes, BadFieldGivesOneErrorLineNamingFileAndField) {
         {R"({"length": 0.1, "layers": [{"wave": "sine", "repeat": 2}]})",
          "layers[0].repeat: only a sequence (notes or hits) has it"},
         {R"({"length": "long", "layers": [{"wave": "sine"}]})", "length: expected a number, found string"},
+        {R"({"length": 1, "tile": 2, "layers": [{"wave": "sine"}]})", "tile: only a loop can be tiled"},
         {R"({"length": 0.1, "layers": [{"wave": "sine"}],})", "(root):"},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,13 @@
 
 #include <set>
 
-#include <cmath>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/ui/EffectGold.h"
@@ -36,6 +41,36 @@ TEST(Formation, ContentHoldsTheCentreAndFourHexRingsUnderTheParentAtMinusTwo) {
         seen.insert({static_cast<int>(std::lround(local.x * 2)), row});
     }
     EXPECT_EQ(seen.size(), 61u) << "every place is distinct";
+}
+
+TEST(Formation, BadContentGivesOneErrorLineAndNoPlaces) {
+    struct Case {
+        const char* text;  ///< nullptr: no file at all
+        const char* error;
+        std::size_t places;
+    };
+    const Case cases[] = {
+        {nullptr, "formation.json", 0},
+        {"{\"places\": 3}", "places: expected a list", 0},
+        {"{\"places\": [[0, 0, 0], [1, 0]]}", "places[1]: expected [x, y, z]", 0},
+        {"{\"places\": [[0, 0, 0], [1, 0, 0]]}", "2 places, at least 61 needed", 2},
+        {"{\"places\": [", "formation.json", 0},
+    };
+    const std::string dir = testing::TempDir() + "/formation_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "missing file");
+        const std::string file = dir + "/formation.json";
+        std::filesystem::remove(file);
+        if (c.text) std::ofstream(file) << c.text;
+        engine::Log log;
+        const std::vector<Vector3> places = LoadFormation(file, log);
+        EXPECT_EQ(places.size(), c.places);
+        EXPECT_EQ(log.errorCount(), 1u);
+        EXPECT_TRUE(log.contains(c.error));
+        EXPECT_TRUE(log.contains(file));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Formation, ACloneTakesTheFirstFreeNeighbourOrElseTheFirstFreePlace) {

@@ -131,6 +131,19 @@ TEST(BaseActor, UpgradeMakesThePresentHealthFull) {
     EXPECT_FLOAT_EQ(p->healthImg->fillAmount(), 1.0f);
 }
 
+// Upgrade cards and top-tier bonuses pile up over endless play: the sums stop at the 32-bit limit.
+TEST(BaseActor, HealthAndDamageSaturateInsteadOfWrapping) {
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    p->UpdateAttribute(2147483600, 1.0f, 1.0f, 2147483600);
+    p->Upgrade(1000, 1000);
+    EXPECT_EQ(p->health, 2147483647);
+    EXPECT_EQ(p->damage, 2147483647);
+    p->TakeDamage(-2147483647 - 1);  // a negative blow must not wrap either
+    EXPECT_EQ(p->health, 2147483647);
+    EXPECT_FALSE(p->IsDead());
+}
+
 TEST(BaseActor, UpdateActionWritesTheParameterOnlyWhenItChanges) {
     UnitWorld u;
     PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));

@@ -13,6 +13,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
+#include "game/levels/LevelSpawner.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/BrontleBoss.h"
 #include "game/units/EnemySide.h"
@@ -47,6 +48,8 @@ struct Battlefield {
         spawner->enemySideManager = &s.addComponent<EnemySideManager>();
         spawner->enemySideManager->enemyContainer = &enemies.transform();
         spawner->enemySideManager->enemyByState.resize(1);
+        // The level's flags without its builder: the bench places its own armies.
+        world.createObject("LevelSpawner").addComponent<LevelSpawner>().setEnabled(false);
     }
 
     void build() {

@@ -25,6 +25,8 @@ EnumPrefab LevelSpawner::ThemeFor(int level, EnumPrefab stored) {
 }
 
 void LevelSpawner::onStart() {
+    // A spawner made on demand (no gameplay scene around it) has nowhere to build a level.
+    if (!themeContainer || !levelContainer) return;
     engine::World& w = world();
     DataManager* data = DataManager::Instance(w);
     const int stored = data->playerData.level;

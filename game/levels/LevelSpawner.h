@@ -13,7 +13,8 @@ class LevelSpawner : public Singleton<LevelSpawner> {
 public:
     explicit LevelSpawner(engine::GameObject& owner);
 
-    /// Builds the level of the stored level number (or the designer's test level).
+    /// Builds the level of the stored level number (or the designer's test level); only a
+    /// spawner with its containers (the gameplay scene's) builds one.
     void onStart() override;
 
     /// Releases the theme (first child of themeContainer) to the pool.

@@ -1,26 +1,23 @@
-// Music and sound effects through two sources (looping music, one-shot effects); every effect
-// and music start respects the HUD's sound switch. Until the engine has an audio module the
-// sources are plain records of what was set and played, which tests read. Process-wide.
+// Music and sound effects through two engine audio sources (looping music, one-shot effects);
+// every effect and music start respects the HUD's sound switch. Clips are rendered from the
+// recipes in content/sounds/ the first time they are played. Process-wide.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "game/framework/Singleton.h"
 #include "game/ui/SoundInfor.h"
 
+namespace engine {
+class AudioSource;
+}
+
 class SoundManager : public PersistentSingleton<SoundManager> {
 public:
-    /// What one source is doing now, and every clip it was asked to play.
-    struct Source {
-        std::string clip;
-        float volume = 1.0f;
-        bool loop = false;
-        bool playing = false;
-        std::vector<std::string> played;  ///< in order, one-shots included
-    };
-
     explicit SoundManager(engine::GameObject& owner);
+
+    /// Registers, points the clip library at the recipes, makes the two sources (children).
+    void onCreate() override;
 
     void PlaySound(const SoundInfor& soundInfo);
     void PlayBackgroundSound(const SoundInfor* infor, bool loop);
@@ -33,8 +30,8 @@ public:
     /// The HUD's switch when a HUD exists, else the stored "sound" setting (missing = on).
     bool SoundOn() const;
 
-    Source BackgroundSound;
-    Source SFxSound;
+    engine::AudioSource* BackgroundSound = nullptr;  ///< music; owned by a child object
+    engine::AudioSource* SFxSound = nullptr;         ///< effects; owned by a child object
     std::string CurrentBgClip;
     SoundInfor InGameBg1{"InGameBg1"}, InGameBg2{"InGameBg2"}, InGameBattle{"InGameBattle"};
     SoundInfor MeleeAtkSFX{"MeleeAtkSFX"}, LazerSFX{"LazerSFX"}, RangerSFX{"RangerSFX"};

@@ -24,6 +24,7 @@
 #include "game/levels/CameraFollow.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/LevelSpawner.h"
+#include "game/levels/TestLevel.h"
 #include "game/levels/UILookAtCamera.h"
 #include "game/ui/UIManager.h"
 
@@ -52,9 +53,12 @@ struct Booted {
     }
 };
 
-// Booted into an empty gameplay scene with the HUD open.
+// Booted into an empty gameplay scene (a designer's test level without stages) with the HUD open.
 struct GamePlay : Booted {
     GamePlay() {
+        TestLevel* test = w.findObjectOfType<GameManager>(true)->testLevel.get();
+        test->isTest = true;
+        test->testLevel = LevelData{};
         EXPECT_TRUE(runUntil([&]() { return UIManager::Instance(w)->IsOpenedUI(UIID::UICGamePlay); }, 5.0f));
     }
     MatchManager& match() { return *MatchManager::Instance(w); }

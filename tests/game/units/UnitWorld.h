@@ -2,6 +2,7 @@
 // data manager with the authored tables, a match, and the spawner with both army managers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -12,6 +13,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
+#include "game/levels/LevelSpawner.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"
@@ -32,10 +34,12 @@ struct UnitWorld {
     ActorSpawner* spawner = nullptr;
     PlayerSideManager* players = nullptr;
     EnemySideManager* enemies = nullptr;
+    LevelSpawner* level = nullptr;
 
     explicit UnitWorld(int stages = 1) {
         RegisterUnitTemplates(world);
-        engine::World::BuildScope scope(world);
+        std::optional<engine::World::BuildScope> scope;
+        scope.emplace(world);
         engine::GameObject& managers = world.createObject("Managers");
         pool = &managers.addComponent<PoolingSystem>();
         pool->Prefabs = PoolingSystem::DefaultPrefabs();
@@ -56,6 +60,11 @@ struct UnitWorld {
         enemies->enemyByState.resize(static_cast<std::size_t>(stages));
         spawner->playerSideManager = players;
         spawner->enemySideManager = enemies;
+        // The level's flags without its builder: these tests place their own units.
+        level = &world.createObject("LevelSpawner").addComponent<LevelSpawner>();
+        level->setEnabled(false);
+        scope.reset();
+        data->levels.clear();
     }
 
     void run(float seconds) {

@@ -119,7 +119,7 @@ void main() {
     } else if (uMode == 3) {
         // Beams: bright core fading to the edges across the width.
         float e = abs(vUv.y * 2.0 - 1.0);
-        fragColour = vec4(mix(vec3(1.0), vColour.rgb, smoothstep(0.0, 0.3, e)), vColour.a * (1.0 - e * e));
+        fragColour = vec4(mix(mix(vColour.rgb, vec3(1.0), 0.55), vColour.rgb, smoothstep(0.0, 0.5, e)), vColour.a * (1.0 - e * e));
     } else {
         fragColour = vColour;
     }

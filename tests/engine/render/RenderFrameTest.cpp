@@ -1,7 +1,10 @@
 // The headless side of drawing: the camera's handedness, and which renderers reach a frame.
 #include <gtest/gtest.h>
 
+#include "engine/app/App.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/SceneView.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -99,5 +102,26 @@ TEST(CollectFrame, ShadowsStayOnTheGroundAndBillboardsFaceTheCamera) {
     for (const QuadDraw& q : frame.quads) {
         EXPECT_NEAR(glm::dot(glm::normalize(q.axisY), cam.up), 1.0f, 1e-5f);
         EXPECT_NEAR(glm::dot(glm::normalize(q.axisX), cam.right), 1.0f, 1e-5f);
+    }
+}
+
+// What the renderer draws must sit where the camera's own projection (used for rays, taps and
+// canvas placement) says it is, or taps would miss what the player sees.
+TEST(CameraViewTest, MainCameraViewAgreesWithTheCameraProjection) {
+    World world;
+    EXPECT_FALSE(mainCameraView(world, 591, 1280).has_value());
+    GameObject& go = world.createObject("Main Camera");
+    go.setTag("MainCamera");
+    go.transform().setPosition({0.0f, 13.3f, -15.3f});
+    go.transform().setEulerAngles({43.5f, 10.0f, 0.0f});
+    const Camera& camera = go.addComponent<Camera>();
+    const auto view = mainCameraView(world, world.app().screenWidth(), world.app().screenHeight());
+    ASSERT_TRUE(view.has_value());
+    for (const Vector3& p : {Vector3(0.0f, 0.0f, -1.3f), Vector3(-3.0f, 1.0f, 4.0f), Vector3(4.0f, 0.0f, 12.0f)}) {
+        const auto drawn = projectToPixels(*view, p);
+        const Vector3 expected = camera.worldToScreenPoint(p);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_NEAR(drawn->x, expected.x, 0.05f);
+        EXPECT_NEAR(drawn->y, expected.y, 0.05f);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "engine/log/Log.h"
 #include "game/framework/analytics/AnalysticManager.h"
+#include "tests/TempDir.h"
 #include "game/framework/analytics/AppsFlyerAnalystic.h"
 #include "game/framework/analytics/FirebaseAnalystic.h"
 #include "game/framework/sdk/AnalyticsRecorder.h"
@@ -214,9 +215,9 @@ TEST(Analytics, TheAttributionStartRecordsTheAppAndNeverTheKeyInTheClear) {
 }
 
 TEST(Analytics, RowsLandInTheDataFolderAndSurviveTheWorld) {
-    const std::string dir = ::testing::TempDir() + "/analytics_rows";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of its own: a fixed path collides with other test runs on the same machine.
+    const testing_support::TempDir folder;
+    const std::string dir = folder.str();
     engine::WorldConfig config;
     config.dataDir = dir;
     {

@@ -20,6 +20,7 @@
 #include "game/framework/fakeprogress.h"
 #include "game/framework/sdk/AttributionSdk.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
+#include "tests/TempDir.h"
 
 using namespace frameworktest;
 using NLX::NLXFirstLoading;
@@ -117,8 +118,8 @@ TEST(NLXFirstLoading, TheLoadingScreenFadesInOverFourSeconds) {
 }
 
 TEST(NLXFirstLoading, ADevelopmentBuildMayShortenTheLoading) {
-    const std::string content = ::testing::TempDir() + "/quick_start_content";
-    std::filesystem::remove_all(content);
+    const testing_support::TempDir folder;  // its own folder: fixed paths collide across test runs
+    const std::string content = folder.str();
     std::filesystem::create_directories(content + "/framework");
     engine::World probe;
     for (const auto& entry : std::filesystem::directory_iterator(NLX::FrameworkContentDir(probe)))

@@ -12,6 +12,7 @@
 #include "game/framework/FrameworkContent.h"
 #include "game/framework/FrameworkRegistry.h"
 #include "game/framework/NLXSettingConfig.h"
+#include "tests/TempDir.h"
 
 using NLX::AdsLibrary;
 using NLX::AnalyzeLibrary;
@@ -155,7 +156,8 @@ TEST(SettingsAsset, AuthoredFileReadsEveryFieldByName) {
 }
 
 TEST(SettingsAsset, BadFieldGivesOneLineAndTheDefaults) {
-    const std::string file = ::testing::TempDir() + "/bad_nlx_settings.json";
+    const testing_support::TempDir folder;
+    const std::string file = folder.file("bad_nlx_settings.json");
     std::ofstream(file) << R"({"enableAds": true, "adType": ["Banner", "Popup"]})";
     std::string error;
     const NLXSettingConfig s = NLXSettingConfig::FromFile(file, error);

@@ -1,25 +1,14 @@
 #include "game/framework/BuildSymbols.h"
 
-#include <sstream>
-
 #include "game/framework/NLXDefines.h"
+#include "game/framework/NLXSettingConfig.h"
 
 namespace NLX {
-
-namespace {
-std::set<std::string> Split(const std::string& list) {
-    std::set<std::string> out;
-    std::stringstream in(list);
-    for (std::string item; std::getline(in, item, ';');)
-        if (!item.empty()) out.insert(item);
-    return out;
-}
-}  // namespace
 
 std::set<std::string> CompiledBuildSymbols() {
     // Framework symbols are read back through the preprocessor, so the set shows what code compiled
     // under `#ifdef` really saw; any other symbol comes from the generated list.
-    std::set<std::string> out = Split(NLX_BUILD_SYMBOLS);
+    std::set<std::string> out = NLXSettingConfig::ParseSymbolList(NLX_BUILD_SYMBOLS);
     for (const char* name : {"NLX_TWEENING", "NLX_NOTIFICATION", "NLX_IAP", "NLX_ADS_TESTMODE", "NLX_ADS_ADMOB",
                              "NLX_ADS_MAX", "NLX_ANALYZE_FIREBASE", "NLX_ANALYZE_APPFLYER", "NLX_DEBUG_NORMAL",
                              "NLX_DEBUG_WARNING", "NLX_DEBUG_ERROR", "NLX_DEBUG_ASSERT", "NLX_ADDRESSABLE"})
@@ -67,6 +56,6 @@ std::set<std::string> CompiledBuildSymbols() {
 #undef NLX_SEEN
     return out;
 }
-std::set<std::string> StartingBuildSymbols() { return Split(HEXHORDE_BUILD_SYMBOLS); }
+std::set<std::string> StartingBuildSymbols() { return NLXSettingConfig::ParseSymbolList(HEXHORDE_BUILD_SYMBOLS); }
 
 }  // namespace NLX

@@ -1,5 +1,6 @@
 #include "game/framework/NLXSettingConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -97,6 +98,17 @@ bool hexhordeEnumFromName(std::string_view name, AnalyzeLibrary& value) {
     static constexpr std::array<std::pair<const char*, AnalyzeLibrary>, 3> names = {{
         {"None", AnalyzeLibrary::None}, {"Firebase", AnalyzeLibrary::Firebase}, {"AppsFlyer", AnalyzeLibrary::AppsFlyer}}};
     return FromName(name, value, names);
+}
+
+std::set<std::string> NLXSettingConfig::ParseSymbolList(const std::string& list) {
+    std::set<std::string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        if (end > start) out.insert(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }
 
 void NLXSettingConfig::Changes(std::set<std::string>& defines) const {

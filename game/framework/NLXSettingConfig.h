@@ -78,6 +78,8 @@ struct NLXSettingConfig {
     /// Adds each framework symbol whose condition holds and removes the others; leaves
     /// NLX_ADDRESSABLE and every non-framework symbol alone.
     void Changes(std::set<std::string>& defines) const;
+    /// The symbols of a "A;B;C" list, as the build keeps them.
+    static std::set<std::string> ParseSymbolList(const std::string& list);
 
     /// Reads the authored file; on a missing or bad file `error` is one line (file: field:
     /// problem) and the defaults are returned.

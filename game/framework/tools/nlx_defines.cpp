@@ -18,13 +18,6 @@ void Usage() {
         "  added or removed, NLX_ADDRESSABLE and other symbols are kept) and writes the header.");
 }
 
-std::set<std::string> Split(const std::string& list) {
-    std::set<std::string> out;
-    std::stringstream in(list);
-    for (std::string item; std::getline(in, item, ';');)
-        if (!item.empty()) out.insert(item);
-    return out;
-}
 
 bool IsIdentifier(const std::string& s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
@@ -64,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nlx_defines: %s\n", error.c_str());
         return 1;
     }
-    std::set<std::string> defines = Split(symbols);
+    std::set<std::string> defines = NLX::NLXSettingConfig::ParseSymbolList(symbols);
     config.Changes(defines);
 
     std::ostringstream text;

@@ -1,7 +1,8 @@
 #include "game/framework/BuildSymbols.h"
 
-#include "game/framework/NLXDefines.h"
+// The settings header first: the generated defines share their names with its Define values.
 #include "game/framework/NLXSettingConfig.h"
+#include "game/framework/NLXDefines.h"
 
 namespace NLX {
 

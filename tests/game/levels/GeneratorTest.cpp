@@ -171,7 +171,11 @@ TEST(GeneratedLevel, Level30ResetsTheBudgetAndIsPlayable) {
     EXPECT_EQ(g.stages(), 1);
     EXPECT_FALSE(ActorSpawner::Instance(g.w)->playerSideManager->playerSides.empty());
     EXPECT_GT(g.enemies().CheckEnemyCount(0), 0);
-    EXPECT_EQ(g.random().possesClasses.size(), 3u);
+    // One team of any kind, then one melee and one ranged team in either order.
+    const std::vector<EnumPrefab>& classes = g.random().possesClasses;
+    ASSERT_EQ(classes.size(), 3u);
+    auto ranged = [](EnumPrefab p) { return p == EnumPrefab::Prefab_PurpleMonster_1 || p == EnumPrefab::Prefab_RedMonster_1; };
+    EXPECT_NE(ranged(classes[1]), ranged(classes[2]));
     GamePlayCanvas* hud = UIManager::Instance(g.w)->FindUI<GamePlayCanvas>(UIID::UICGamePlay);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->bonusCardType, EnumPrefab::Prefab_Multiple_Card);

@@ -7,6 +7,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
+#include "game/levels/LevelRandom.h"
 #include "game/levels/TestLevel.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySide.h"
@@ -39,7 +40,10 @@ void LevelSpawner::onStart() {
     else if (stored >= 0 && stored < static_cast<int>(data->levels.size()))
         currentLevel = data->levels[static_cast<std::size_t>(stored)];
     PlaceTheme(stored);
-    if (!currentLevel) return;  // the generator builds levels beyond the authored ones
+    if (!currentLevel) {  // the generator builds levels beyond the authored ones
+        if (levelRandom) levelRandom->GenerateRandomLevel();
+        return;
+    }
     MatchManager::Instance(w)->stages = static_cast<int>(currentLevel->stages.size());
     BuildMap(*currentLevel);
 }

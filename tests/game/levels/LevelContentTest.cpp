@@ -16,39 +16,14 @@
 #include "game/Game.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
+#include "game/levels/LineUps.h"
 
 namespace {
 
-// The generator's content, as content/levels/lineups.json lays it out.
-struct PlayerTeamFile {
-    std::vector<engine::Vector3> playerPos;
-    std::vector<EnumPrefab> availableClass;
-};
-struct PlayerLineUpFile {
-    std::vector<PlayerTeamFile> teams;
-};
-struct EnemyTeamFile {
-    std::vector<engine::Vector3> enemyPos;
-};
-struct EnemyLineupFile {
-    std::vector<EnemyTeamFile> teams;
-    ActorTypeData maxLvEnemy;
-};
-struct LineUpsFile {
-    std::vector<PlayerLineUpFile> player_LineUp;
-    std::vector<EnemyLineupFile> lineUp_s1;
-    std::vector<EnemyLineupFile> lineUp_s2;
-    ActorTypeData boss;
-};
 struct FormationFile {
     std::vector<engine::Vector3> places;
 };
 
-HEXHORDE_JSON_RECORD(PlayerTeamFile, playerPos, availableClass)
-HEXHORDE_JSON_RECORD(PlayerLineUpFile, teams)
-HEXHORDE_JSON_RECORD(EnemyTeamFile, enemyPos)
-HEXHORDE_JSON_RECORD(EnemyLineupFile, teams, maxLvEnemy)
-HEXHORDE_JSON_RECORD(LineUpsFile, player_LineUp, lineUp_s1, lineUp_s2, boss)
 HEXHORDE_JSON_RECORD(FormationFile, places)
 
 using engine::Vector3;
@@ -146,7 +121,8 @@ struct LevelContent : ::testing::Test {
         std::string error;
         FormationFile formation;
         loaded_ = engine::loadJsonFile(ContentDir(*world_) + "/units/formation.json", formation, error) &&
-                  engine::loadJsonFile(ContentDir(*world_) + "/levels/lineups.json", lineUps_, error);
+                  engine::loadJsonFile(ContentDir(*world_) + "/levels/lineups.json", lineUps_, error) &&
+                  lineUps_.Validate().empty();
         loadError_ = error;
         places_ = formation.places;
     }
@@ -159,7 +135,7 @@ struct LevelContent : ::testing::Test {
     static inline bool loaded_ = false;
     static inline std::string loadError_;
     static inline std::vector<Vector3> places_;
-    static inline LineUpsFile lineUps_;
+    static inline LineUps lineUps_;
 };
 
 TEST_F(LevelContent, ThirtyLevelsLoadCleanAndObeyTheRules) {
@@ -284,23 +260,23 @@ TEST_F(LevelContent, LineUpsFeedTheGenerator) {
     ASSERT_GE(lineUps_.player_LineUp.size(), 3u);
     for (std::size_t i = 0; i < lineUps_.player_LineUp.size(); ++i) {
         SCOPED_TRACE("player_LineUp[" + std::to_string(i) + "]");
-        const PlayerLineUpFile& lineUp = lineUps_.player_LineUp[i];
+        const PlayerLineUp& lineUp = lineUps_.player_LineUp[i];
         ASSERT_GE(lineUp.teams.size(), 3u);  // one of any kind, one melee, one ranged
         std::set<int> taken;
-        for (const PlayerTeamFile& team : lineUp.teams) {
+        for (const PlayerTeam& team : lineUp.teams) {
             EXPECT_EQ(team.availableClass, tierOne);  // melee draws [0, 3), ranged [3, 5)
             EXPECT_FALSE(team.playerPos.empty());
             for (const Vector3& p : team.playerPos) EXPECT_TRUE(taken.insert(PlaceAt(places_, p)).second && PlaceAt(places_, p) >= 0);
         }
     }
-    const std::vector<EnemyLineupFile>* byStage[] = {&lineUps_.lineUp_s1, &lineUps_.lineUp_s2};
+    const std::vector<EnemyLineup>* byStage[] = {&lineUps_.lineUp_s1, &lineUps_.lineUp_s2};
     const ActorData& strongest = data_->actors.back().actorEvolutionType.at(0);
     for (int s = 0; s < 2; ++s) {
         ASSERT_GE(byStage[s]->size(), 3u);
-        for (const EnemyLineupFile& lineUp : *byStage[s]) {
+        for (const EnemyLineup& lineUp : *byStage[s]) {
             SCOPED_TRACE("stage " + std::to_string(s));
             EXPECT_FALSE(lineUp.teams.empty());
-            for (const EnemyTeamFile& team : lineUp.teams) {
+            for (const EnemyTeam& team : lineUp.teams) {
                 EXPECT_FALSE(team.enemyPos.empty());
                 for (const Vector3& p : team.enemyPos) EXPECT_TRUE(InStageSpan(p, s)) << p.x << ", " << p.z;
             }

@@ -1,0 +1,62 @@
+#include "game/levels/LineUps.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+#include "game/Game.h"
+
+namespace {
+struct LineUpsCache {
+    bool loaded = false;
+    LineUps content;
+};
+}  // namespace
+
+std::vector<std::string> LineUps::Validate() const {
+    std::vector<std::string> out;
+    if (player_LineUp.empty()) out.push_back("player_LineUp: empty");
+    for (std::size_t i = 0; i < player_LineUp.size(); ++i) {
+        const PlayerLineUp& l = player_LineUp[i];
+        if (l.teams.size() < 3) out.push_back("player_LineUp[" + std::to_string(i) + "].teams: fewer than 3");
+        for (std::size_t t = 0; t < l.teams.size(); ++t)
+            if (l.teams[t].availableClass.size() != 5)
+                out.push_back("player_LineUp[" + std::to_string(i) + "].teams[" + std::to_string(t) +
+                              "].availableClass: needs the 5 tier-1 models");
+    }
+    const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &lineUp_s1}, {"lineUp_s2", &lineUp_s2}};
+    for (const auto& [name, list] : stages) {
+        if (list->empty()) out.push_back(std::string(name) + ": empty");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const EnemyLineup& l = (*list)[i];
+            const std::string at = std::string(name) + "[" + std::to_string(i) + "]";
+            if (l.teams.empty()) out.push_back(at + ".teams: empty");
+            if (l.maxLvEnemy.actorEvolutionType.empty())
+                out.push_back(at + ".maxLvEnemy: no tier");
+            else if (EnemyLineup::ComputeEnemyPower(l.maxLvEnemy.actorEvolutionType[0].health,
+                                                    l.maxLvEnemy.actorEvolutionType[0].damage) < 1)
+                out.push_back(at + ".maxLvEnemy: power (health + damage) / 2 below 1");
+        }
+    }
+    if (boss.actorEvolutionType.size() != 3) out.push_back("boss: needs 3 entries (Brontle, Vesk, Pellow)");
+    return out;
+}
+
+LineUps LoadLineUps(engine::World& world, const std::string& file) {
+    LineUps content;
+    std::string error;
+    if (!engine::loadJsonFile(file, content, error)) {
+        world.log().error(error);
+        return {};
+    }
+    const std::vector<std::string> problems = content.Validate();
+    for (const std::string& p : problems) world.log().error(file + ": " + p);
+    return problems.empty() ? content : LineUps{};
+}
+
+const LineUps& GameLineUps(engine::World& world) {
+    LineUpsCache& cache = world.state<LineUpsCache>();
+    if (!cache.loaded) {
+        cache.content = LoadLineUps(world, ContentDir(world) + "/levels/lineups.json");
+        cache.loaded = true;
+    }
+    return cache.content;
+}

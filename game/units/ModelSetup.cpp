@@ -15,7 +15,9 @@ void ModelSetup::AttackForRanger() {
 }
 
 void ModelSetup::onLateUpdate() {
-    if (!rig) return;
+    // Poses are only ever seen: headless runs (tests, benches) keep the rest pose, which leaves
+    // the hand where the model was built with it.
+    if (!rig || gameObject().world().config().headless) return;
     if (anim && anim->currentState()) {
         rig->apply(anim->stateValue(), anim->timeInState(), anim->normalizedTime());
         return;

@@ -25,7 +25,7 @@ public:
     /// Run by the attack animation's event: the wearer throws its projectile.
     void AttackForRanger();
 
-    /// Poses the rig from the animator's state (the rig sits below the animator's object).
+    /// Poses the rig from the animator's state (the rig sits below the animator's object); not headless.
     void onLateUpdate() override;
 
     engine::Animator* anim = nullptr;

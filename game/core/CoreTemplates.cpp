@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/models/Models.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
@@ -41,10 +42,11 @@ void RegisterCard(World& w, EnumPrefab id, CardType type) {
     });
 }
 
-void RegisterTheme(World& w, EnumPrefab id, const std::string& look, engine::Vector4 colour) {
-    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [look, colour](World& world) -> GameObject& {
+void RegisterTheme(World& w, EnumPrefab id, engine::ThemeKind kind, const std::string& look, engine::Vector4 colour) {
+    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [kind, look, colour](World& world) -> GameObject& {
         GameObject& root = world.createObject("theme");
         root.addComponent<ModelLook>("theme:" + look, colour);
+        engine::buildTheme(world, kind, &root.transform());
         return root;
     });
 }
@@ -68,6 +70,15 @@ GameObject& BuildCastle(World& w) {
     GameObject& flag = Child(w, root, "Flag", Vector3(0.0f, 8.0f, 0.0f));
     flag.addComponent<ModelLook>("flag", engine::Vector4(0.9f, 0.1f, 0.1f, 1.0f));
     castle.flag = &flag;
+    // The walls sit so that their wooden gate is where the gate volume is; the banner hangs under
+    // the flag object so that it shows (and moves) with it.
+    GameObject& model = engine::buildCastle(w, &root.transform());
+    model.transform().setLocalPosition(Vector3(0.0f, 0.0f, -4.25f));
+    for (engine::Transform* child : model.transform().children())
+        if (child->gameObject().name() == "Flag") {
+            child->setParent(&flag.transform(), true);
+            break;
+        }
     return root;
 }
 
@@ -129,9 +140,9 @@ void RegisterCoreTemplates(World& w) {
     RegisterCard(w, EnumPrefab::Prefab_Action_Card, CardType::Action);
     RegisterCard(w, EnumPrefab::Prefab_Color_Card, CardType::Color);
     RegisterCard(w, EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade);
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, engine::ThemeKind::Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, engine::ThemeKind::Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, engine::ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
     w.templates().registerTemplate("Prefab_Castle", BuildCastle);
     w.templates().registerTemplate("UI/UICGamePlay", BuildHud);
     w.templates().registerTemplate("UI/UICLoading", BuildLoading);

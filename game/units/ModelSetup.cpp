@@ -1,5 +1,9 @@
 #include "game/units/ModelSetup.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/render/models/ModelRig.h"
+#include "engine/scene/World.h"
+#include "engine/time/Clock.h"
 #include "game/units/BaseActor.h"
 
 ModelSetup::ModelSetup(engine::GameObject& owner) : engine::Component(owner) {
@@ -8,4 +12,16 @@ ModelSetup::ModelSetup(engine::GameObject& owner) : engine::Component(owner) {
 
 void ModelSetup::AttackForRanger() {
     if (BaseActor* wearer = owner.get()) wearer->SpawnWeapon();
+}
+
+void ModelSetup::onLateUpdate() {
+    // Poses are only ever seen: headless runs (tests, benches) keep the rest pose, which leaves
+    // the hand where the model was built with it.
+    if (!rig || gameObject().world().config().headless) return;
+    if (anim && anim->currentState()) {
+        rig->apply(anim->stateValue(), anim->timeInState(), anim->normalizedTime());
+        return;
+    }
+    idleTime_ += gameObject().world().clock().deltaTime();
+    rig->apply(0, idleTime_, 0.0f);
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Animator;
+class ModelRig;
 class Transform;
 }  // namespace engine
 
@@ -24,7 +25,11 @@ public:
     /// Run by the attack animation's event: the wearer throws its projectile.
     void AttackForRanger();
 
+    /// Poses the rig from the animator's state (the rig sits below the animator's object); not headless.
+    void onLateUpdate() override;
+
     engine::Animator* anim = nullptr;
+    engine::ModelRig* rig = nullptr;  ///< the built model's rig, posed from `anim` (its own step is off); may be null
     std::vector<ModelLook*> skinList;  ///< animated parts
     std::vector<ModelLook*> meshList;  ///< static parts
     std::vector<OutlineDrawer*> outliner;
@@ -32,4 +37,7 @@ public:
     bool isRanger = false;
     engine::Transform* handPos = nullptr;  ///< on this model
     EnumPrefab weaponType = EnumPrefab::Prefab_TestTube;
+
+private:
+    float idleTime_ = 0.0f;  ///< seconds posed idle without an animator state
 };

@@ -5,11 +5,16 @@
 
 OutlineDrawer::OutlineDrawer(engine::GameObject& owner) : engine::Component(owner) {}
 
-// The renderer is fetched each time: a model part may get (or lose) its mesh after the drawer.
-void OutlineDrawer::onEnable() {
-    if (auto* renderer = gameObject().getComponent<engine::MeshRenderer>()) renderer->outline = true;
+namespace {
+
+// The renderers are fetched each time: a part may get (or lose) its meshes after the drawer, and
+// a built model spreads them over its limbs below the part.
+void SetOutline(engine::GameObject& part, bool on) {
+    for (auto* renderer : part.getComponentsInChildren<engine::MeshRenderer>(true)) renderer->outline = on;
 }
 
-void OutlineDrawer::onDisable() {
-    if (auto* renderer = gameObject().getComponent<engine::MeshRenderer>()) renderer->outline = false;
-}
+}  // namespace
+
+void OutlineDrawer::onEnable() { SetOutline(gameObject(), true); }
+
+void OutlineDrawer::onDisable() { SetOutline(gameObject(), false); }

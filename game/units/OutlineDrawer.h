@@ -1,5 +1,5 @@
 // The outline pass of one model part, to highlight units selected by the targeting circle: while
-// the drawer is enabled the part's mesh renderer draws its outline pass after opaque geometry.
+// the drawer is enabled every mesh renderer of the part (and below it) draws its outline pass after opaque geometry.
 #pragma once
 
 #include <string>

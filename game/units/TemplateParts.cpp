@@ -1,5 +1,6 @@
 #include "game/units/TemplateParts.h"
 
+#include "engine/render/Renderers.h"
 #include "engine/scene/World.h"
 #include "game/units/BaseActor.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +42,8 @@ ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::stri
     part.transform().setLocalPosition(localPos);
     return part.addComponent<ModelLook>(look, colour);
 }
+
+void AddShadow(engine::GameObject& go, float radius) { go.addComponent<engine::BlobShadow>(radius); }
 
 void AddHealthBar(engine::World& w, BaseActor& unit, float height) {
     // A world-space canvas 100 x 18 units, scaled to one world unit wide above the unit.

@@ -23,6 +23,10 @@ std::shared_ptr<const engine::AnimatorController> MakeController(
 ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& look,
                    engine::Vector3 localPos, engine::Vector4 colour);
 
+/// A blob shadow of `radius` world units under `go`. (Kept here: the renderer's and the physics
+/// headers do not go together in one file.)
+void AddShadow(engine::GameObject& go, float radius);
+
 /// The bar above a unit: a child at `height` with its fill and its number; wires it to `unit`.
 void AddHealthBar(engine::World& w, BaseActor& unit, float height);
 

@@ -1,9 +1,11 @@
 // The projectile, the effects, the gold label, the used-card labels and the confetti.
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/models/Models.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/ui/EffectGold.h"
@@ -26,6 +28,16 @@ void RegisterLook(engine::World& world, const std::string& key, std::string look
     });
 }
 
+// An effect plays each time its object is enabled, so pooled effects replay on every reuse.
+void RegisterEffect(engine::World& world, const std::string& key, engine::EffectKind kind, Vector4 colour) {
+    world.templates().registerTemplate(key, [key, kind, colour](engine::World& w) -> engine::GameObject& {
+        engine::GameObject& go = w.createObject(key);
+        go.addComponent<ModelLook>(key.substr(7), colour);
+        engine::buildEffect(w, kind, &go.transform());
+        return go;
+    });
+}
+
 }  // namespace
 
 void RegisterEffectTemplates(engine::World& world) {
@@ -37,22 +49,29 @@ void RegisterEffectTemplates(engine::World& world) {
         trigger.setTrigger(true);
         ModelLook& potion =
             unit_templates::AddPart(w, go, "Potion", "TestTube", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
+        engine::buildTestTube(w, &potion.gameObject().transform());
         weapon.potion_obj = &potion.gameObject();
         return go;
     });
 
-    const std::vector<std::pair<const char*, Vector4>> effects = {
-        {"Prefab_HitEffect", Vector4(1.0f, 0.9f, 0.4f, 1.0f)},       {"Prefab_MeteorEffect", Vector4(1.0f, 0.4f, 0.1f, 1.0f)},
-        {"Prefab_PunchHitEffect", Vector4(1.0f, 1.0f, 1.0f, 1.0f)},  {"Prefab_TransformEffect", Vector4(0.9f, 0.9f, 1.0f, 1.0f)},
-        {"Prefab_LightningEffect", Vector4(0.6f, 0.8f, 1.0f, 1.0f)}, {"Prefab_ExplosionEffect", Vector4(1.0f, 0.5f, 0.1f, 1.0f)},
-        {"Prefab_TargetEffect", Vector4(1.0f, 0.2f, 0.2f, 1.0f)},    {"Prefab_Confetti", Vector4(1.0f, 0.8f, 0.9f, 1.0f)},
+    using engine::EffectKind;
+    const std::vector<std::tuple<const char*, EffectKind, Vector4>> effects = {
+        {"Prefab_HitEffect", EffectKind::Hit, Vector4(1.0f, 0.9f, 0.4f, 1.0f)},
+        {"Prefab_MeteorEffect", EffectKind::Meteor, Vector4(1.0f, 0.4f, 0.1f, 1.0f)},
+        {"Prefab_PunchHitEffect", EffectKind::PunchHit, Vector4(1.0f, 1.0f, 1.0f, 1.0f)},
+        {"Prefab_TransformEffect", EffectKind::Transform, Vector4(0.9f, 0.9f, 1.0f, 1.0f)},
+        {"Prefab_LightningEffect", EffectKind::Lightning, Vector4(0.6f, 0.8f, 1.0f, 1.0f)},
+        {"Prefab_ExplosionEffect", EffectKind::Explosion, Vector4(1.0f, 0.5f, 0.1f, 1.0f)},
+        {"Prefab_TargetEffect", EffectKind::Target, Vector4(1.0f, 0.2f, 0.2f, 1.0f)},
+        {"Prefab_Confetti", EffectKind::Confetti, Vector4(1.0f, 0.8f, 0.9f, 1.0f)},
     };
-    for (const auto& [key, colour] : effects) RegisterLook(world, key, std::string(key).substr(7), colour, 1.0f);
+    for (const auto& [key, kind, colour] : effects) RegisterEffect(world, key, kind, colour);
 
     world.templates().registerTemplate("Prefab_GoldEffect", [](engine::World& w) -> engine::GameObject& {
         engine::GameObject& go = w.createObject("Prefab_GoldEffect");
         auto& gold = go.addComponent<EffectGold>();
         ModelLook& text = unit_templates::AddPart(w, go, "Txt", "GoldText", Vector3(0.0f), Vector4(1.0f, 0.85f, 0.1f, 1.0f));
+        engine::buildEffect(w, engine::EffectKind::Gold, &text.gameObject().transform());
         gold.txtTrans = &text.gameObject().transform();
         return go;
     });

@@ -1,9 +1,12 @@
 // Unit models: what the shell wears. Each carries its animation controller, its described parts,
 // an outline drawer and a ModelSetup; red models throw test tubes, purple models fire two beams.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/render/Renderers.h"
+#include "engine/render/models/ModelRig.h"
+#include "engine/render/models/Models.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/core/Catalogue.h"
@@ -28,8 +31,9 @@ enum class Style { Melee, Potion, Beam };
 struct ModelRecipe {
     std::string look;  ///< name without the "Prefab_" prefix
     Vector4 colour;
-    float scale;
+    float scale;  ///< where the beams start, relative to a tier-one monster
     Style style;
+    std::function<engine::Model(engine::World&, engine::Transform*)> build;
 };
 
 // Builds one model; the controllers are shared by every model of a style.
@@ -42,7 +46,12 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
 
     ModelLook& body = AddPart(w, go, "Body", r.look, Vector3(0.0f), r.colour);
     body.outlineMaterial = "Outline";
-    body.gameObject().transform().setLocalScale(Vector3(r.scale));
+    const engine::Model model = r.build(w, &body.gameObject().transform());
+    // The shell casts the shadow, so it stays put while models are swapped.
+    if (auto* shadow = model.root->getComponent<engine::BlobShadow>()) shadow->setEnabled(false);
+    // The rig's own step looks for an animator on its own object; the setup drives it from ours.
+    model.rig->setEnabled(false);
+    setup.rig = model.rig;
     auto& outline = body.gameObject().addComponent<OutlineDrawer>();
     outline.setEnabled(false);
     setup.skinList.push_back(&body);
@@ -50,14 +59,14 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
 
     if (r.style == Style::Melee) return go;
 
-    engine::GameObject& hand = w.createObject("Hand", &go.transform());
-    hand.transform().setLocalPosition(Vector3(0.3f, 0.9f * r.scale, 0.3f));
+    engine::GameObject& hand = model.hand->gameObject();
     setup.isRanger = true;
-    setup.handPos = &hand.transform();
+    setup.handPos = model.hand;
     setup.weaponType = EnumPrefab::Prefab_TestTube;
 
     if (r.style == Style::Potion) {
         ModelLook& potion = AddPart(w, hand, "Potion", "Potion", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
+        engine::buildTestTube(w, &potion.gameObject().transform());
         setup.meshList.push_back(&potion);
         auto& events = go.addComponent<RedMonsterAnimEvent>();
         events.model = &setup;
@@ -113,17 +122,26 @@ void RegisterModelTemplates(engine::World& world) {
             const std::string key(EnumPrefabName(id));
             const std::string look = std::string(kColours[static_cast<std::size_t>(c)]) + "Monster_" +
                                      std::to_string(tier + 1);
-            Register(world, key, {look, tint[static_cast<std::size_t>(c)], 1.0f + 0.15f * static_cast<float>(tier), style},
+            const auto colour = static_cast<engine::MonsterColour>(c);
+            auto build = [colour, tier](engine::World& w, engine::Transform* parent) {
+                return engine::buildMonsterModel(w, colour, tier, parent);
+            };
+            Register(world, key,
+                     {look, tint[static_cast<std::size_t>(c)], 1.0f + 0.15f * static_cast<float>(tier), style, build},
                      style == Style::Beam ? beam : style == Style::Potion ? potion : melee);
         }
     }
-    Register(world, "Prefab_Sheep", {"Sheep", Vector4(0.95f, 0.95f, 0.9f, 1.0f), 0.8f, Style::Melee}, melee);
+    Register(world, "Prefab_Sheep",
+             {"Sheep", Vector4(0.95f, 0.95f, 0.9f, 1.0f), 0.8f, Style::Melee,
+              [](engine::World& w, engine::Transform* parent) { return engine::buildSheepModel(w, parent); }},
+             melee);
     for (int n = 0; n < Constant::TOTAL_ENEMY_NUM; ++n) {
         const std::string key(EnumPrefabName(EnemyModel(n)));
         const float shade = 0.35f + 0.03f * static_cast<float>(n);
         Register(world, key,
                  {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f), 1.0f + 0.02f * static_cast<float>(n),
-                  Style::Melee},
+                  Style::Melee,
+                  [n](engine::World& w, engine::Transform* parent) { return engine::buildEnemyModel(w, n, parent); }},
                  melee);
     }
 }

@@ -37,6 +37,8 @@ engine::GameObject& BuildShell(engine::World& w, const char* name) {
     unit.col = &col;
     unit.agent = &agent;
     unit_templates::AddHealthBar(w, unit, 1.6f);
+    // On the shell rather than the model: it stays under the unit while its model is swapped.
+    unit_templates::AddShadow(go, 0.45f);
     return go;
 }
 

@@ -1,0 +1,127 @@
+// The unit model templates wear built models: meshes under the described body part, the hand
+// point on the model, outlines over every limb, and a rig posed from the template's animator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/models/ModelRig.h"
+#include "engine/scene/Templates.h"
+#include "engine/scene/World.h"
+#include "game/core/Catalogue.h"
+#include "game/core/CoreTemplates.h"
+#include "game/units/ModelSetup.h"
+#include "game/units/OutlineDrawer.h"
+#include "game/units/UnitTemplates.h"
+
+namespace {
+
+struct LookCase {
+    std::string key;
+    bool ranger;
+};
+
+class ModelLooks : public ::testing::TestWithParam<LookCase> {};
+
+bool IsBelow(const engine::Transform* t, const engine::Transform& ancestor) {
+    for (; t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+TEST_P(ModelLooks, BodyCarriesTheBuiltModelAndItsOutline) {
+    engine::World world;
+    RegisterUnitTemplates(world);
+    engine::GameObject* go = world.templates().instantiate(GetParam().key);
+    ASSERT_NE(go, nullptr);
+    // Bosses keep their setup on the turned "Model" child.
+    ModelSetup* setup = go->getComponentInChildren<ModelSetup>();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_FALSE(setup->outliner.empty());
+    engine::GameObject& body = setup->outliner.front()->gameObject();
+
+    const auto meshes = body.getComponentsInChildren<engine::MeshRenderer>(true);
+    EXPECT_GE(meshes.size(), 3u) << "no built model under " << GetParam().key;
+    ASSERT_NE(setup->rig, nullptr);
+    EXPECT_TRUE(IsBelow(&setup->rig->transform(), body.transform()));
+
+    EXPECT_EQ(setup->isRanger, GetParam().ranger);
+    if (GetParam().ranger) {
+        EXPECT_TRUE(IsBelow(setup->handPos, setup->rig->transform()));
+    }
+
+    setup->outliner.front()->setEnabled(true);
+    for (auto* m : meshes) EXPECT_TRUE(m->outline) << m->gameObject().name();
+    setup->outliner.front()->setEnabled(false);
+    for (auto* m : meshes) EXPECT_FALSE(m->outline) << m->gameObject().name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ModelLooks,
+                         ::testing::Values(LookCase{"Prefab_BlueMonster_3", false}, LookCase{"Prefab_RedMonster_2", true},
+                                           LookCase{"Prefab_PurpleMonster_1", true}, LookCase{"Prefab_Sheep", false},
+                                           LookCase{std::string(EnumPrefabName(EnemyModel(19))), false},
+                                           LookCase{"Prefab_Boss_Vesk", false}));
+
+// The rig sits below the animator's object, so only the setup can pose it; headless it rests.
+TEST(ModelLooksRig, FollowsTheAnimatorInAWindowAndRestsHeadless) {
+    for (bool headless : {false, true}) {
+        engine::WorldConfig config;
+        config.headless = headless;
+        engine::World world(config);
+        RegisterUnitTemplates(world);
+        engine::GameObject* go = world.templates().instantiate("Prefab_GreenMonster_1");
+        ASSERT_NE(go, nullptr);
+        auto* setup = go->getComponent<ModelSetup>();
+        engine::Transform* leg = setup->rig->part(engine::RigPart::LegLeft);
+        ASSERT_NE(leg, nullptr);
+        const engine::Quaternion rest = leg->localRotation();
+        setup->anim->setInteger("Action", 1);  // run
+        for (int i = 0; i < 10; ++i) world.tick(1.0f / 60.0f);
+        const float turn = 1.0f - std::abs(glm::dot(rest, leg->localRotation()));
+        if (headless) {
+            EXPECT_FLOAT_EQ(turn, 0.0f);
+        } else {
+            EXPECT_GT(turn, 1e-4f) << "running legs did not swing";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+engine::GameObject* ChildNamed(engine::GameObject& parent, const std::string& name) {
+    for (engine::Transform* c : parent.transform().children())
+        if (c->gameObject().name() == name) return &c->gameObject();
+    return nullptr;
+}
+
+// The castle's walls line their wooden gate up with the gate volume, and the banner shows only
+// with the flag the castle raises when it falls.
+TEST(ModelLooksCastle, WoodenGateOnTheGateVolumeAndBannerUnderTheFlag) {
+    engine::World world;
+    RegisterCoreTemplates(world);
+    engine::GameObject* castle = world.templates().instantiate("Prefab_Castle");
+    ASSERT_NE(castle, nullptr);
+    castle->transform().setPosition(engine::Vector3(0.0f, 0.0f, 49.0f));
+    engine::GameObject* gate = ChildNamed(*castle, "Gate");
+    engine::GameObject* flag = ChildNamed(*castle, "Flag");
+    engine::GameObject* walls = ChildNamed(*castle, "Castle");
+    ASSERT_TRUE(gate && flag && walls);
+    engine::GameObject* wooden = ChildNamed(*walls, "Gate");
+    ASSERT_NE(wooden, nullptr);
+    EXPECT_NEAR(wooden->transform().position().z, gate->transform().position().z, 0.01f);
+
+    engine::GameObject* banner = ChildNamed(*flag, "Flag");
+    ASSERT_NE(banner, nullptr);
+    auto* mesh = banner->getComponent<engine::MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    flag->setActive(false);
+    EXPECT_FALSE(mesh->drawable());
+    flag->setActive(true);
+    EXPECT_TRUE(mesh->drawable());
+}
+
+}  // namespace

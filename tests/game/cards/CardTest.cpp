@@ -166,3 +166,156 @@ TEST(TargetCircle, ReleaseOverNothingPutsTheCardBackAndAMissKeepsTheGroundPoint)
     EXPECT_FALSE(card->hasClicked);
     EXPECT_FALSE(c.hand->CardEmpty());
 }
+
+TEST(CardKinds, ColourEvolvesTheSameColourRecoloursOthersAndTopsOut) {
+    struct Case {
+        EnumPrefab from;
+        EnumPrefab expect;
+    };
+    const Case cases[] = {
+        {EnumPrefab::Prefab_RedMonster_1, EnumPrefab::Prefab_RedMonster_2},
+        {EnumPrefab::Prefab_BlueMonster_2, EnumPrefab::Prefab_RedMonster_2},
+        {EnumPrefab::Prefab_RedMonster_3, EnumPrefab::Prefab_RedMonster_3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(EnumPrefabName(k.from)));
+        CardWorld c;
+        PlayerSide* p = c.player(k.from, Vector3(0.0f));
+        auto* card = dynamic_cast<ColorCard*>(c.card(EnumPrefab::Prefab_Color_Card, static_cast<int>(ActorType::Red)));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->img, card->card_sprites[4]);
+        const int before = p->initHealth;
+        card->AffectOnActor({p});
+        EXPECT_EQ(p->id, k.expect);
+        EXPECT_EQ(p->type, ActorType::Red);
+        if (k.from == k.expect) {
+            EXPECT_GT(p->initHealth, before) << "the top tier gets its bonus instead";
+        }
+    }
+}
+
+TEST(CardKinds, MultiplyOverAFortyUnitArmyStopsAtTheArmyLimit) {
+    CardWorld c;
+    std::vector<BaseActor*> army;
+    for (int i = 0; i < 40; ++i)
+        army.push_back(c.player(EnumPrefab::Prefab_BlueMonster_1,
+                                Vector3(static_cast<float>(i % 8) - 4.0f, 0.0f, static_cast<float>(i / 8))));
+    ASSERT_EQ(ArmySize(c), 40u);
+    BaseCard* card = c.card(EnumPrefab::Prefab_Multiple_Card, 2);
+    c.manager->currentCard = card;
+    EXPECT_EQ(card->ComputeCard(1), 1);
+    card->AffectOnActor(army);
+    EXPECT_EQ(ArmySize(c), static_cast<std::size_t>(Constant::MAX_PLAYER_SIDE));
+    // The last unit got no copy but still zooms.
+    c.run(0.05f);
+    EXPECT_GT(army.back()->transform().localScale().x, 1.0f);
+    c.run(0.5f);
+    EXPECT_FLOAT_EQ(army.back()->transform().localScale().x, 1.0f);
+}
+
+TEST(CardKinds, UpgradeMakesTheRaisedHealthFullAndAddsFiveDamage) {
+    CardWorld c;
+    PlayerSide* p = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    p->UpdateAttribute(50, 1.0f, 1.0f, 4);
+    p->health = 30;
+    BaseCard* card = c.card(EnumPrefab::Prefab_Upgrade_Card, 10);
+    card->AffectOnActor({p});
+    EXPECT_EQ(p->health, 40);
+    EXPECT_EQ(p->initHealth, 40);
+    EXPECT_EQ(p->damage, 9);
+}
+
+TEST(CardKinds, ActionStrikesEveryListedUnitHalfASecondLater) {
+    CardWorld c;
+    PlayerSide* p = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    EnemySide* e = c.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(1.0f, 0.0f, 12.0f));
+    p->UpdateAttribute(20000, 1.0f, 1.0f, 4);
+    e->UpdateAttribute(20000, 1.0f, 1.0f, 4);
+    auto* card = dynamic_cast<ActionCard*>(c.card(EnumPrefab::Prefab_Action_Card, 0));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->canAffectEnemy);
+    card->damage = 9999;
+    card->AffectOnActor({p, e});
+    c.run(0.45f);
+    EXPECT_EQ(p->health, 20000);
+    c.run(0.1f);
+    EXPECT_EQ(p->health, 20000 - 9999);
+    EXPECT_EQ(e->health, 20000 - 9999);
+}
+
+TEST(CardKinds, KindsSetTheirRulesAndValueTexts) {
+    struct Case {
+        EnumPrefab id;
+        CardType type;
+        float range;
+        HasEffectOn on;
+        bool single;
+        bool enemies;
+    };
+    const Case cases[] = {
+        {EnumPrefab::Prefab_Color_Card, CardType::Color, 2.5f, HasEffectOn::HumanUnit, false, false},
+        {EnumPrefab::Prefab_Multiple_Card, CardType::Multiple, 2.5f, HasEffectOn::Unit, false, false},
+        {EnumPrefab::Prefab_Add_Card, CardType::Add, 2.0f, HasEffectOn::Unit, true, false},
+        {EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade, 3.0f, HasEffectOn::Unit, false, false},
+        {EnumPrefab::Prefab_Transform_Card, CardType::Transform, 2.0f, HasEffectOn::HumanUnit, false, true},
+        {EnumPrefab::Prefab_Action_Card, CardType::Action, 2.5f, HasEffectOn::Unit, false, true},
+    };
+    CardWorld c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(EnumPrefabName(k.id)));
+        BaseCard* card = c.card(k.id, 3);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->type, k.type);
+        EXPECT_FLOAT_EQ(card->effectRange, k.range);
+        EXPECT_EQ(card->hasEffectOn, k.on);
+        EXPECT_EQ(card->singleTarget, k.single);
+        EXPECT_EQ(card->canAffectEnemy, k.enemies);
+    }
+    EXPECT_EQ(dynamic_cast<MultipleCard*>(c.card(EnumPrefab::Prefab_Multiple_Card, 12))->numText, "x12");
+    EXPECT_EQ(dynamic_cast<AddCard*>(c.card(EnumPrefab::Prefab_Add_Card, 5))->numText, "+5");
+    EXPECT_EQ(dynamic_cast<AddCard*>(c.hand->cards.back().get())->ComputeCard(1), 5);
+}
+
+TEST(CardBase, LiftingASecondCardPutsTheFirstBackAndAReusedCardIsOpaque) {
+    CardWorld c;
+    BaseCard* a = c.card(EnumPrefab::Prefab_Multiple_Card, 2);
+    BaseCard* b = c.card(EnumPrefab::Prefab_Add_Card, 2);
+    c.lift(a);
+    EXPECT_NEAR(a->transform().localPosition().y, a->clickedHeight, 1e-3f);
+    EXPECT_FLOAT_EQ(c.range->transform().localScale().x, a->effectRange);
+    c.lift(b);
+    EXPECT_FALSE(a->hasClicked);
+    EXPECT_NEAR(a->transform().localPosition().y, a->initPos.y, 1e-3f);
+    EXPECT_EQ(c.manager->currentCard.get(), b);
+
+    // A second drag with nothing selected puts it back and cancels the circle.
+    b->OnClickedMove();
+    EXPECT_FALSE(b->hasClicked);
+    EXPECT_FALSE(c.manager->currentCard);
+    EXPECT_FALSE(c.range->hasChosenCard);
+
+    c.manager->RemoveCard(b);
+    c.run(0.4f);
+    EXPECT_FALSE(b->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(b->canvasGroupAlpha, 0.0f);
+    BaseCard* again = c.card(EnumPrefab::Prefab_Add_Card, 4);
+    EXPECT_EQ(again, b) << "the pool hands the same card out again";
+    EXPECT_FLOAT_EQ(again->canvasGroupAlpha, 1.0f);
+    EXPECT_FALSE(again->hasClicked);
+}
+
+TEST(UsedCardLabel, EmptyTextKeepsTheOldOneAndNoBackgroundShowsTheDefault) {
+    engine::World w;
+    UsedCard& label = w.createObject("label").addComponent<UsedCard>();
+    label.text = "x2";
+    label.background = "";
+    label.SetupCard("", "pic", "");
+    EXPECT_EQ(label.text, "x2");
+    EXPECT_FALSE(label.sprite.has_value()) << "a label without picture skips it";
+    EXPECT_EQ(label.background, label.bg_default);
+    label.sprite = "";
+    label.SetupCard("+3", "pic", "bg");
+    EXPECT_EQ(label.text, "+3");
+    EXPECT_EQ(label.sprite, "pic");
+    EXPECT_EQ(label.background, "bg");
+}

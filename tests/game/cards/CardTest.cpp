@@ -53,12 +53,21 @@ TEST(TargetCircle, SingleTargetFollowsTheNearestUnitAndAddsCopiesOfItOnly) {
     EXPECT_FLOAT_EQ(b->transform().localScale().x, 1.0f);
 
     const std::size_t before = ArmySize(c);
+    const Vector3 centre = c.range->center->position();
     c.release();
     EXPECT_EQ(ArmySize(c), before + 5);
+    UsedCard* label = c.world.findObjectOfType<UsedCard>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "+5");
+    EXPECT_NEAR(engine::sqrDistance(label->transform().position(), centre), 0.0f, 1e-6f);
+    c.run(0.5f);
+    EXPECT_TRUE(label->gameObject().activeSelf());
+    c.run(0.1f);
+    EXPECT_FALSE(label->gameObject().activeSelf()) << "the label lives 0.55 s";
     EXPECT_FALSE(c.range->hasChosenCard);
     EXPECT_TRUE(c.range->selectedActors.empty());
     EXPECT_TRUE(c.hand->CardEmpty());
-    c.run(1.0f);
+    c.run(0.4f);
     EXPECT_FLOAT_EQ(d->transform().localScale().x, 1.0f) << "ends at scale 1 after the zoom";
 }
 

@@ -4,6 +4,13 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/cards/CardAlignment.h"
+#include "game/cards/CardManager.h"
+#include "game/cards/RangeController.h"
+#include "game/core/PoolingSystem.h"
+#include "game/ui/SoundManager.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/BaseActor.h"
 
 BaseCard::BaseCard(engine::GameObject& owner) : engine::Component(owner) {}
 
@@ -11,20 +18,59 @@ void BaseCard::onCreate() { transform().setLocalScale(engine::kVectorOne); }
 
 void BaseCard::onEnable() { canvasGroupAlpha = 1.0f; }
 
+void BaseCard::onBeginDrag(engine::PointerEventData& /*event*/) { OnClickedMove(); }
+
+void BaseCard::onDrag(engine::PointerEventData& /*event*/) {}
+
 void BaseCard::InitCard(int /*number*/) {}
 
 int BaseCard::ComputeCard(int /*input*/) { return 0; }
 
 void BaseCard::AffectOnActor(std::vector<BaseActor*> /*actorList*/) {}
 
+void BaseCard::OnClickedMove() {
+    engine::World& w = world();
+    engine::Tweens& tweens = w.tweens();
+    RangeController* range = RangeController::Instance(w);
+    CardManager* manager = CardManager::Instance(w);
+    if (!hasClicked) {
+        PlaySfx(&SoundManager::UI_Click);
+        tweens.localRotate(transform(), engine::Vector3(0.0f), speedMove);
+        // The circle goes live only once the card has risen.
+        engine::Handle<RangeController> circle(range);
+        tweens.localMoveY(transform(), clickedHeight, speedMove).onComplete([circle]() {
+            if (RangeController* r = circle.get()) r->hasChosenCard = true;
+        });
+        hasClicked = true;
+        transform().setAsLastSibling();
+        manager->currentCard = this;
+        if (manager->cardAlignment) manager->cardAlignment->ResetDeck(this);
+        range->transform().setLocalScale(engine::Vector3(effectRange));
+        return;
+    }
+    if (!range->selectedActors.empty()) {
+        range->DetectCurrentCard();
+        return;
+    }
+    PlaySfx(&SoundManager::Card_Use_Fail);
+    tweens.localRotate(transform(), initRot, speedMove);
+    tweens.localMoveY(transform(), initPos.y, speedMove);
+    hasClicked = false;
+    manager->currentCard.reset();
+    if (manager->cardAlignment) manager->cardAlignment->SetToDeckPos(this);
+    range->ResetControl();
+}
+
 void BaseCard::ResetMove() {
     engine::Tweens& tweens = world().tweens();
     tweens.localRotate(transform(), initRot, speedMove);
     tweens.localMoveY(transform(), initPos.y, speedMove);
     hasClicked = false;
+    if (CardAlignment* hand = CardManager::Instance(world())->cardAlignment) hand->SetToDeckPos(this);
 }
 
 void BaseCard::OnUsedMove(std::function<void()> action) {
+    PlaySfx(&SoundManager::UI_Click);
     engine::Tweens& tweens = world().tweens();
     tweens.localMoveY(transform(), usedHeight, speedMove);
     engine::Handle<BaseCard> self(this);
@@ -40,7 +86,30 @@ void BaseCard::OnUsedMove(std::function<void()> action) {
         });
 }
 
+void BaseCard::OnShowTut() {
+    engine::Tweens& tweens = world().tweens();
+    tweens.localRotate(transform(), engine::Vector3(0.0f), speedMove);
+    tweens.localMoveY(transform(), tutHeight, speedMove);
+}
+
 void BaseCard::UpdateInitTrans(engine::Transform& anchor) {
     initPos = anchor.localPosition();
     initRot = anchor.localEulerAngles();
+}
+
+void BaseCard::Release(BaseActor& actor) {
+    actor.ShowOutliner(false);
+    actor.ChangeSize(false);
+}
+
+void BaseCard::ShowAffected(BaseActor& actor) {
+    engine::World& w = world();
+    ActorSpawner::Instance(w)->ShowZoomEffect(&actor.transform(), 0.15f, 0.1f);
+    PoolingSystem::Instance(w)->ShowEffect(EnumPrefab::Prefab_HitEffect,
+                                           actor.transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f), 0.75f);
+}
+
+void BaseCard::PlaySfx(SoundInfor SoundManager::*clip) {
+    SoundManager* sound = SoundManager::Instance(world());
+    sound->PlaySound(sound->*clip);
 }

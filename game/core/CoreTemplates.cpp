@@ -8,8 +8,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/cards/ActionCard.h"
+#include "game/cards/AddCard.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/CardAlignment.h"
+#include "game/cards/ColorCard.h"
+#include "game/cards/MultipleCard.h"
+#include "game/cards/TransformCard.h"
+#include "game/cards/UpgradeCard.h"
 #include "game/core/Catalogue.h"
 #include "game/units/ModelLook.h"
 #include "game/levels/CastleDestroy.h"
@@ -32,11 +38,16 @@ GameObject& Child(World& w, GameObject& parent, const std::string& name, Vector3
     return go;
 }
 
-void RegisterCard(World& w, EnumPrefab id, CardType type) {
-    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [type](World& world) -> GameObject& {
+template <class Kind>
+void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, EnumPrefab label) {
+    w.templates().registerTemplate(std::string(EnumPrefabName(id)), [=](World& world) -> GameObject& {
         GameObject& root = world.createObject("card");
-        BaseCard& card = root.addComponent<BaseCard>();
+        BaseCard& card = root.addComponent<Kind>();
         card.type = type;
+        // Only cards that harm or change a unit may pick enemies; copies are always player units.
+        card.canAffectEnemy = canAffectEnemy;
+        card.usedCard = label;
+        card.img = "card:" + std::string(CardTypeName(type));
         root.addComponent<ModelLook>("card:" + std::string(CardTypeName(type)));
         return root;
     });
@@ -134,12 +145,14 @@ void RegisterScreen(World& w, UIID id, bool destroyOnClose) {
 }  // namespace
 
 void RegisterCoreTemplates(World& w) {
-    RegisterCard(w, EnumPrefab::Prefab_Multiple_Card, CardType::Multiple);
-    RegisterCard(w, EnumPrefab::Prefab_Add_Card, CardType::Add);
-    RegisterCard(w, EnumPrefab::Prefab_Transform_Card, CardType::Transform);
-    RegisterCard(w, EnumPrefab::Prefab_Action_Card, CardType::Action);
-    RegisterCard(w, EnumPrefab::Prefab_Color_Card, CardType::Color);
-    RegisterCard(w, EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade);
+    constexpr EnumPrefab kTxt = EnumPrefab::Prefab_Txt_UsedCard;
+    constexpr EnumPrefab kImg = EnumPrefab::Prefab_Img_UsedCard;
+    RegisterCard<MultipleCard>(w, EnumPrefab::Prefab_Multiple_Card, CardType::Multiple, false, kTxt);
+    RegisterCard<AddCard>(w, EnumPrefab::Prefab_Add_Card, CardType::Add, false, kTxt);
+    RegisterCard<TransformCard>(w, EnumPrefab::Prefab_Transform_Card, CardType::Transform, true, kImg);
+    RegisterCard<ActionCard>(w, EnumPrefab::Prefab_Action_Card, CardType::Action, true, kImg);
+    RegisterCard<ColorCard>(w, EnumPrefab::Prefab_Color_Card, CardType::Color, false, kImg);
+    RegisterCard<UpgradeCard>(w, EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade, false, kImg);
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, engine::ThemeKind::Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, engine::ThemeKind::Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, engine::ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});

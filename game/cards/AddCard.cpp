@@ -1,0 +1,45 @@
+#include "game/cards/AddCard.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/cards/CardManager.h"
+#include "game/cards/RangeController.h"
+#include "game/cards/UsedCard.h"
+#include "game/core/CounterHelper.h"
+#include "game/core/PoolingSystem.h"
+#include "game/ui/SoundManager.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/BaseActor.h"
+
+AddCard::AddCard(engine::GameObject& owner) : BaseCard(owner) {}
+
+void AddCard::onCreate() {
+    BaseCard::onCreate();
+    type = CardType::Add;
+    effectRange = 2.0f;
+    hasEffectOn = HasEffectOn::Unit;
+    singleTarget = true;
+    numText = "+" + std::to_string(number);
+}
+
+void AddCard::InitCard(int n) {
+    number = n;
+    numText = "+" + std::to_string(number);
+}
+
+int AddCard::ComputeCard(int input) { return input + number - 1; }
+
+void AddCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("+" + std::to_string(number), "", ""); }
+
+void AddCard::AffectOnActor(std::vector<BaseActor*> actorList) {
+    engine::World& w = world();
+    for (BaseActor* actor : actorList) {
+        if (!actor) continue;
+        Release(*actor);
+        BaseCard* current = CardManager::Instance(w)->currentCard.get();
+        const int count = current ? current->ComputeCard(1) : ComputeCard(1);
+        ActorSpawner::Instance(w)->SpawnPlayerSideActor(actor, count, actor->transform().position());
+        ShowAffected(*actor);
+    }
+}

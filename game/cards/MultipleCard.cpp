@@ -1,0 +1,45 @@
+#include "game/cards/MultipleCard.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/cards/CardManager.h"
+#include "game/cards/RangeController.h"
+#include "game/cards/UsedCard.h"
+#include "game/core/CounterHelper.h"
+#include "game/core/PoolingSystem.h"
+#include "game/ui/SoundManager.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/BaseActor.h"
+
+MultipleCard::MultipleCard(engine::GameObject& owner) : BaseCard(owner) {}
+
+void MultipleCard::onCreate() {
+    BaseCard::onCreate();
+    type = CardType::Multiple;
+    effectRange = 2.5f;
+    hasEffectOn = HasEffectOn::Unit;
+    singleTarget = false;
+    numText = "x" + std::to_string(number);
+}
+
+void MultipleCard::InitCard(int n) {
+    number = n;
+    numText = "x" + std::to_string(number);
+}
+
+int MultipleCard::ComputeCard(int input) { return input * number - 1; }
+
+void MultipleCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("x" + std::to_string(number), "", ""); }
+
+void MultipleCard::AffectOnActor(std::vector<BaseActor*> actorList) {
+    engine::World& w = world();
+    for (BaseActor* actor : actorList) {
+        if (!actor) continue;
+        Release(*actor);
+        BaseCard* current = CardManager::Instance(w)->currentCard.get();
+        const int count = current ? current->ComputeCard(1) : ComputeCard(1);
+        ActorSpawner::Instance(w)->SpawnPlayerSideActor(actor, count, actor->transform().position());
+        ShowAffected(*actor);
+    }
+}

@@ -113,7 +113,9 @@ BannerStripView::BannerStripView(engine::World& world, const std::string& sdkNam
     rect.setSizeDelta({0.0f, 168.0f});
     rect.setAnchoredPosition({0.0f, 0.0f});
     strip.addComponent<engine::Image>().setColor(engine::Color(0.12f, 0.12f, 0.16f, 1.0f));
-    Label(world, strip, "Label", "Advertisement", 44.0f);
+    // The label fills the strip: a default-sized box would wrap the word.
+    engine::Text& label = Label(world, strip, "Label", "Advertisement", 44.0f);
+    Stretch(engine::requireRectTransform(label.gameObject()));
     root.setActive(false);
     root_ = root;
 }

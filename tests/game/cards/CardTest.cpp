@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/cards/ActionCard.h"
 #include "game/cards/AddCard.h"
 #include "game/cards/ColorCard.h"
@@ -311,6 +313,28 @@ TEST(CardBase, LiftingASecondCardPutsTheFirstBackAndAReusedCardIsOpaque) {
     EXPECT_EQ(again, b) << "the pool hands the same card out again";
     EXPECT_FLOAT_EQ(again->canvasGroupAlpha, 1.0f);
     EXPECT_FALSE(again->hasClicked);
+}
+
+TEST(CardBase, ADragBeginningOnTheCardLiftsIt) {
+    CardWorld c;
+    BaseCard* card = c.card(EnumPrefab::Prefab_Multiple_Card, 2);
+    engine::RectTransform* rect = card->gameObject().getComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const auto corners = rect->screenCorners();
+    const engine::Vector2 mid((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    c.world.input().pointerDown(mid);
+    c.run(0.05f);
+    EXPECT_FALSE(card->hasClicked) << "a press alone does not lift";
+    c.world.input().pointerMove(mid + engine::Vector2(0.0f, 40.0f));
+    c.run(0.05f);
+    EXPECT_TRUE(card->hasClicked);
+    EXPECT_EQ(c.manager->currentCard.get(), card);
+    // Moving on with the drag leaves the card where its lift takes it.
+    c.world.input().pointerMove(mid + engine::Vector2(150.0f, 300.0f));
+    c.run(0.4f);
+    EXPECT_NEAR(card->transform().localPosition().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(card->transform().localPosition().y, card->clickedHeight, 1e-3f);
+    EXPECT_TRUE(c.range->hasChosenCard);
 }
 
 TEST(UsedCardLabel, EmptyTextKeepsTheOldOneAndNoBackgroundShowsTheDefault) {

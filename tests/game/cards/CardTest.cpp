@@ -118,6 +118,28 @@ TEST(TargetCircle, UnitCardsDropBossesAndHumanCardsRefuseSheepOnly) {
     EXPECT_FALSE(colour->hasClicked);
 }
 
+TEST(TargetCircle, AUnitCardOverABossAloneIsStillUsedAndASecondDragUsesTheSelection) {
+    CardWorld c;
+    PlayerSide* boss = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    boss->id = EnumPrefab::Prefab_Boss_Pellow;
+    c.lift(c.card(EnumPrefab::Prefab_Multiple_Card, 3));
+    const std::size_t before = ArmySize(c);
+    c.press(FingerFor(Vector3(0.0f)));
+    ASSERT_EQ(c.range->selectedActors.size(), 1u);
+    c.release();
+    EXPECT_TRUE(c.hand->CardEmpty()) << "used, on no unit";
+    EXPECT_EQ(ArmySize(c), before);
+
+    PlayerSide* unit = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(3.0f, 0.0f, 0.0f));
+    BaseCard* card = c.card(EnumPrefab::Prefab_Multiple_Card, 3);
+    c.lift(card);
+    c.press(FingerFor(unit->transform().position()));
+    ASSERT_EQ(c.range->selectedActors.size(), 1u);
+    card->OnClickedMove();  // a second drag while the finger still holds the circle
+    EXPECT_EQ(ArmySize(c), before + 1 + 2);
+    EXPECT_TRUE(c.hand->CardEmpty());
+}
+
 TEST(TargetCircle, BoundsAreStrictAndMoveWithTheStage) {
     struct Case {
         int stage;

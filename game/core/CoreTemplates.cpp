@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/cards/ActionCard.h"
 #include "game/cards/AddCard.h"
 #include "game/cards/BaseCard.h"
@@ -48,6 +50,9 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         card.canAffectEnemy = canAffectEnemy;
         card.usedCard = label;
         card.img = "card:" + std::string(CardTypeName(type));
+        // The picture is the widget the finger starts its drag on.
+        root.addComponent<engine::Image>(engine::Sprite(card.img, engine::Vector2(200.0f, 280.0f)));
+        root.getComponent<engine::RectTransform>()->setSizeDelta(engine::Vector2(200.0f, 280.0f));
         root.addComponent<ModelLook>("card:" + std::string(CardTypeName(type)));
         return root;
     });

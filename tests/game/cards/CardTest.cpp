@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/cards/ActionCard.h"
 #include "game/cards/AddCard.h"
 #include "game/cards/ColorCard.h"
@@ -114,6 +116,28 @@ TEST(TargetCircle, UnitCardsDropBossesAndHumanCardsRefuseSheepOnly) {
     EXPECT_FALSE(c.hand->CardEmpty());
     EXPECT_FALSE(c.range->hasChosenCard);
     EXPECT_FALSE(colour->hasClicked);
+}
+
+TEST(TargetCircle, AUnitCardOverABossAloneIsStillUsedAndASecondDragUsesTheSelection) {
+    CardWorld c;
+    PlayerSide* boss = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    boss->id = EnumPrefab::Prefab_Boss_Pellow;
+    c.lift(c.card(EnumPrefab::Prefab_Multiple_Card, 3));
+    const std::size_t before = ArmySize(c);
+    c.press(FingerFor(Vector3(0.0f)));
+    ASSERT_EQ(c.range->selectedActors.size(), 1u);
+    c.release();
+    EXPECT_TRUE(c.hand->CardEmpty()) << "used, on no unit";
+    EXPECT_EQ(ArmySize(c), before);
+
+    PlayerSide* unit = c.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(3.0f, 0.0f, 0.0f));
+    BaseCard* card = c.card(EnumPrefab::Prefab_Multiple_Card, 3);
+    c.lift(card);
+    c.press(FingerFor(unit->transform().position()));
+    ASSERT_EQ(c.range->selectedActors.size(), 1u);
+    card->OnClickedMove();  // a second drag while the finger still holds the circle
+    EXPECT_EQ(ArmySize(c), before + 1 + 2);
+    EXPECT_TRUE(c.hand->CardEmpty());
 }
 
 TEST(TargetCircle, BoundsAreStrictAndMoveWithTheStage) {
@@ -311,6 +335,28 @@ TEST(CardBase, LiftingASecondCardPutsTheFirstBackAndAReusedCardIsOpaque) {
     EXPECT_EQ(again, b) << "the pool hands the same card out again";
     EXPECT_FLOAT_EQ(again->canvasGroupAlpha, 1.0f);
     EXPECT_FALSE(again->hasClicked);
+}
+
+TEST(CardBase, ADragBeginningOnTheCardLiftsIt) {
+    CardWorld c;
+    BaseCard* card = c.card(EnumPrefab::Prefab_Multiple_Card, 2);
+    engine::RectTransform* rect = card->gameObject().getComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const auto corners = rect->screenCorners();
+    const engine::Vector2 mid((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    c.world.input().pointerDown(mid);
+    c.run(0.05f);
+    EXPECT_FALSE(card->hasClicked) << "a press alone does not lift";
+    c.world.input().pointerMove(mid + engine::Vector2(0.0f, 40.0f));
+    c.run(0.05f);
+    EXPECT_TRUE(card->hasClicked);
+    EXPECT_EQ(c.manager->currentCard.get(), card);
+    // Moving on with the drag leaves the card where its lift takes it.
+    c.world.input().pointerMove(mid + engine::Vector2(150.0f, 300.0f));
+    c.run(0.4f);
+    EXPECT_NEAR(card->transform().localPosition().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(card->transform().localPosition().y, card->clickedHeight, 1e-3f);
+    EXPECT_TRUE(c.range->hasChosenCard);
 }
 
 TEST(UsedCardLabel, EmptyTextKeepsTheOldOneAndNoBackgroundShowsTheDefault) {

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
@@ -34,8 +36,11 @@ struct CardWorld : unit_test::UnitWorld {
         cam.transform().setEulerAngles(engine::Vector3(90.0f, 0.0f, 0.0f));
         camera = &cam.addComponent<engine::Camera>();
         engine::GameObject& handObj = world.createObject("Hand");
+        handObj.addComponent<engine::Canvas>();
         hand = &handObj.addComponent<CardAlignment>();
-        hand->cardContainer = &world.createObject("Cards", &handObj.transform()).transform();
+        engine::GameObject& container = world.createObject("Cards", &handObj.transform());
+        container.addComponent<engine::RectTransform>();
+        hand->cardContainer = &container.transform();
         manager = &world.createObject("CardManager").addComponent<CardManager>();
         manager->cardAlignment = hand;
         range = &world.createObject("RangeController").addComponent<RangeController>();

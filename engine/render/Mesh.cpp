@@ -13,9 +13,9 @@ Vector3 applyPoint(const Matrix4& m, const Vector3& p) { return Vector3(m * Vect
 
 }  // namespace
 
-Bounds Mesh::bounds() const {
+MeshBox Mesh::bounds() const {
     if (positions.empty()) return {};
-    Bounds b{positions.front(), positions.front()};
+    MeshBox b{positions.front(), positions.front()};
     for (const Vector3& p : positions) {
         b.min = glm::min(b.min, p);
         b.max = glm::max(b.max, p);
@@ -210,7 +210,7 @@ Mesh MeshBuilder::build() const {
 }
 
 MeshBuilder& MeshBuilder::gradient(float bottom, float top) {
-    const Bounds b = mesh_.bounds();
+    const MeshBox b = mesh_.bounds();
     const float h = b.max.y - b.min.y;
     for (std::size_t i = 0; i < mesh_.positions.size(); ++i) {
         const float t = h > 1e-6f ? (mesh_.positions[i].y - b.min.y) / h : 1.0f;

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-struct Bounds {
+struct MeshBox {
     Vector3 min{0.0f};
     Vector3 max{0.0f};
     Vector3 centre() const { return (min + max) * 0.5f; }
@@ -25,10 +25,10 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  ///< triangles; outward faces wind counter-clockwise
                                          ///< seen from outside (right-hand rule on the normal)
 
-    Bounds box;  ///< kept by updateBounds(); the builder sets it, hand-made meshes must call it
+    MeshBox box;  ///< kept by updateBounds(); the builder sets it, hand-made meshes must call it
 
     std::size_t triangleCount() const { return indices.size() / 3; }
-    Bounds bounds() const;
+    MeshBox bounds() const;
     void updateBounds() { box = bounds(); }
     bool empty() const { return indices.empty(); }
 };

@@ -81,7 +81,7 @@ void collectFrame(World& world, const CameraView& camera, RenderFrame& out) {
         d.mesh = r->mesh;
         d.model = r->transform().localToWorldMatrix();
         if (r->highlightScale != 1.0f) d.model = d.model * glm::scale(Matrix4(1.0f), Vector3(r->highlightScale));
-        const Bounds& b = r->mesh->box;
+        const MeshBox& b = r->mesh->box;
         const Vector3 centre = Vector3(d.model * Vector4(b.centre(), 1.0f));
         const float radius = glm::length(b.size()) * 0.5f * maxAxisScale(d.model) + r->outlineWidth;
         if (frustum.outside(centre, radius)) {

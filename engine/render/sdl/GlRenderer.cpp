@@ -419,7 +419,7 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
             if (outlinePass) {
                 // The hull: the mesh grown about its own centre, drawn flat where the stencil says
                 // no outlined body is, so only a rim around the silhouette shows.
-                const Bounds& b = d.mesh->box;
+                const MeshBox& b = d.mesh->box;
                 const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
                 const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
                 model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *

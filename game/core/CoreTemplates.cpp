@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/cards/ActionCard.h"
@@ -127,6 +128,15 @@ GameObject& BuildHud(World& w) {
         }
     }
     hud.cardAlignment = &hand;
+    // A screen canvas with rectangle transforms throughout, so pointer events reach the cards.
+    root.addComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace);
+    std::vector<engine::Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        engine::requireRectTransform(t->gameObject());
+        for (engine::Transform* c : t->children()) stack.push_back(c);
+    }
     root.setActive(false);  // getting a screen does not open it
     return root;
 }

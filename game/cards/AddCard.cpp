@@ -32,14 +32,4 @@ int AddCard::ComputeCard(int input) { return input + number - 1; }
 
 void AddCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("+" + std::to_string(number), "", ""); }
 
-void AddCard::AffectOnActor(std::vector<BaseActor*> actorList) {
-    engine::World& w = world();
-    for (BaseActor* actor : actorList) {
-        if (!actor) continue;
-        Release(*actor);
-        BaseCard* current = CardManager::Instance(w)->currentCard.get();
-        const int count = current ? current->ComputeCard(1) : ComputeCard(1);
-        ActorSpawner::Instance(w)->SpawnPlayerSideActor(actor, count, actor->transform().position());
-        ShowAffected(*actor);
-    }
-}
+void AddCard::AffectOnActor(std::vector<BaseActor*> actorList) { CloneEach(actorList); }

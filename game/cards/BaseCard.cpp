@@ -102,6 +102,18 @@ void BaseCard::Release(BaseActor& actor) {
     actor.ChangeSize(false);
 }
 
+void BaseCard::CloneEach(const std::vector<BaseActor*>& actorList) {
+    engine::World& w = world();
+    for (BaseActor* actor : actorList) {
+        if (!actor) continue;
+        Release(*actor);
+        BaseCard* current = CardManager::Instance(w)->currentCard.get();
+        const int count = current ? current->ComputeCard(1) : ComputeCard(1);
+        ActorSpawner::Instance(w)->SpawnPlayerSideActor(actor, count, actor->transform().position());
+        ShowAffected(*actor);
+    }
+}
+
 void BaseCard::ShowAffected(BaseActor& actor) {
     engine::World& w = world();
     ActorSpawner::Instance(w)->ShowZoomEffect(&actor.transform(), 0.15f, 0.1f);

@@ -65,5 +65,7 @@ protected:
     static void Release(BaseActor& actor);
     /// Zoom and hit effect shown on every affected unit.
     void ShowAffected(BaseActor& actor);
+    /// The cloning cards' effect: each unit gets the current card's count of copies next to it.
+    void CloneEach(const std::vector<BaseActor*>& actorList);
     void PlaySfx(SoundInfor SoundManager::*clip);
 };

@@ -32,14 +32,4 @@ int MultipleCard::ComputeCard(int input) { return input * number - 1; }
 
 void MultipleCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("x" + std::to_string(number), "", ""); }
 
-void MultipleCard::AffectOnActor(std::vector<BaseActor*> actorList) {
-    engine::World& w = world();
-    for (BaseActor* actor : actorList) {
-        if (!actor) continue;
-        Release(*actor);
-        BaseCard* current = CardManager::Instance(w)->currentCard.get();
-        const int count = current ? current->ComputeCard(1) : ComputeCard(1);
-        ActorSpawner::Instance(w)->SpawnPlayerSideActor(actor, count, actor->transform().position());
-        ShowAffected(*actor);
-    }
-}
+void MultipleCard::AffectOnActor(std::vector<BaseActor*> actorList) { CloneEach(actorList); }

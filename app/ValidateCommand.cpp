@@ -42,6 +42,7 @@ int RunValidateContent(const std::vector<std::string>& args) {
     const ContentReport report = ValidateContent(dir);
     for (const ContentProblem& p : report.problems) std::fprintf(stdout, "%s\n", p.line().c_str());
     if (!report.ok()) {
+        std::fflush(stdout);
         std::fprintf(stderr, "hexhorde validate-content: %zu problem(s) in %s\n", report.problems.size(), dir.c_str());
         return 1;
     }

@@ -335,11 +335,10 @@ private:
                 const std::string field = Index(at + ".playerSides", p);
                 CheckPrefab(file, field + ".enumPrefab", st.playerSides[p].enumPrefab, IsColourModel,
                             "a colour model (Prefab_BlueMonster_1 … Prefab_RedMonster_3)");
-                if (s != 0)
-                    Add(file, field, "player units stand in stage 0 only");
-                else
-                    CheckOnFreePlace(file, field + ".position", st.playerSides[p].position, taken);
+                if (s == 0) CheckOnFreePlace(file, field + ".position", st.playerSides[p].position, taken);
             }
+            // The whole army is placed at the start, on the formation of stage 0.
+            if (s != 0 && !st.playerSides.empty()) Add(file, at + ".playerSides", "player units stand in stage 0 only");
             for (std::size_t e = 0; e < st.enemySides.size(); ++e)
                 CheckPrefab(file, Index(at + ".enemySides", e) + ".enumPrefab", st.enemySides[e].enumPrefab,
                             IsEnemyModel, "an enemy model (Prefab_Enemy_Type_0 … Prefab_Enemy_Type_19)");

@@ -234,6 +234,7 @@ GameObject& BuildWin(World& w) {
     GameObject& goldRow = Node(w, popup, "GoldRow");
     AddImage(Node(w, goldRow, "CoinIcon"));
     win.goldTxt = &AddText(Node(w, goldRow, "GoldTxt"));
+    win.goldTxt->setAlignment(engine::TextAlignment::Left);  // grows away from the coin
 
     GameObject& reward = Node(w, popup, "Reward");
     GameObject& dial = Node(w, reward, "Dial");
@@ -271,7 +272,6 @@ GameObject& BuildFail(World& w) {
     AddImage(Node(w, popup, "Panel"));
     fail.levelTxt = &AddText(Node(w, popup, "LevelTxt"));
     AddText(Node(w, popup, "FailedTxt"));
-    AddImage(Node(w, popup, "BrokenFlag"));
     AddText(Node(w, popup, "HintTxt"));
     GameObject& skip = Node(w, popup, "SkipLevelButton");
     fail.btn_SkipLevel = &AddButton(skip, fail, &FailCanvas::Btn_SkipLevel);
@@ -295,7 +295,6 @@ GameObject& BuildLoading(World& w) {
     loading.loadingPanel = &panel;
     loading.canvasGroup = &panel.addComponent<engine::CanvasGroup>();
     AddImage(Node(w, panel, "Backdrop"), true);  // nothing below is touched while loading
-    AddImage(Node(w, panel, "Glow"));
     AddText(Node(w, panel, "TitleTxt"));
     AddText(Node(w, panel, "TaglineTxt"));
     GameObject& cards = Node(w, panel, "Cards");
@@ -330,15 +329,15 @@ ScreenLayout WinLayout() {
         {"LevelTxt", WithText(At({0.0f, 620.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
         {"CompleteTxt", WithText(At({0.0f, 505.0f}, {900.0f, 96.0f}), "COMPLETE!", 76.0f, true, kGoldColour)},
         {"GoldRow", At({0.0f, 395.0f}, {520.0f, 120.0f})},
-        {"CoinIcon", WithSprite(At({-150.0f, 0.0f}, {104.0f, 104.0f}), "icon_coin")},
-        {"GoldTxt", WithText(At({50.0f, 0.0f}, {300.0f, 120.0f}), "+ 50", 96.0f, true, kGoldColour)},
+        {"CoinIcon", WithSprite(At({-125.0f, 0.0f}, {104.0f, 104.0f}), "icon_coin")},
+        {"GoldTxt", WithText(At({95.0f, 0.0f}, {300.0f, 120.0f}), "+ 50", 96.0f, true, kGoldColour)},
         {"Reward", At({0.0f, -130.0f}, {900.0f, 520.0f})},
         {"Dial", At({0.0f, 0.0f}, {0.0f, 0.0f})},
         {"Arrow", At({0.0f, 0.0f}, {40.0f, 40.0f})},
         {"Hub", WithSprite(At({0.0f, 0.0f}, {96.0f, 96.0f}), "icon_coin")},
         {"RewardButton", WithSprite(At({0.0f, -370.0f}, {740.0f, 200.0f}), "button_green")},
-        {"VideoIcon", WithSprite(At({-255.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
-        {"MoneyTxt", WithText(At({55.0f, 4.0f}, {520.0f, 150.0f}), "GET + 100", 80.0f, true)},
+        {"VideoIcon", WithSprite(At({-275.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
+        {"MoneyTxt", WithText(At({70.0f, 4.0f}, {540.0f, 150.0f}), "GET + 100", 72.0f, true)},
         {"NoThankButton", WithColour(At({0.0f, -600.0f}, {460.0f, 140.0f}), Color::clear())},
         {"NoThankTxt", WithText(At({0.0f, 0.0f}, {460.0f, 100.0f}), "No, thanks", 56.0f, false, kMuted)},
     });
@@ -347,16 +346,15 @@ ScreenLayout WinLayout() {
 ScreenLayout FailLayout() {
     return ScreenLayout({
         {"Dim", WithColour(Stretch(), kDim)},
-        {"Popup", At({0.0f, 40.0f}, {980.0f, 1120.0f})},
+        {"Popup", At({0.0f, 40.0f}, {980.0f, 980.0f})},
         {"Panel", WithSprite(Stretch(), "panel")},
-        {"LevelTxt", WithText(At({0.0f, 440.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
-        {"FailedTxt", WithText(At({0.0f, 325.0f}, {900.0f, 96.0f}), "FAILED", 80.0f, true, Hex(0xF87171))},
-        {"BrokenFlag", WithSprite(At({0.0f, 165.0f}, {150.0f, 150.0f}), "icon_retry")},
-        {"HintTxt", WithText(At({0.0f, 30.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
-        {"SkipLevelButton", WithSprite(At({0.0f, -130.0f}, {740.0f, 200.0f}), "button_orange")},
+        {"LevelTxt", WithText(At({0.0f, 360.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
+        {"FailedTxt", WithText(At({0.0f, 245.0f}, {900.0f, 96.0f}), "FAILED", 80.0f, true, Hex(0xF87171))},
+        {"HintTxt", WithText(At({0.0f, 100.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
+        {"SkipLevelButton", WithSprite(At({0.0f, -60.0f}, {740.0f, 200.0f}), "button_orange")},
         {"VideoIcon", WithSprite(At({-250.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
         {"SkipTxt", WithText(At({55.0f, 4.0f}, {520.0f, 150.0f}), "Skip level", 80.0f, true)},
-        {"NoThankButton", WithSprite(At({0.0f, -390.0f}, {560.0f, 170.0f}), "button_blue")},
+        {"NoThankButton", WithSprite(At({0.0f, -310.0f}, {560.0f, 170.0f}), "button_blue")},
         {"RetryIcon", WithSprite(At({-165.0f, 4.0f}, {92.0f, 92.0f}), "icon_retry")},
         {"RetryTxt", WithText(At({45.0f, 4.0f}, {320.0f, 130.0f}), "Retry", 72.0f, true)},
     });
@@ -366,7 +364,6 @@ ScreenLayout LoadingLayout() {
     return ScreenLayout({
         {"LoadingPanel", Stretch()},
         {"Backdrop", WithColour(Stretch(), Hex(0x0F2742))},
-        {"Glow", WithColour(WithSprite(At({0.0f, 330.0f}, {1000.0f, 1000.0f}), "target_ring"), Hex(0x60A5FA, 0.35f))},
         {"TitleTxt", WithText(At({0.0f, 420.0f}, {1000.0f, 180.0f}), "HEXHORDE", 150.0f, true, kGoldColour)},
         {"TaglineTxt", WithText(At({0.0f, 300.0f}, {1000.0f, 70.0f}), "Lead the horde. Take the castle.", 48.0f, false, Hex(0xE2E8F0))},
         {"Cards", At({0.0f, -60.0f}, {900.0f, 320.0f})},

@@ -21,7 +21,7 @@ void RewardEndgame::onEnable() {
     if (canMoveArrow) FollowArrow();
 }
 
-void RewardEndgame::onUpdate() {
+void RewardEndgame::onLateUpdate() {
     if (canMoveArrow) FollowArrow();
 }
 

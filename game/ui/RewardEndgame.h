@@ -17,7 +17,8 @@ public:
 
     /// Runs after the win screen's own enable step, so the player level is already the next one.
     void onEnable() override;
-    void onUpdate() override;
+    /// After the tweens have turned the arrow: the amount shown is the one a tap now would get.
+    void onLateUpdate() override;
 
     /// The factor for an arrow turned `anglesZ` degrees about z (0..360): angles below 30 count
     /// as a full turn more; 2 above x2limit, 3 above x3limit, 4 above x4limit, else 5.

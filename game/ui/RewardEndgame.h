@@ -26,15 +26,14 @@ public:
     /// Stops the arrow: the factor and the amount stay as they are now.
     void GetAdReward();
 
-    static constexpr float x2limit = 337.0f;  ///< degrees
-    static constexpr float x3limit = 290.0f;  ///< degrees
-    static constexpr float x4limit = 245.0f;  ///< degrees
-
     engine::RectTransform* arrow = nullptr;
     SwingTween* arrowAnim = nullptr;
     engine::Text* moneyTxt = nullptr;
-    int goldEarn = 0;    ///< timesValue × gold
-    int gold = 0;        ///< the level's base payout
+    int goldEarn = 0;  ///< timesValue × gold
+    int gold = 0;      ///< the level's base payout
+    static constexpr float x2limit = 337.0f;  ///< degrees
+    static constexpr float x3limit = 290.0f;  ///< degrees
+    static constexpr float x4limit = 245.0f;  ///< degrees
     int timesValue = 2;  ///< 2..5
     bool canMoveArrow = true;
 

@@ -430,7 +430,11 @@ ScreenLayout HudLayout() {
 
     // In-game panel.
     add("GamePanel", Stretch());
-    add("Hand", At("bottom", Vector2(0.0f, 340.0f), Vector2(1000.0f, 300.0f)));
+    // Cards and anchors sit at local positions around the hand's centre: its pivot is there too,
+    // so the resting cards' centres are 340 above the bottom edge, clear of the banner.
+    WidgetLayout handLayout = At("bottom", Vector2(0.0f, 340.0f), Vector2(1000.0f, 300.0f));
+    handLayout.pivot = Vector2(0.5f, 0.5f);
+    add("Hand", handLayout);
     add("Cards", Centred(Vector2(0.0f), Vector2(0.0f)));
     add("SpawnPoint", Centred(Vector2(0.0f, -420.0f), Vector2(0.0f)));
     add("ControlPoint", Centred(Vector2(0.0f, -200.0f), Vector2(0.0f)));

@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Widgets.h"
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
@@ -23,6 +24,17 @@ void BaseCard::onBeginDrag(engine::PointerEventData& /*event*/) { OnClickedMove(
 void BaseCard::onDrag(engine::PointerEventData& /*event*/) {}
 
 void BaseCard::InitCard(int /*number*/) {}
+
+void BaseCard::ShowFace() {
+    if (auto* picture = gameObject().getComponent<engine::Image>()) {
+        engine::Sprite face = picture->sprite();
+        face.name = img;
+        picture->setSprite(face);
+    }
+    for (engine::Transform* child : transform().children())
+        if (child->gameObject().name() == "Value")
+            if (auto* label = child->gameObject().getComponent<engine::Text>()) label->setText(FaceText());
+}
 
 int BaseCard::ComputeCard(int /*input*/) { return 0; }
 

@@ -32,6 +32,10 @@ public:
     virtual int ComputeCard(int input);
     virtual void AffectOnActor(std::vector<BaseActor*> actorList);
     virtual void SetupUseCard(UsedCard& usedCard) = 0;
+    /// The value printed on the card's face ("x3", "+5", "+80"); empty for kinds whose picture says it all.
+    virtual std::string FaceText() const { return {}; }
+    /// Shows `img` on the card's picture and FaceText() on its "Value" label (after InitCard).
+    void ShowFace();
 
     /// Lifts the card, or, when already lifted, uses it on the selection or puts it back.
     void OnClickedMove();

@@ -23,6 +23,7 @@ void CardManager::SpawnCard(EnumPrefab type, int initCard, float posY) {
     BaseCard* card = obj->getComponent<BaseCard>();
     if (!card) return;
     card->InitCard(initCard);
+    card->ShowFace();
     cardAlignment->AddCard(card);
     card->transform().setLocalPosition(engine::Vector3(0.0f, posY, 0.0f));
 }

@@ -12,6 +12,7 @@ public:
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1
     void InitCard(int number) override;
+    std::string FaceText() const override { return numText; }
     int ComputeCard(int input) override;  ///< input * number - 1
     void AffectOnActor(std::vector<BaseActor*> actorList) override;
     void SetupUseCard(UsedCard& usedCard) override;

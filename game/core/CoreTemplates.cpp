@@ -41,6 +41,19 @@ GameObject& Child(World& w, GameObject& parent, const std::string& name, Vector3
     return go;
 }
 
+// The art's picture of each card kind; a colour card shows its colour's picture once dealt.
+std::string CardFaceSprite(CardType type) {
+    switch (type) {
+        case CardType::Multiple: return "card_multiply";
+        case CardType::Add: return "card_add";
+        case CardType::Transform: return "card_transform";
+        case CardType::Action: return "card_action";
+        case CardType::Color: return "card_color_blue";
+        case CardType::Upgrade: return "card_upgrade";
+    }
+    return "card_multiply";
+}
+
 template <class Kind>
 void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, EnumPrefab label) {
     w.templates().registerTemplate(std::string(EnumPrefabName(id)), [=](World& world) -> GameObject& {
@@ -50,11 +63,22 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         // Only cards that harm or change a unit may pick enemies; copies are always player units.
         card.canAffectEnemy = canAffectEnemy;
         card.usedCard = label;
-        card.img = "card:" + std::string(CardTypeName(type));
+        card.img = CardFaceSprite(type);
         // The picture is the widget the finger starts its drag on.
         root.addComponent<engine::Image>(engine::Sprite(card.img, engine::Vector2(200.0f, 280.0f)));
         root.getComponent<engine::RectTransform>()->setSizeDelta(engine::Vector2(200.0f, 280.0f));
-        root.addComponent<ModelLook>("card:" + std::string(CardTypeName(type)));
+        // The value sits in the picture's dark middle box (canvas units from the card's centre).
+        GameObject& value = Child(world, root, "Value");
+        engine::RectTransform& valueRect = engine::requireRectTransform(value);
+        valueRect.setAnchoredPosition(engine::Vector2(0.0f, -15.0f));
+        valueRect.setSizeDelta(engine::Vector2(132.0f, 110.0f));
+        engine::Text& label = value.addComponent<engine::Text>();
+        label.setFontSize(64.0f);
+        label.setBold(true);
+        label.setWrap(false);
+        label.setOutline(true);
+        label.setEffectColor(engine::Color(0.1f, 0.1f, 0.15f, 1.0f));
+        label.setRaycastTarget(false);  // a press on the number is a press on the card
         return root;
     });
 }

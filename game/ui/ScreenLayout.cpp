@@ -1,5 +1,7 @@
 #include "game/ui/ScreenLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -162,6 +164,47 @@ bool ScreenLayout::loadJson(const Json& root, const std::string& file, engine::L
         slot->second.merge(entry);
     }
     return ok;
+}
+
+engine::Json ScreenLayout::toJson() const {
+    static const char* kPresetNames[] = {"center",       "top",          "bottom",      "left",
+                                         "right",        "top-left",     "top-right",   "bottom-left",
+                                         "bottom-right", "stretch",      "top-stretch", "bottom-stretch"};
+    const auto pair = [](Vector2 v) { return Json::array({v.x, v.y}); };
+    Json widgets = Json::object();
+    for (const std::string& name : order_) {
+        const WidgetLayout& e = entries_.at(name);
+        Json out = Json::object();
+        if (e.anchorMin || e.anchorMax) {
+            const Vector2 lo = e.anchorMin.value_or(Vector2(0.5f)), hi = e.anchorMax.value_or(Vector2(0.5f));
+            Json anchor = Json::array({lo.x, lo.y, hi.x, hi.y});
+            for (const char* preset : kPresetNames)
+                if (auto p = anchorPreset(preset); p && p->first == lo && p->second == hi) {
+                    anchor = preset;
+                    break;
+                }
+            out["anchor"] = anchor;
+        }
+        if (e.pivot) out["pivot"] = pair(*e.pivot);
+        if (e.position) out["position"] = pair(*e.position);
+        if (e.size) out["size"] = pair(*e.size);
+        if (e.sprite) out["sprite"] = *e.sprite;
+        if (e.colour) {
+            static const char* kHex = "0123456789ABCDEF";
+            std::string hex = "#";
+            for (float channel : {e.colour->r, e.colour->g, e.colour->b, e.colour->a}) {
+                const int byte = static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+                hex += kHex[byte / 16];
+                hex += kHex[byte % 16];
+            }
+            out["colour"] = hex;
+        }
+        if (e.text) out["text"] = *e.text;
+        if (e.fontSize) out["fontSize"] = *e.fontSize;
+        if (e.bold) out["bold"] = *e.bold;
+        widgets[name] = std::move(out);
+    }
+    return Json{{"widgets", std::move(widgets)}};
 }
 
 const WidgetLayout* ScreenLayout::find(const std::string& name) const {

@@ -48,6 +48,10 @@ public:
     /// The same from JSON already read; `file` only names the source in error lines.
     bool loadJson(const engine::Json& root, const std::string& file, engine::Log& log);
 
+    /// The whole layout in the file's form (anchors by preset name where one fits), so a
+    /// built-in layout can be written out as the starting point of its content file.
+    engine::Json toJson() const;
+
     const WidgetLayout* find(const std::string& name) const;
     /// Names in layout order (defaults first, then names only the file knows).
     const std::vector<std::string>& names() const { return order_; }

@@ -17,6 +17,7 @@
 #include "engine/ui/art/Art.h"
 #include "game/Game.h"
 #include "game/core/Catalogue.h"
+#include "game/core/UnitTableFiles.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
 #include "game/framework/FrameworkContent.h"
@@ -32,16 +33,6 @@ using engine::Vector3;
 namespace {
 
 // --- the files' top-level records ----------------------------------------------------------------
-
-struct UnitTablesFile {
-    std::vector<ActorTypeData> actors;
-};
-HEXHORDE_JSON_RECORD(UnitTablesFile, actors)
-
-struct BossTableFile {
-    ActorTypeData boss;
-};
-HEXHORDE_JSON_RECORD(BossTableFile, boss)
 
 struct FormationFile {
     std::vector<Vector3> places;

@@ -9,21 +9,12 @@
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
+#include "game/core/UnitTableFiles.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
 
 
 namespace {
-
-struct UnitTablesFile {
-    std::vector<ActorTypeData> actors;
-};
-HEXHORDE_JSON_RECORD(UnitTablesFile, actors)
-
-struct BossTableFile {
-    ActorTypeData boss;
-};
-HEXHORDE_JSON_RECORD(BossTableFile, boss)
 
 int Saturate(std::int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();

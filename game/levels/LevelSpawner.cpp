@@ -1,5 +1,7 @@
 #include "game/levels/LevelSpawner.h"
 
+#include <string>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/log/Log.h"
@@ -30,6 +32,13 @@ void LevelSpawner::onStart() {
     if (!themeContainer || !levelContainer) return;
     engine::World& w = world();
     DataManager* data = DataManager::Instance(w);
+    // Paths other than loading (a developer jump, a bad save written later) may set the level;
+    // a negative one would reach the generator and the theme rules, so it plays level 0.
+    if (data->playerData.level < 0) {
+        w.log().error("LevelSpawner: stored level " + std::to_string(data->playerData.level) +
+                      " is negative; playing level 0.");
+        data->playerData.level = 0;
+    }
     const int stored = data->playerData.level;
     // Choose the level: a designer's test level, the authored one, or none (generated).
     currentLevel.reset();

@@ -78,9 +78,7 @@ struct Builder {
         return go;
     }
     engine::Image& image(GameObject& parent, const std::string& name, bool active = true) {
-        engine::Image& img = node(parent, name, active).addComponent<engine::Image>();
-        img.setPreserveAspect(true);
-        return img;
+        return node(parent, name, active).addComponent<engine::Image>();
     }
     // A picture the pointer passes through (icons on buttons, decorations).
     engine::Image& decal(GameObject& parent, const std::string& name, bool active = true) {
@@ -124,16 +122,17 @@ struct CatalogueEntry {
     const char* sprite;
     const char* title;
     const char* text;
+    const char* value;  ///< the number the card face leaves room for; "" = none
 };
 
 // One description per card kind, in the catalogue's order.
 constexpr CatalogueEntry kCatalogue[] = {
-    {"card_multiply", "Multiply", "Every monster in the circle is copied: x3 turns each one into three."},
-    {"card_add", "Add", "More monsters join the ones in the circle: +5 adds five of their kind."},
-    {"card_upgrade", "Upgrade", "Every monster in the circle gains health for the fights ahead."},
-    {"card_transform", "Transform", "Enemies in the circle turn into harmless sheep."},
-    {"card_action", "Lightning", "A bolt from the sky knocks out every enemy in the circle."},
-    {"card_color_blue", "Colour", "Monsters in the circle take on the card's colour and its fighting style."},
+    {"card_multiply", "Multiply", "Every monster in the circle is copied: x3 turns each one into three.", "x3"},
+    {"card_add", "Add", "More monsters join the ones in the circle: +5 adds five of their kind.", "+5"},
+    {"card_upgrade", "Upgrade", "Every monster in the circle gains health for the fights ahead.", ""},
+    {"card_transform", "Transform", "Enemies in the circle turn into harmless sheep.", ""},
+    {"card_action", "Lightning", "A bolt from the sky knocks out every enemy in the circle.", ""},
+    {"card_color_blue", "Colour", "Monsters in the circle take on the card's colour and its fighting style.", ""},
 };
 
 void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
@@ -148,6 +147,7 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& goldPill = b.image(upper, "GoldPill").gameObject();
     b.decal(goldPill, "GoldIcon");
     hud.goldTxt = &b.text(goldPill, "GoldText", true, false);
+    hud.goldTxt->setColor(kInk);
     hud.goldTxt->setAlignment(engine::TextAlignment::Right);
     engine::Button& catalogue = b.button(upper, "CatalogueButton", [&hud] { hud.Btn_OpenCard_Panel(); });
     b.decal(catalogue.gameObject(), "CatalogueIcon");
@@ -186,12 +186,12 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
         *u.button = &btn;
         GameObject& g = btn.gameObject();
         b.decal(g, p + "Icon");
-        b.text(g, p + "Title", true, false);
-        *u.level = &b.text(g, p + "Level", false, false);
+        b.text(g, p + "Title", true, true);
+        *u.level = &b.text(g, p + "Level", true, true);
         GameObject& price = b.node(g, p + "Price");
         *u.coin = &b.decal(price, p + "Coin").gameObject();
         *u.ads = &b.decal(price, p + "Ads").gameObject();
-        *u.cost = &b.text(price, p + "Cost", true, false);
+        *u.cost = &b.text(price, p + "Cost", true, true);
         (*u.cost)->setAlignment(engine::TextAlignment::Left);
     }
     engine::Button& startBtn = b.button(lower, "StartButton", [&hud] { hud.Btn_StartGame(); });
@@ -228,7 +228,7 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.levelCheat_if = field("LevelCheatField", "level");
     hud.goldCheat_if = field("GoldCheatField", "gold");
     engine::Button& go = b.button(cheat, "CheatGoButton", [&hud] { hud.Btn_CheatLevel(); });
-    b.text(go.gameObject(), "CheatGoLabel", true, false);
+    b.text(go.gameObject(), "CheatGoLabel", true, true);
 }
 
 void BuildGamePanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
@@ -250,8 +250,8 @@ void BuildGamePanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
         for (int i = 0; i < n; ++i) {
             const float offset = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
             GameObject& anchor = b.node(set, "Anchor_" + std::to_string(i));
-            anchor.transform().setLocalPosition(engine::Vector3(offset * step, -std::abs(offset) * std::abs(offset) * 4.0f, 0.0f));
-            anchor.transform().setLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -offset * 4.0f));
+            anchor.transform().setLocalPosition(engine::Vector3(offset * step, -offset * offset * 2.0f, 0.0f));
+            anchor.transform().setLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -offset * 3.0f));
             sets[n - 1]->push_back(&anchor.transform());
         }
     }
@@ -334,6 +334,7 @@ void BuildCatalogue(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     for (int i = 0; i < static_cast<int>(std::size(kCatalogue)); ++i) {
         engine::Button& card = b.button(panel, "CatalogueCard_" + std::to_string(i), [&hud, i] { hud.OpenDescription(i); });
         b.text(card.gameObject(), "CatalogueName_" + std::to_string(i), true, true);
+        if (*kCatalogue[i].value) b.text(card.gameObject(), "CatalogueValue_" + std::to_string(i), true, true);
     }
     engine::Button& close = b.button(panel, "CatalogueCloseButton", [&hud] { hud.Btn_Close_CardPanel(); });
     b.text(close.gameObject(), "CatalogueCloseLabel", true, true);
@@ -344,7 +345,8 @@ void BuildCatalogue(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& box = b.image(desc, "DescBox").gameObject();
     for (int i = 0; i < static_cast<int>(std::size(kCatalogue)); ++i) {
         GameObject& entry = b.node(box, "Desc_" + std::to_string(i), false);
-        b.decal(entry, "DescImage_" + std::to_string(i));
+        GameObject& picture = b.decal(entry, "DescImage_" + std::to_string(i)).gameObject();
+        if (*kCatalogue[i].value) b.text(picture, "DescValue_" + std::to_string(i), true, true);
         b.text(entry, "DescTitle_" + std::to_string(i), true, false).setColor(kInk);
         engine::Text& text = b.text(entry, "DescText_" + std::to_string(i), false, false);
         text.setColor(kInk);
@@ -371,7 +373,7 @@ ScreenLayout HudLayout() {
     const Color white = Color::white();
     // Start panel: top bar.
     add("StartPanel", Stretch());
-    add("UpperPanel", At("top-stretch", Vector2(0.0f), Vector2(0.0f, 620.0f)));
+    add("UpperPanel", At("top-stretch", Vector2(0.0f), Vector2(0.0f, 420.0f)));
     add("SettingButton", At("top-left", Vector2(40.0f, -60.0f), Vector2(150.0f, 150.0f), "button_blue"));
     add("SettingIcon", Centred(Vector2(0.0f, 6.0f), Vector2(96.0f, 96.0f), "icon_gear"));
     add("LevelText", At("top", Vector2(0.0f, -74.0f), Vector2(420.0f, 120.0f), "", "Level 1", 76.0f));
@@ -380,13 +382,15 @@ ScreenLayout HudLayout() {
     add("GoldText", At("right", Vector2(-22.0f, 0.0f), Vector2(160.0f, 90.0f), "", "0", 54.0f));
     add("CatalogueButton", At("top-right", Vector2(-40.0f, -224.0f), Vector2(150.0f, 150.0f), "button_purple"));
     add("CatalogueIcon", Centred(Vector2(0.0f, 6.0f), Vector2(96.0f, 96.0f), "icon_catalogue"));
-    add("ProgressBar", At("top", Vector2(0.0f, -420.0f), Vector2(1000.0f, 180.0f), "panel"));
-    add("LastBoss", At("left", Vector2(10.0f, 0.0f), Vector2(160.0f, 160.0f), "boss_brontle"));
-    add("NextBoss", At("right", Vector2(-10.0f, 0.0f), Vector2(160.0f, 160.0f), "boss_brontle"));
+    // Beside the catalogue button, above the enemies the player is about to meet.
+    add("ProgressBar", At("top-left", Vector2(40.0f, -236.0f), Vector2(820.0f, 150.0f), "panel"));
+    add("LastBoss", At("left", Vector2(8.0f, 0.0f), Vector2(136.0f, 136.0f), "boss_brontle"));
+    add("NextBoss", At("right", Vector2(-8.0f, 0.0f), Vector2(136.0f, 136.0f), "boss_brontle"));
     for (int i = 0; i < 10; ++i)
         add("Progress_" + std::to_string(i),
-            Centred(Vector2(-288.0f + 64.0f * static_cast<float>(i), 0.0f), Vector2(58.0f, 58.0f), "progress_todo"));
+            Centred(Vector2(-238.5f + 53.0f * static_cast<float>(i), 0.0f), Vector2(46.0f, 46.0f), "progress_todo"));
     // Start panel: bottom bar.
+    // The bottom 168 units are the ad banner's: nothing to press goes under it.
     add("LowerPanel", At("bottom-stretch", Vector2(0.0f), Vector2(0.0f, 700.0f)));
     const float upgradeX[] = {-262.0f, 262.0f};
     const char* upgradeSprite[] = {"button_yellow", "button_orange"};
@@ -394,7 +398,7 @@ ScreenLayout HudLayout() {
     const char* upgradeTitle[] = {"INCOME", "POWER"};
     for (int k = 0; k < 2; ++k) {
         const std::string p = "Upgrade" + std::to_string(k + 1);
-        add(p + "Button", At("bottom", Vector2(upgradeX[k], 320.0f), Vector2(480.0f, 250.0f), upgradeSprite[k]));
+        add(p + "Button", At("bottom", Vector2(upgradeX[k], 420.0f), Vector2(480.0f, 250.0f), upgradeSprite[k]));
         add(p + "Icon", At("left", Vector2(24.0f, 12.0f), Vector2(120.0f, 120.0f), upgradeIcon[k]));
         add(p + "Title", Coloured(At("top", Vector2(60.0f, -22.0f), Vector2(300.0f, 64.0f), "", upgradeTitle[k], 52.0f), white));
         add(p + "Level", Coloured(At("center", Vector2(60.0f, 4.0f), Vector2(300.0f, 56.0f), "", "Level 1", 44.0f), white));
@@ -403,7 +407,7 @@ ScreenLayout HudLayout() {
         add(p + "Ads", At("left", Vector2(10.0f, 0.0f), Vector2(64.0f, 64.0f), "icon_video"));
         add(p + "Cost", Coloured(At("left", Vector2(86.0f, 0.0f), Vector2(210.0f, 64.0f), "", "50", 52.0f), white));
     }
-    add("StartButton", At("bottom", Vector2(0.0f, 100.0f), Vector2(680.0f, 190.0f), "button_green"));
+    add("StartButton", At("bottom", Vector2(0.0f, 200.0f), Vector2(680.0f, 190.0f), "button_green"));
     add("StartLabel", Coloured(Stretch(), white));
     l.back().second.text = "START";
     l.back().second.fontSize = 96.0f;
@@ -426,19 +430,24 @@ ScreenLayout HudLayout() {
 
     // In-game panel.
     add("GamePanel", Stretch());
-    add("Hand", At("bottom", Vector2(0.0f, 190.0f), Vector2(1000.0f, 300.0f)));
+    // Cards and anchors sit at local positions around the hand's centre: its pivot is there too,
+    // so the resting cards' centres are 340 above the bottom edge, clear of the banner.
+    WidgetLayout handLayout = At("bottom", Vector2(0.0f, 340.0f), Vector2(1000.0f, 300.0f));
+    handLayout.pivot = Vector2(0.5f, 0.5f);
+    add("Hand", handLayout);
     add("Cards", Centred(Vector2(0.0f), Vector2(0.0f)));
     add("SpawnPoint", Centred(Vector2(0.0f, -420.0f), Vector2(0.0f)));
     add("ControlPoint", Centred(Vector2(0.0f, -200.0f), Vector2(0.0f)));
     add("RetryButton", At("top-right", Vector2(-40.0f, -60.0f), Vector2(150.0f, 150.0f), "button_red"));
     add("RetryIcon", Centred(Vector2(0.0f, 6.0f), Vector2(96.0f, 96.0f), "icon_retry"));
     add("InGameHiding", Stretch());
-    add("BonusCardButton", At("bottom-right", Vector2(-30.0f, 470.0f), Vector2(170.0f, 238.0f), "card_bg_multiply"));
+    add("BonusCardButton", At("bottom-right", Vector2(-30.0f, 520.0f), Vector2(170.0f, 238.0f), "card_bg_multiply"));
     add("BonusCardVideo", At("top", Vector2(0.0f, -18.0f), Vector2(84.0f, 84.0f), "icon_video"));
     add("BonusCardText", Coloured(At("bottom", Vector2(0.0f, 30.0f), Vector2(150.0f, 100.0f), "", "x3", 80.0f), white));
 
     // Notification.
-    add("Notification", At("top", Vector2(0.0f, -560.0f), Vector2(900.0f, 140.0f), "panel_light"));
+    // Under the top row, above where the enemies stand in the stage view.
+    add("Notification", At("top", Vector2(0.0f, -250.0f), Vector2(900.0f, 140.0f), "panel_light"));
     add("NotificationText", Coloured(Centred(Vector2(0.0f), Vector2(840.0f, 120.0f), "", "", 50.0f), kInk));
 
     // Offer popup.
@@ -487,8 +496,11 @@ ScreenLayout HudLayout() {
         add("CatalogueCard_" + std::to_string(i), Centred(Vector2(x, y), Vector2(260.0f, 364.0f), kCatalogue[i].sprite));
         add("CatalogueName_" + std::to_string(i),
             Coloured(At("bottom", Vector2(0.0f, -80.0f), Vector2(300.0f, 70.0f), "", kCatalogue[i].title, 48.0f), white));
+        if (*kCatalogue[i].value)
+            add("CatalogueValue_" + std::to_string(i),
+                Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 84.0f), white));
     }
-    add("CatalogueCloseButton", At("bottom", Vector2(0.0f, 120.0f), Vector2(440.0f, 160.0f), "button_green"));
+    add("CatalogueCloseButton", At("bottom", Vector2(0.0f, 210.0f), Vector2(440.0f, 160.0f), "button_green"));
     add("CatalogueCloseLabel", Coloured(Stretch(), white));
     l.back().second.text = "CLOSE";
     l.back().second.fontSize = 64.0f;
@@ -498,6 +510,8 @@ ScreenLayout HudLayout() {
         const std::string n = std::to_string(i);
         add("Desc_" + n, Stretch());
         add("DescImage_" + n, At("top", Vector2(0.0f, -50.0f), Vector2(240.0f, 336.0f), kCatalogue[i].sprite));
+        if (*kCatalogue[i].value)
+            add("DescValue_" + n, Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 80.0f), white));
         add("DescTitle_" + n, At("top", Vector2(0.0f, -410.0f), Vector2(760.0f, 100.0f), "", kCatalogue[i].title, 76.0f));
         add("DescText_" + n, At("top", Vector2(0.0f, -520.0f), Vector2(740.0f, 240.0f), "", kCatalogue[i].text, 46.0f));
     }

@@ -225,6 +225,8 @@ bool ScreenLayout::apply(engine::GameObject& object) const {
         if (!image) image = &object.addComponent<engine::Image>();
         const auto info = engine::art::find(*e->sprite);
         image->setSprite(info ? engine::Sprite(*e->sprite, info->nativeSize) : engine::Sprite());
+        // Panels and buttons lay themselves out in any rectangle; icons and portraits keep their shape.
+        if (info) image->setPreserveAspect(!info->stretches);
     }
     engine::Text* text = object.getComponent<engine::Text>();
     if (e->text && !text && !image) text = &object.addComponent<engine::Text>();

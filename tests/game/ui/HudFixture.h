@@ -32,7 +32,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 inline engine::WorldConfig Config(const std::string& dataDir = {}) {
     engine::WorldConfig c;
     c.dataDir = dataDir;
-    c.echoLog = std::getenv("HUD_ECHO") != nullptr;
+    c.echoLog = std::getenv("HUD_ECHO") != nullptr;  // HUD_ECHO=1 shows the game's log while debugging a test
     return c;
 }
 

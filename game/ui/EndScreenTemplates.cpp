@@ -237,6 +237,7 @@ GameObject& BuildWin(World& w) {
     win.goldTxt->setAlignment(engine::TextAlignment::Left);  // grows away from the coin
 
     GameObject& reward = Node(w, popup, "Reward");
+    reward.addComponent<engine::CanvasGroup>();
     GameObject& dial = Node(w, reward, "Dial");
     BuildDial(w, dial);
     GameObject& arrow = Node(w, reward, "Arrow");

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Catalogue.h"
 #include "game/core/CounterHelper.h"
@@ -48,6 +49,10 @@ void WinCanvas::onEnable() {
         if (btn_Reward) btn_Reward->setInteractable(false);
         if (btn_NoThank) btn_NoThank->setActive(true);
     }
+    // Offline the multiplier cannot be had: it fades back so the dial does not beckon.
+    if (rewardEndgame)
+        if (auto* group = rewardEndgame->gameObject().getComponent<engine::CanvasGroup>())
+            group->setAlpha(w.app().internetReachable() ? 1.0f : 0.4f);
     DataManager* data = DataManager::Instance(w);
     const int won = data->playerData.level;
     if (levelTxt) levelTxt->setText("Level " + std::to_string(won + 1));

@@ -4,6 +4,8 @@
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
@@ -45,6 +47,29 @@ void BuildStartupScene(World& w) {
     pool.Prefabs = PoolingSystem::DefaultPrefabs();
     pool.pools = &poolObj.transform();
     w.createObject("CounterHelper").addComponent<CounterHelper>();
+}
+
+// The targeting circle as the player sees it: a glowing rim on the ground with a faint fill,
+// one unit in radius so that it matches the trigger volume at every scale the cards give it.
+static void BuildTargetingCircle(World& w) {
+    World::BuildScope scope(w);
+    GameObject& root = w.createObject("RangeController");
+    RangeController& range = root.addComponent<RangeController>();
+    GameObject& circle = w.createObject("SimulateCircle", &root.transform());
+    circle.transform().setLocalPosition(Vector3(0.0f, 0.06f, 0.0f));
+    const engine::Vector4 white(1.0f);
+    engine::MeshBuilder rim;
+    rim.torus(engine::trsMatrix(Vector3(0.0f), engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f), Vector3(1.0f)), 0.96f, 0.05f,
+              white, 40, 4);
+    auto& rimLook = circle.addComponent<engine::MeshRenderer>(rim.share(), engine::Vector4(1.0f, 0.93f, 0.45f, 1.0f));
+    rimLook.emissive = 1.0f;
+    GameObject& fill = w.createObject("Fill", &circle.transform());
+    engine::MeshBuilder disc;
+    disc.cylinder(engine::trsMatrix(Vector3(0.0f), engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f), Vector3(1.0f)), 0.94f,
+                  0.94f, 0.01f, white, 40);
+    auto& fillLook = fill.addComponent<engine::MeshRenderer>(disc.share(), engine::Vector4(1.0f, 0.95f, 0.6f, 0.28f));
+    fillLook.emissive = 1.0f;
+    range.simulateCircle = &circle;
 }
 
 void BuildGamePlayScene(World& w) {
@@ -94,7 +119,7 @@ void BuildGamePlayScene(World& w) {
     level.themeContainer = &themeContainer.transform();
 
     w.createObject("CardManager").addComponent<CardManager>();
-    w.createObject("RangeController").addComponent<RangeController>();
+    BuildTargetingCircle(w);
     w.createObject("CameraFollow").addComponent<CameraFollow>().mainCamera = &camera.transform();
 }
 

@@ -6,47 +6,28 @@
 #include <array>
 #include <cmath>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 namespace engine {
 
 namespace {
 
 // --- shaders -----------------------------------------------------------------------------------
 
-// Instanced: one draw per mesh, with each instance's model matrix, colour, tint and emissive.
+// Instanced: one draw per mesh, with each instance's model matrix, normal matrix, colour, tint and
+// emissive. Faces are flat, so everything but the rim depends only on the face normal and is
+// lit once per vertex; the fragments add only the view-dependent rim. That keeps the software
+// rasteriser's per-pixel work small on a screen full of small triangles.
 const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColour;
-layout(location = 8) in vec4 iTint;
-layout(location = 9) in float iEmissive;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColour;
+layout(location = 11) in vec4 iTint;
+layout(location = 12) in float iEmissive;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColour;
-out vec3 vWorld;
-out vec4 vTint;
-out float vEmissive;
-void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
-    vColour = aColour * iColour;
-    vTint = iTint;
-    vEmissive = iEmissive;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// One warm key, one cool fill, a sky/ground ambient and a rim that lifts silhouettes off the
-// ground; emissive parts skip the lighting, a tint blends over everything (hit flashes).
-const char* kMeshFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec4 vColour;
-in vec3 vWorld;
-in vec4 vTint;
-in float vEmissive;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyCol;
 uniform vec3 uFillDir;
@@ -55,20 +36,40 @@ uniform vec3 uRimCol;
 uniform float uRim;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform vec3 uEye;
-out vec4 fragColour;
+out vec4 vColour;
+out vec3 vWorld;
+flat out vec3 vNormal;
+flat out vec3 vRim;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 base = vColour.rgb;
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(iNormal * aNormal);
+    vec4 base = aColour * iColour;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float key = max(dot(n, -uKeyDir), 0.0);
     float fill = max(dot(n, -uFillDir), 0.0);
-    vec3 v = normalize(uEye - vWorld);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 lit = base * (ambient + uKeyCol * key + uFillCol * fill) + uRimCol * rim * (0.4 + 0.6 * key);
-    vec3 c = mix(lit, base, vEmissive);
-    c = mix(c, vTint.rgb, vTint.a);
-    fragColour = vec4(c, vColour.a);
+    vec3 lit = base.rgb * (ambient + uKeyCol * key + uFillCol * fill);
+    vColour = vec4(mix(mix(lit, base.rgb, iEmissive), iTint.rgb, iTint.a), base.a);
+    // The rim goes through the same emissive and tint mixes as the light.
+    vRim = uRimCol * (uRim * (0.4 + 0.6 * key) * (1.0 - iEmissive) * (1.0 - iTint.a));
+    vNormal = n;
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// One warm key, one cool fill and a sky/ground ambient (per vertex), and a rim that lifts
+// silhouettes off the ground; emissive parts skip the lighting, a tint blends over everything.
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColour;
+in vec3 vWorld;
+flat in vec3 vNormal;
+flat in vec3 vRim;
+uniform vec3 uEye;
+out vec4 fragColour;
+void main() {
+    float r = 1.0 - max(dot(vNormal, normalize(uEye - vWorld)), 0.0);
+    fragColour = vec4(vColour.rgb + vRim * (r * r * r), vColour.a);
 }
 )";
 
@@ -180,7 +181,9 @@ void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0,
 }
 
 constexpr int kQuadStride = 9 * sizeof(float);
-constexpr int kInstanceFloats = 28;  // model 16, colour 4, tint 4, emissive 1, padding 3
+// model 16, normal matrix 9, colour 4, tint 4, emissive 1, padding 2
+constexpr int kInstanceFloats = 36;
+constexpr int kInstanceNormal = 16, kInstanceColour = 25, kInstanceTint = 29, kInstanceEmissive = 33;
 constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
 
 }  // namespace
@@ -307,14 +310,17 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (int i = 0; i < 6; ++i) {  // model matrix (4 columns), colour, tint
-        glEnableVertexAttribArray(3 + i);
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
-        glVertexAttribDivisor(3 + i, 1);
-    }
-    glEnableVertexAttribArray(9);
-    glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(24 * sizeof(float)));
-    glVertexAttribDivisor(9, 1);
+    auto instanced = [](int location, int size, int offsetFloats) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(offsetFloats) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
+    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
+    instanced(10, 4, kInstanceColour);
+    instanced(11, 4, kInstanceTint);
+    instanced(12, 1, kInstanceEmissive);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
@@ -428,10 +434,14 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
                 tint = Vector4(Vector3(d.outlineColour), 1.0f);
                 emissive = 1.0f;
             }
+            // Once per instance here rather than once per vertex in the shader.
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
             const float* m = &model[0][0];
+            const float* n = &normal[0][0];
             instances_.insert(instances_.end(), m, m + 16);
+            instances_.insert(instances_.end(), n, n + 9);
             instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
-                                                 emissive, 0.0f, 0.0f, 0.0f});
+                                                 emissive, 0.0f, 0.0f});
         }
         GpuMesh* g = gpuMesh(first.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

@@ -15,10 +15,12 @@ namespace {
 // --- shaders -----------------------------------------------------------------------------------
 
 // Instanced: one draw per mesh, with each instance's model matrix, normal matrix, colour, tint and
-// emissive. Faces are flat, so everything but the rim depends only on the face normal and is
-// lit once per vertex; the fragments add only the view-dependent rim. That keeps the software
-// rasteriser's per-pixel work small on a screen full of small triangles.
-const char* kMeshVs = R"(#version 300 es
+// emissive. Faces are flat, so the key, fill and ambient light depend only on the face normal and
+// are lit once per vertex. The view-dependent rim is lit per vertex too on meshes made of small
+// faces (the view direction hardly turns across one), and per pixel on big ones such as the
+// ground. That keeps the software rasteriser's per-pixel work small on a screen full of small
+// triangles. Compiled twice, with and without VERTEX_RIM.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
@@ -36,10 +38,13 @@ uniform vec3 uRimCol;
 uniform float uRim;
 uniform vec3 uSky;
 uniform vec3 uGround;
+uniform vec3 uEye;
 out vec4 vColour;
+#ifndef VERTEX_RIM
 out vec3 vWorld;
 flat out vec3 vNormal;
 flat out vec3 vRim;
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vec3 n = normalize(iNormal * aNormal);
@@ -50,28 +55,43 @@ void main() {
     vec3 lit = base.rgb * (ambient + uKeyCol * key + uFillCol * fill);
     vColour = vec4(mix(mix(lit, base.rgb, iEmissive), iTint.rgb, iTint.a), base.a);
     // The rim goes through the same emissive and tint mixes as the light.
-    vRim = uRimCol * (uRim * (0.4 + 0.6 * key) * (1.0 - iEmissive) * (1.0 - iTint.a));
+    vec3 rim = uRimCol * (uRim * (0.4 + 0.6 * key) * (1.0 - iEmissive) * (1.0 - iTint.a));
+#ifdef VERTEX_RIM
+    float r = 1.0 - max(dot(n, normalize(uEye - w.xyz)), 0.0);
+    vColour.rgb += rim * (r * r * r);
+#else
+    vRim = rim;
     vNormal = n;
     vWorld = w.xyz;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// One warm key, one cool fill and a sky/ground ambient (per vertex), and a rim that lifts
-// silhouettes off the ground; emissive parts skip the lighting, a tint blends over everything.
-const char* kMeshFs = R"(#version 300 es
+// One warm key, one cool fill and a sky/ground ambient, and a rim that lifts silhouettes off the
+// ground; emissive parts skip the lighting, a tint blends over everything (hit flashes).
+const char* kMeshFs = R"(
 precision mediump float;
 in vec4 vColour;
+#ifndef VERTEX_RIM
 in vec3 vWorld;
 flat in vec3 vNormal;
 flat in vec3 vRim;
-uniform vec3 uEye;
+uniform highp vec3 uEye;  // shared with the vertex stage, so the same precision
+#endif
 out vec4 fragColour;
 void main() {
+#ifdef VERTEX_RIM
+    fragColour = vColour;
+#else
     float r = 1.0 - max(dot(vNormal, normalize(uEye - vWorld)), 0.0);
     fragColour = vec4(vColour.rgb + vRim * (r * r * r), vColour.a);
+#endif
 }
 )";
+
+// Meshes whose longest edge (model units) is at most this get the per-vertex rim.
+constexpr float kVertexRimMaxEdge = 1.0f;
 
 const char* kSkyVs = R"(#version 300 es
 out float vT;
@@ -206,7 +226,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program* p : {&mesh_, &sky_, &flat_}) glDeleteProgram(p->id);
+    for (Program* p : {&meshPixelRim_, &meshVertexRim_, &sky_, &flat_}) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
@@ -214,8 +234,10 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildPrograms() {
-    mesh_.id = link(kMeshVs, kMeshFs, error_);
-    sky_.id = mesh_.id ? link(kSkyVs, kSkyFs, error_) : 0;
+    const std::string pixelRim = "#version 300 es\n", vertexRim = "#version 300 es\n#define VERTEX_RIM\n";
+    meshPixelRim_.id = link((pixelRim + kMeshVs).c_str(), (pixelRim + kMeshFs).c_str(), error_);
+    meshVertexRim_.id = meshPixelRim_.id ? link((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
+    sky_.id = meshVertexRim_.id ? link(kSkyVs, kSkyFs, error_) : 0;
     flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
     if (!flat_.id) return false;
     glGenBuffers(1, &instanceVbo_);
@@ -285,6 +307,12 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     GpuMesh g;
     g.source = mesh;
     g.count = static_cast<int>(mesh->indices.size());
+    float longest = 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            longest = std::max(longest, sqrMagnitude(mesh->positions[mesh->indices[i + k]] -
+                                                     mesh->positions[mesh->indices[i + (k + 1) % 3]]));
+    g.fineFaces = longest <= kVertexRimMaxEdge * kVertexRimMaxEdge;
     std::vector<float> data;
     data.reserve(mesh->positions.size() * 10);
     for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
@@ -368,18 +396,21 @@ void GlRenderer::evict() {
     }
 }
 
-void GlRenderer::setLights(const RenderFrame& frame) {
+void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
+    glUseProgram(p.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     const RenderSettings& s = frame.settings;
-    glUniform3fv(mesh_.at("uKeyDir"), 1, &s.key.direction.x);
+    glUniform3fv(p.at("uKeyDir"), 1, &s.key.direction.x);
     const Vector3 key = s.key.colour * s.key.intensity, fill = s.fill.colour * s.fill.intensity;
-    glUniform3fv(mesh_.at("uKeyCol"), 1, &key.x);
-    glUniform3fv(mesh_.at("uFillDir"), 1, &s.fill.direction.x);
-    glUniform3fv(mesh_.at("uFillCol"), 1, &fill.x);
-    glUniform3fv(mesh_.at("uRimCol"), 1, &s.rimColour.x);
-    glUniform1f(mesh_.at("uRim"), s.rimStrength);
-    glUniform3fv(mesh_.at("uSky"), 1, &s.skyAmbient.x);
-    glUniform3fv(mesh_.at("uGround"), 1, &s.groundAmbient.x);
-    glUniform3fv(mesh_.at("uEye"), 1, &frame.camera.position.x);
+    glUniform3fv(p.at("uKeyCol"), 1, &key.x);
+    glUniform3fv(p.at("uFillDir"), 1, &s.fill.direction.x);
+    glUniform3fv(p.at("uFillCol"), 1, &fill.x);
+    glUniform3fv(p.at("uRimCol"), 1, &s.rimColour.x);
+    glUniform1f(p.at("uRim"), s.rimStrength);
+    glUniform3fv(p.at("uSky"), 1, &s.skyAmbient.x);
+    glUniform3fv(p.at("uGround"), 1, &s.groundAmbient.x);
+    glUniform3fv(p.at("uEye"), 1, &frame.camera.position.x);
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
@@ -396,15 +427,19 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
                             bool keepOrder) {
-    glUseProgram(mesh_.id);
-    const Matrix4 vp = frame.camera.viewProjection();
-    glUniformMatrix4fv(mesh_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
-    setLights(frame);
     // Runs of one mesh (and one outline flag, which sets the stencil) become one instanced draw;
     // opaque draws are grouped by mesh, transparent ones keep their far-to-near order.
     order_.clear();
     for (std::size_t i = 0; i < draws.size(); ++i)
         if (!outlinePass || draws[i].outline) order_.push_back(i);
+    if (order_.empty()) return;
+    setMeshUniforms(meshVertexRim_, frame);
+    setMeshUniforms(meshPixelRim_, frame);
+    unsigned program = meshPixelRim_.id;
+    // Only outlined bodies mark the stencil; everything else leaves it as cleared, which the hull
+    // pass reads the same, so most draws skip the stencil work.
+    bool stencil = false;
+    if (!outlinePass) glDisable(GL_STENCIL_TEST);
     if (!keepOrder)
         std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
             const MeshDraw &x = draws[a], &y = draws[b];
@@ -447,7 +482,17 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                      GL_STREAM_DRAW);
-        if (!outlinePass) glStencilFunc(GL_ALWAYS, first.outline ? 1 : 0, 0xFF);
+        if (!outlinePass && first.outline != stencil) {
+            stencil = first.outline;
+            if (stencil) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+            } else {
+                glDisable(GL_STENCIL_TEST);
+            }
+        }
+        const unsigned wanted = g->fineFaces ? meshVertexRim_.id : meshPixelRim_.id;
+        if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
         glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - run));
         run = end;
@@ -571,7 +616,6 @@ void GlRenderer::render(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
 
@@ -590,6 +634,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     // Outline hulls where no outlined body is.
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     drawMeshes(frame, frame.opaque, true, false);
     glDisable(GL_STENCIL_TEST);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -208,6 +209,46 @@ constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
 
 }  // namespace
 
+namespace {
+
+constexpr int kVertexFloats = 10;  // position 3, normal 3, colour 4
+
+// Faces that share a plane and a colour (the two halves of a quad, a cap's fan) share their
+// corners on the GPU: fewer vertices to transform for the same picture. Normals that differ only
+// by rounding count as one.
+void shareCorners(const Mesh& mesh, std::vector<float>& data, std::vector<std::uint32_t>& indices) {
+    using Key = std::array<std::uint32_t, kVertexFloats>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = 1469598103934665603ull;
+            for (std::uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, KeyHash> seen;
+    seen.reserve(mesh.positions.size());
+    data.reserve(mesh.positions.size() * kVertexFloats);
+    indices.reserve(mesh.indices.size());
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    auto quantised = [](float f) { return static_cast<std::uint32_t>(std::lround(f * 8192.0f)); };
+    for (std::uint32_t i : mesh.indices) {
+        const Vector3& p = mesh.positions[i];
+        const Vector3& n = mesh.normals[i];
+        const Vector4& c = mesh.colours[i];
+        const Key key{bits(p.x), bits(p.y), bits(p.z), quantised(n.x), quantised(n.y), quantised(n.z),
+                      bits(c.r), bits(c.g), bits(c.b), bits(c.a)};
+        const auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(data.size() / kVertexFloats));
+        if (added) data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        indices.push_back(it->second);
+    }
+}
+
+}  // namespace
+
 int GlRenderer::Program::at(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -314,13 +355,11 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
                                                      mesh->positions[mesh->indices[i + (k + 1) % 3]]));
     g.fineFaces = longest <= kVertexRimMaxEdge * kVertexRimMaxEdge;
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * 10);
-    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-        const Vector3& p = mesh->positions[i];
-        const Vector3& n = mesh->normals[i];
-        const Vector4& c = mesh->colours[i];
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
-    }
+    std::vector<std::uint32_t> indices;
+    shareCorners(*mesh, data, indices);
+    g.wideIndices = data.size() / kVertexFloats > 0xFFFF;
+    std::vector<std::uint16_t> narrow;
+    if (!g.wideIndices) narrow.assign(indices.begin(), indices.end());
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -328,9 +367,13 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
-    constexpr int stride = 10 * sizeof(float);
+    if (g.wideIndices)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    else
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)),
+                     narrow.data(), GL_STATIC_DRAW);
+    constexpr int stride = kVertexFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
@@ -414,7 +457,6 @@ void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     glUniform4fv(sky_.at("uTop"), 1, &frame.settings.skyTop.x);
@@ -422,17 +464,30 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
                             bool keepOrder) {
     // Runs of one mesh (and one outline flag, which sets the stencil) become one instanced draw;
-    // opaque draws are grouped by mesh, transparent ones keep their far-to-near order.
+    // transparent draws keep their far-to-near order. Opaque runs of small-faced meshes (the
+    // units) go first and each run near to far, so the ground and what stands behind fail the
+    // depth test instead of being shaded and then covered.
     order_.clear();
+    gpu_.resize(draws.size());
     for (std::size_t i = 0; i < draws.size(); ++i)
-        if (!outlinePass || draws[i].outline) order_.push_back(i);
+        if (!outlinePass || draws[i].outline) {
+            order_.push_back(i);
+            gpu_[i] = gpuMesh(draws[i].mesh);
+        }
     if (order_.empty()) return;
+    if (!keepOrder)
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            const MeshDraw &x = draws[a], &y = draws[b];
+            if (gpu_[a]->fineFaces != gpu_[b]->fineFaces) return gpu_[a]->fineFaces;
+            if (x.mesh.get() != y.mesh.get()) return x.mesh.get() < y.mesh.get();
+            if (x.outline != y.outline) return x.outline < y.outline;
+            return x.depth != y.depth ? x.depth < y.depth : a < b;
+        });
     setMeshUniforms(meshVertexRim_, frame);
     setMeshUniforms(meshPixelRim_, frame);
     unsigned program = meshPixelRim_.id;
@@ -440,14 +495,10 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
     // pass reads the same, so most draws skip the stencil work.
     bool stencil = false;
     if (!outlinePass) glDisable(GL_STENCIL_TEST);
-    if (!keepOrder)
-        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-            const MeshDraw &x = draws[a], &y = draws[b];
-            return x.mesh.get() != y.mesh.get() ? x.mesh.get() < y.mesh.get() : x.outline < y.outline;
-        });
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (std::size_t run = 0; run < order_.size();) {
         const MeshDraw& first = draws[order_[run]];
+        GpuMesh* g = gpu_[order_[run]];
         std::size_t end = run + 1;
         while (end < order_.size() && draws[order_[end]].mesh == first.mesh && draws[order_[end]].outline == first.outline)
             ++end;
@@ -478,7 +529,6 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
             instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
                                                  emissive, 0.0f, 0.0f});
         }
-        GpuMesh* g = gpuMesh(first.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                      GL_STREAM_DRAW);
@@ -494,7 +544,8 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         const unsigned wanted = g->fineFaces ? meshVertexRim_.id : meshPixelRim_.id;
         if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - run));
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(end - run));
         run = end;
     }
     glBindVertexArray(0);
@@ -603,14 +654,9 @@ void GlRenderer::render(const RenderFrame& frame) {
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    // Sky.
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    drawSky(frame);
-
     // Opaque geometry; outlined bodies mark the stencil. The z flip in the view mirrors the
     // picture, so outward faces arrive clockwise.
+    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -618,6 +664,11 @@ void GlRenderer::render(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
+
+    // The sky on the far plane, behind everything: only pixels no mesh covered are shaded.
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    drawSky(frame);
 
     // Blob shadows over the ground, under the units.
     glDisable(GL_CULL_FACE);

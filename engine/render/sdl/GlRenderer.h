@@ -57,6 +57,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         bool fineFaces = false;  ///< small faces only: the rim is lit per vertex
+        bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
     };
     struct Texture {
         unsigned id = 0;
@@ -99,6 +100,7 @@ private:
     std::vector<float> scratch_;
     std::vector<float> instances_;
     std::vector<std::size_t> order_;
+    std::vector<GpuMesh*> gpu_;  ///< per draw of the pass being drawn (only the drawn ones are set)
 };
 
 }  // namespace engine

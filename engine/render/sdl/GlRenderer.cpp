@@ -457,6 +457,7 @@ void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     glUniform4fv(sky_.at("uTop"), 1, &frame.settings.skyTop.x);
@@ -464,14 +465,15 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
                             bool keepOrder) {
     // Runs of one mesh (and one outline flag, which sets the stencil) become one instanced draw;
     // transparent draws keep their far-to-near order. Opaque runs of small-faced meshes (the
-    // units) go first and each run near to far, so the ground and what stands behind fail the
-    // depth test instead of being shaded and then covered.
+    // units) go first and each run near to far, so more of the ground and of what stands behind
+    // fails the depth test instead of being shaded and then covered.
     order_.clear();
     gpu_.resize(draws.size());
     for (std::size_t i = 0; i < draws.size(); ++i)
@@ -654,9 +656,14 @@ void GlRenderer::render(const RenderFrame& frame) {
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+    // Sky.
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    drawSky(frame);
+
     // Opaque geometry; outlined bodies mark the stencil. The z flip in the view mirrors the
     // picture, so outward faces arrive clockwise.
-    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -664,11 +671,6 @@ void GlRenderer::render(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
-
-    // The sky on the far plane, behind everything: only pixels no mesh covered are shaded.
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    drawSky(frame);
 
     // Blob shadows over the ground, under the units.
     glDisable(GL_CULL_FACE);

@@ -1,7 +1,5 @@
-// One frame of the whole game during the largest fight: the start-up managers, the gameplay scene
-// (match flow, HUD, camera, hand) and 61 player units of every colour against 60 enemies, all
-// searching, walking in the crowd, hitting, throwing and firing beams, with their triggers.
-// Nobody dies during the measurement (huge health), so every frame is the full fight.
+// One frame of the whole game, headless, during the largest fight (see LargestFight.h): match
+// flow, HUD, camera, hand and 121 units searching, walking, hitting, throwing and firing beams.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 // render resolution. Meant for Xvfb, where llvmpipe rasterises on the CPU:
 //   xvfb-run -a build/release/bench/bench --benchmark_filter=Window
 //            --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// Without a display each case reports the reason and is skipped. Each case also records the
-// median and 95th percentile of single frames (median_ms, p95_ms).
+// Where SDL finds no video driver at all each case reports the reason and is skipped (with no
+// X display SDL may still fall back to its offscreen driver and run). Each case also records the
+// median and 95th percentile of single frames and the whole process's CPU per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/FrameTimes.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/models/Models.h"
 #include "engine/scene/World.h"
@@ -42,6 +43,14 @@ void buildLargestFight(World& world) {
     world.tick(1.0f / 60.0f);
 }
 
+void countDraws(benchmark::State& state, const RenderFrame& frame) {
+    double triangles = 0.0;
+    for (const auto* list : {&frame.opaque, &frame.transparent})
+        for (const MeshDraw& d : *list) triangles += static_cast<double>(d.mesh->triangleCount());
+    state.counters["draws"] = static_cast<double>(frame.drawCount());
+    state.counters["triangles"] = triangles;
+}
+
 void collect(benchmark::State& state, bool fight) {
     World world;
     if (fight) buildLargestFight(world);
@@ -51,7 +60,7 @@ void collect(benchmark::State& state, bool fight) {
         collectFrame(world, view, frame);
         benchmark::DoNotOptimize(frame.opaque.data());
     }
-    state.counters["draws"] = static_cast<double>(frame.drawCount());
+    countDraws(state, frame);
 }
 
 void BM_CollectEmptyFrame(benchmark::State& state) { collect(state, false); }
@@ -77,18 +86,22 @@ void drawFrames(benchmark::State& state, bool fight) {
         renderer.render(frame);
     }
     glFinish();
+    FrameTimes times;
     for (auto _ : state) {
-        collectFrame(world, view, frame);
-        renderer.render(frame);
-        glFinish();  // count the rasterising, not just the queued commands
+        times.time([&] {
+            collectFrame(world, view, frame);
+            renderer.render(frame);
+            glFinish();  // count the rasterising, not just the queued commands
+        });
     }
-    state.counters["draws"] = static_cast<double>(frame.drawCount());
+    times.report(state);
+    countDraws(state, frame);
 }
 
 void BM_GlEmptyFrame(benchmark::State& state) { drawFrames(state, false); }
 void BM_GlLargestFight(benchmark::State& state) { drawFrames(state, true); }
-BENCHMARK(BM_GlEmptyFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GlLargestFight)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlEmptyFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_GlLargestFight)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 #endif
 
 }  // namespace

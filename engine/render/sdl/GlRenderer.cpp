@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
 
 namespace engine {
 
@@ -12,41 +15,22 @@ namespace {
 
 // --- shaders -----------------------------------------------------------------------------------
 
-// Instanced: one draw per mesh, with each instance's model matrix, colour, tint and emissive.
-const char* kMeshVs = R"(#version 300 es
+// Instanced: one draw per mesh, with each instance's model matrix, normal matrix, colour, tint and
+// emissive. Faces are flat, so the key, fill and ambient light depend only on the face normal and
+// are lit once per vertex. The view-dependent rim is lit per vertex too on meshes made of small
+// faces (the view direction hardly turns across one), and per pixel on big ones such as the
+// ground. That keeps the software rasteriser's per-pixel work small on a screen full of small
+// triangles. Compiled twice, with and without VERTEX_RIM.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColour;
-layout(location = 8) in vec4 iTint;
-layout(location = 9) in float iEmissive;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColour;
+layout(location = 11) in vec4 iTint;
+layout(location = 12) in float iEmissive;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColour;
-out vec3 vWorld;
-out vec4 vTint;
-out float vEmissive;
-void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
-    vColour = aColour * iColour;
-    vTint = iTint;
-    vEmissive = iEmissive;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// One warm key, one cool fill, a sky/ground ambient and a rim that lifts silhouettes off the
-// ground; emissive parts skip the lighting, a tint blends over everything (hit flashes).
-const char* kMeshFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec4 vColour;
-in vec3 vWorld;
-in vec4 vTint;
-in float vEmissive;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyCol;
 uniform vec3 uFillDir;
@@ -56,21 +40,59 @@ uniform float uRim;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uEye;
-out vec4 fragColour;
+out vec4 vColour;
+#ifndef VERTEX_RIM
+out vec3 vWorld;
+flat out vec3 vNormal;
+flat out vec3 vRim;
+#endif
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 base = vColour.rgb;
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(iNormal * aNormal);
+    vec4 base = aColour * iColour;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float key = max(dot(n, -uKeyDir), 0.0);
     float fill = max(dot(n, -uFillDir), 0.0);
-    vec3 v = normalize(uEye - vWorld);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 lit = base * (ambient + uKeyCol * key + uFillCol * fill) + uRimCol * rim * (0.4 + 0.6 * key);
-    vec3 c = mix(lit, base, vEmissive);
-    c = mix(c, vTint.rgb, vTint.a);
-    fragColour = vec4(c, vColour.a);
+    vec3 lit = base.rgb * (ambient + uKeyCol * key + uFillCol * fill);
+    vColour = vec4(mix(mix(lit, base.rgb, iEmissive), iTint.rgb, iTint.a), base.a);
+    // The rim goes through the same emissive and tint mixes as the light.
+    vec3 rim = uRimCol * (uRim * (0.4 + 0.6 * key) * (1.0 - iEmissive) * (1.0 - iTint.a));
+#ifdef VERTEX_RIM
+    float r = 1.0 - max(dot(n, normalize(uEye - w.xyz)), 0.0);
+    vColour.rgb += rim * (r * r * r);
+#else
+    vRim = rim;
+    vNormal = n;
+    vWorld = w.xyz;
+#endif
+    gl_Position = uViewProj * w;
 }
 )";
+
+// One warm key, one cool fill and a sky/ground ambient, and a rim that lifts silhouettes off the
+// ground; emissive parts skip the lighting, a tint blends over everything (hit flashes).
+const char* kMeshFs = R"(
+precision mediump float;
+in vec4 vColour;
+#ifndef VERTEX_RIM
+in vec3 vWorld;
+flat in vec3 vNormal;
+flat in vec3 vRim;
+uniform highp vec3 uEye;  // shared with the vertex stage, so the same precision
+#endif
+out vec4 fragColour;
+void main() {
+#ifdef VERTEX_RIM
+    fragColour = vColour;
+#else
+    float r = 1.0 - max(dot(vNormal, normalize(uEye - vWorld)), 0.0);
+    fragColour = vec4(vColour.rgb + vRim * (r * r * r), vColour.a);
+#endif
+}
+)";
+
+// Meshes whose longest edge (model units) is at most this get the per-vertex rim.
+constexpr float kVertexRimMaxEdge = 1.0f;
 
 const char* kSkyVs = R"(#version 300 es
 out float vT;
@@ -180,8 +202,50 @@ void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0,
 }
 
 constexpr int kQuadStride = 9 * sizeof(float);
-constexpr int kInstanceFloats = 28;  // model 16, colour 4, tint 4, emissive 1, padding 3
+// model 16, normal matrix 9, colour 4, tint 4, emissive 1, padding 2
+constexpr int kInstanceFloats = 36;
+constexpr int kInstanceNormal = 16, kInstanceColour = 25, kInstanceTint = 29, kInstanceEmissive = 33;
 constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
+
+}  // namespace
+
+namespace {
+
+constexpr int kVertexFloats = 10;  // position 3, normal 3, colour 4
+
+// Faces that share a plane and a colour (the two halves of a quad, a cap's fan) share their
+// corners on the GPU: fewer vertices to transform for the same picture. Normals that differ only
+// by rounding count as one.
+void shareCorners(const Mesh& mesh, std::vector<float>& data, std::vector<std::uint32_t>& indices) {
+    using Key = std::array<std::uint32_t, kVertexFloats>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = 1469598103934665603ull;
+            for (std::uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, KeyHash> seen;
+    seen.reserve(mesh.positions.size());
+    data.reserve(mesh.positions.size() * kVertexFloats);
+    indices.reserve(mesh.indices.size());
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    auto quantised = [](float f) { return static_cast<std::uint32_t>(std::lround(f * 8192.0f)); };
+    for (std::uint32_t i : mesh.indices) {
+        const Vector3& p = mesh.positions[i];
+        const Vector3& n = mesh.normals[i];
+        const Vector4& c = mesh.colours[i];
+        const Key key{bits(p.x), bits(p.y), bits(p.z), quantised(n.x), quantised(n.y), quantised(n.z),
+                      bits(c.r), bits(c.g), bits(c.b), bits(c.a)};
+        const auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(data.size() / kVertexFloats));
+        if (added) data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        indices.push_back(it->second);
+    }
+}
 
 }  // namespace
 
@@ -203,7 +267,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program* p : {&mesh_, &sky_, &flat_}) glDeleteProgram(p->id);
+    for (Program* p : {&meshPixelRim_, &meshVertexRim_, &sky_, &flat_}) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
@@ -211,8 +275,10 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildPrograms() {
-    mesh_.id = link(kMeshVs, kMeshFs, error_);
-    sky_.id = mesh_.id ? link(kSkyVs, kSkyFs, error_) : 0;
+    const std::string pixelRim = "#version 300 es\n", vertexRim = "#version 300 es\n#define VERTEX_RIM\n";
+    meshPixelRim_.id = link((pixelRim + kMeshVs).c_str(), (pixelRim + kMeshFs).c_str(), error_);
+    meshVertexRim_.id = meshPixelRim_.id ? link((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
+    sky_.id = meshVertexRim_.id ? link(kSkyVs, kSkyFs, error_) : 0;
     flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
     if (!flat_.id) return false;
     glGenBuffers(1, &instanceVbo_);
@@ -282,14 +348,18 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     GpuMesh g;
     g.source = mesh;
     g.count = static_cast<int>(mesh->indices.size());
+    float longest = 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            longest = std::max(longest, sqrMagnitude(mesh->positions[mesh->indices[i + k]] -
+                                                     mesh->positions[mesh->indices[i + (k + 1) % 3]]));
+    g.fineFaces = longest <= kVertexRimMaxEdge * kVertexRimMaxEdge;
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * 10);
-    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-        const Vector3& p = mesh->positions[i];
-        const Vector3& n = mesh->normals[i];
-        const Vector4& c = mesh->colours[i];
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
-    }
+    std::vector<std::uint32_t> indices;
+    shareCorners(*mesh, data, indices);
+    g.wideIndices = data.size() / kVertexFloats > 0xFFFF;
+    std::vector<std::uint16_t> narrow;
+    if (!g.wideIndices) narrow.assign(indices.begin(), indices.end());
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -297,9 +367,13 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
-    constexpr int stride = 10 * sizeof(float);
+    if (g.wideIndices)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    else
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)),
+                     narrow.data(), GL_STATIC_DRAW);
+    constexpr int stride = kVertexFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
@@ -307,14 +381,17 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (int i = 0; i < 6; ++i) {  // model matrix (4 columns), colour, tint
-        glEnableVertexAttribArray(3 + i);
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
-        glVertexAttribDivisor(3 + i, 1);
-    }
-    glEnableVertexAttribArray(9);
-    glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(24 * sizeof(float)));
-    glVertexAttribDivisor(9, 1);
+    auto instanced = [](int location, int size, int offsetFloats) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(offsetFloats) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
+    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
+    instanced(10, 4, kInstanceColour);
+    instanced(11, 4, kInstanceTint);
+    instanced(12, 1, kInstanceEmissive);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
@@ -362,18 +439,21 @@ void GlRenderer::evict() {
     }
 }
 
-void GlRenderer::setLights(const RenderFrame& frame) {
+void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
+    glUseProgram(p.id);
+    const Matrix4 vp = frame.camera.viewProjection();
+    glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
     const RenderSettings& s = frame.settings;
-    glUniform3fv(mesh_.at("uKeyDir"), 1, &s.key.direction.x);
+    glUniform3fv(p.at("uKeyDir"), 1, &s.key.direction.x);
     const Vector3 key = s.key.colour * s.key.intensity, fill = s.fill.colour * s.fill.intensity;
-    glUniform3fv(mesh_.at("uKeyCol"), 1, &key.x);
-    glUniform3fv(mesh_.at("uFillDir"), 1, &s.fill.direction.x);
-    glUniform3fv(mesh_.at("uFillCol"), 1, &fill.x);
-    glUniform3fv(mesh_.at("uRimCol"), 1, &s.rimColour.x);
-    glUniform1f(mesh_.at("uRim"), s.rimStrength);
-    glUniform3fv(mesh_.at("uSky"), 1, &s.skyAmbient.x);
-    glUniform3fv(mesh_.at("uGround"), 1, &s.groundAmbient.x);
-    glUniform3fv(mesh_.at("uEye"), 1, &frame.camera.position.x);
+    glUniform3fv(p.at("uKeyCol"), 1, &key.x);
+    glUniform3fv(p.at("uFillDir"), 1, &s.fill.direction.x);
+    glUniform3fv(p.at("uFillCol"), 1, &fill.x);
+    glUniform3fv(p.at("uRimCol"), 1, &s.rimColour.x);
+    glUniform1f(p.at("uRim"), s.rimStrength);
+    glUniform3fv(p.at("uSky"), 1, &s.skyAmbient.x);
+    glUniform3fv(p.at("uGround"), 1, &s.groundAmbient.x);
+    glUniform3fv(p.at("uEye"), 1, &frame.camera.position.x);
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
@@ -390,23 +470,37 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
                             bool keepOrder) {
-    glUseProgram(mesh_.id);
-    const Matrix4 vp = frame.camera.viewProjection();
-    glUniformMatrix4fv(mesh_.at("uViewProj"), 1, GL_FALSE, &vp[0][0]);
-    setLights(frame);
     // Runs of one mesh (and one outline flag, which sets the stencil) become one instanced draw;
-    // opaque draws are grouped by mesh, transparent ones keep their far-to-near order.
+    // transparent draws keep their far-to-near order. Opaque runs of small-faced meshes (the
+    // units) go first and each run near to far, so more of the ground and of what stands behind
+    // fails the depth test instead of being shaded and then covered.
     order_.clear();
+    gpu_.resize(draws.size());
     for (std::size_t i = 0; i < draws.size(); ++i)
-        if (!outlinePass || draws[i].outline) order_.push_back(i);
+        if (!outlinePass || draws[i].outline) {
+            order_.push_back(i);
+            gpu_[i] = gpuMesh(draws[i].mesh);
+        }
+    if (order_.empty()) return;
     if (!keepOrder)
-        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
             const MeshDraw &x = draws[a], &y = draws[b];
-            return x.mesh.get() != y.mesh.get() ? x.mesh.get() < y.mesh.get() : x.outline < y.outline;
+            if (gpu_[a]->fineFaces != gpu_[b]->fineFaces) return gpu_[a]->fineFaces;
+            if (x.mesh.get() != y.mesh.get()) return x.mesh.get() < y.mesh.get();
+            if (x.outline != y.outline) return x.outline < y.outline;
+            return x.depth != y.depth ? x.depth < y.depth : a < b;
         });
+    setMeshUniforms(meshVertexRim_, frame);
+    setMeshUniforms(meshPixelRim_, frame);
+    unsigned program = meshPixelRim_.id;
+    // Only outlined bodies mark the stencil; everything else leaves it as cleared, which the hull
+    // pass reads the same, so most draws skip the stencil work.
+    bool stencil = false;
+    if (!outlinePass) glDisable(GL_STENCIL_TEST);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (std::size_t run = 0; run < order_.size();) {
         const MeshDraw& first = draws[order_[run]];
+        GpuMesh* g = gpu_[order_[run]];
         std::size_t end = run + 1;
         while (end < order_.size() && draws[order_[end]].mesh == first.mesh && draws[order_[end]].outline == first.outline)
             ++end;
@@ -428,18 +522,32 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
                 tint = Vector4(Vector3(d.outlineColour), 1.0f);
                 emissive = 1.0f;
             }
+            // Once per instance here rather than once per vertex in the shader.
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
             const float* m = &model[0][0];
+            const float* n = &normal[0][0];
             instances_.insert(instances_.end(), m, m + 16);
+            instances_.insert(instances_.end(), n, n + 9);
             instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
-                                                 emissive, 0.0f, 0.0f, 0.0f});
+                                                 emissive, 0.0f, 0.0f});
         }
-        GpuMesh* g = gpuMesh(first.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                      GL_STREAM_DRAW);
-        if (!outlinePass) glStencilFunc(GL_ALWAYS, first.outline ? 1 : 0, 0xFF);
+        if (!outlinePass && first.outline != stencil) {
+            stencil = first.outline;
+            if (stencil) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+            } else {
+                glDisable(GL_STENCIL_TEST);
+            }
+        }
+        const unsigned wanted = g->fineFaces ? meshVertexRim_.id : meshPixelRim_.id;
+        if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - run));
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(end - run));
         run = end;
     }
     glBindVertexArray(0);
@@ -561,7 +669,6 @@ void GlRenderer::render(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
 
@@ -580,6 +687,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     // Outline hulls where no outlined body is.
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     drawMeshes(frame, frame.opaque, true, false);
     glDisable(GL_STENCIL_TEST);

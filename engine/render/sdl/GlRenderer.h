@@ -56,6 +56,8 @@ private:
         std::weak_ptr<const Mesh> source;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        bool fineFaces = false;  ///< small faces only: the rim is lit per vertex
+        bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
     };
     struct Texture {
         unsigned id = 0;
@@ -78,7 +80,7 @@ private:
     void drawShadows(const RenderFrame& frame);
     void drawLines(const RenderFrame& frame);
     void drawQuads(const RenderFrame& frame);
-    void setLights(const RenderFrame& frame);
+    void setMeshUniforms(Program& program, const RenderFrame& frame);
     void evict();
 
     bool ok_ = false;
@@ -87,7 +89,7 @@ private:
     int width_ = 0, height_ = 0;
     unsigned msFbo_ = 0, msColour_ = 0, msDepth_ = 0;  ///< multisampled target (when samples > 1)
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0;        ///< resolved target, read and shown
-    Program mesh_, sky_, flat_;
+    Program meshPixelRim_, meshVertexRim_, sky_, flat_;
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
     unsigned instanceVbo_ = 0;          ///< streamed per-instance model matrix, colours, emissive
@@ -98,6 +100,7 @@ private:
     std::vector<float> scratch_;
     std::vector<float> instances_;
     std::vector<std::size_t> order_;
+    std::vector<GpuMesh*> gpu_;  ///< per draw of the pass being drawn (only the drawn ones are set)
 };
 
 }  // namespace engine

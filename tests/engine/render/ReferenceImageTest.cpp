@@ -11,7 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Renderers.h"
 #include "engine/render/sdl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
@@ -125,6 +127,26 @@ TEST_F(ReferenceImages, MeshBuffersFollowTheMeshesLifetime) {
     first->mesh = b.share();
     draw(world);
     EXPECT_EQ(renderer_->cachedMeshCount(), before + 1);
+}
+
+TEST_F(ReferenceImages, MeshesOfMoreCornersThanShortIndicesReachDrawWhole) {
+    // The GPU copy shares corners and picks 16-bit indices when they fit; past 65535 corners a
+    // wrong index width would scatter the triangles. A fine sphere must cover what a coarse one does.
+    auto sphereCoverage = [&](int segments, int rings) {
+        World world;
+        MeshBuilder b;
+        b.sphere(trsMatrix({0.0f, 1.5f, 0.0f}, Quaternion(1, 0, 0, 0), Vector3(4.0f)), rgb(0xF97316), segments, rings);
+        world.createObject("sphere").addComponent<MeshRenderer>(b.share());
+        const Bitmap empty = [&] {
+            World none;
+            return draw(none);
+        }();
+        return compareBitmaps(draw(world), empty, 20).worstPixelShare;
+    };
+    const double coarse = sphereCoverage(40, 20);
+    const double fine = sphereCoverage(300, 150);  // about 180 000 corners
+    ASSERT_GT(coarse, 0.02);
+    EXPECT_NEAR(fine, coarse, coarse * 0.05);
 }
 
 #endif  // HEXHORDE_HAS_GL

@@ -1,0 +1,121 @@
+// Frame cost in the window: the largest fight (61 monsters against 60 enemies with their beams,
+// potions, hit effects, shadows, outlines and health bars, the HUD on top) against an empty
+// frame (clear, sky, resolve and swap), both through the window backend at the phone's 591 x 1280
+// render resolution. Meant for Xvfb, where llvmpipe rasterises on the CPU:
+//   xvfb-run -a build/release/bench/bench --benchmark_filter=Window
+//            --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// Where SDL finds no video driver at all each case reports the reason and is skipped (with no
+// X display SDL may still fall back to its offscreen driver and run). Each case also records the
+// median and 95th percentile of single frames and the whole process's CPU per frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/FrameTimes.h"
+#include "bench/LargestFight.h"
+#include "engine/app/App.h"
+#include "engine/scene/World.h"
+#include "game/units/ModelSetup.h"
+
+#ifdef HEXHORDE_HAS_GL
+#include <GLES3/gl3.h>
+
+#include "engine/app/sdl/SdlWindow.h"
+#endif
+
+namespace {
+
+constexpr int kRenderWidth = 591, kRenderHeight = 1280;
+
+engine::WorldConfig windowConfig() {
+    engine::WorldConfig config;
+    config.headless = false;  // as in the window: models are posed every frame
+    config.screenWidth = kRenderWidth;
+    config.screenHeight = kRenderHeight;
+    return config;
+}
+
+/// Poses every unit model once, as the late step of a window frame does.
+void poseModels(engine::World& world) {
+    for (ModelSetup* setup : world.findObjectsOfType<ModelSetup>()) setup->onLateUpdate();
+}
+
+// Rig posing alone, on the fight's models: the late-step share of a window frame that headless
+// runs skip. The world advances untimed between frames so the poses change.
+void BM_RigPosingLargestFight(benchmark::State& state) {
+    engine::World world(windowConfig());
+    BuildLargestFight(world);
+    FrameTimes times(4096);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.tick(kBenchFrame);
+        state.ResumeTiming();
+        times.time([&] { poseModels(world); });
+    }
+    times.report(state);
+    state.counters["models"] = static_cast<double>(world.findObjectsOfType<ModelSetup>().size());
+}
+BENCHMARK(BM_RigPosingLargestFight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef HEXHORDE_HAS_GL
+
+/// One window frame as the main loop runs it, minus the pacing: events, the world's frame,
+/// drawing and the swap.
+struct WindowRun {
+    engine::World world{windowConfig()};
+    std::unique_ptr<engine::RuntimeBackend> backend;
+    std::vector<engine::BackendEvent> events;
+
+    bool open(benchmark::State& state) {
+        std::string error;
+        backend = engine::createWindowBackend(world, engine::WindowOptions{}, error);
+        if (!backend) {
+            state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
+            return false;
+        }
+        // The phone's render resolution, whatever the size of the (virtual) display.
+        world.app().setResolution(kRenderWidth, kRenderHeight, true);
+        backend->start(world);
+        return true;
+    }
+    void frame(bool tick) {
+        events.clear();
+        backend->pollEvents(world, events);
+        if (tick) world.tick(kBenchFrame);
+        backend->present(world);
+        glFinish();
+    }
+};
+
+void windowFrames(benchmark::State& state, bool fight, bool timeTick) {
+    WindowRun run;
+    if (!run.open(state)) return;
+    if (fight) BuildLargestFight(run.world);
+    // Warm up: buffer uploads, sprite and text rasters and shader compiles are first-frame costs.
+    for (int i = 0; i < 10; ++i) run.frame(true);
+    FrameTimes times(4096);
+    for (auto _ : state) {
+        if (!timeTick) {
+            state.PauseTiming();
+            run.world.tick(kBenchFrame);
+            state.ResumeTiming();
+        }
+        times.time([&] { run.frame(timeTick); });
+    }
+    times.report(state);
+}
+
+// The whole window frame: the world's frame (the fight's game logic and posing) and the drawing.
+void BM_WindowEmptyFrame(benchmark::State& state) { windowFrames(state, false, true); }
+void BM_WindowLargestFight(benchmark::State& state) { windowFrames(state, true, true); }
+// Drawing only: the world advances untimed, so poses and effects still change every frame.
+void BM_WindowLargestFightDraw(benchmark::State& state) { windowFrames(state, true, false); }
+BENCHMARK(BM_WindowEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WindowLargestFight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_WindowLargestFightDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+#endif
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "game/cards/AddCard.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/CardAlignment.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/ColorCard.h"
 #include "game/cards/MultipleCard.h"
 #include "game/cards/TransformCard.h"
@@ -41,19 +42,6 @@ GameObject& Child(World& w, GameObject& parent, const std::string& name, Vector3
     return go;
 }
 
-// The art's picture of each card kind; a colour card shows its colour's picture once dealt.
-std::string CardFaceSprite(CardType type) {
-    switch (type) {
-        case CardType::Multiple: return "card_multiply";
-        case CardType::Add: return "card_add";
-        case CardType::Transform: return "card_transform";
-        case CardType::Action: return "card_action";
-        case CardType::Color: return "card_color_blue";
-        case CardType::Upgrade: return "card_upgrade";
-    }
-    return "card_multiply";
-}
-
 template <class Kind>
 void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, EnumPrefab label) {
     w.templates().registerTemplate(std::string(EnumPrefabName(id)), [=](World& world) -> GameObject& {
@@ -76,6 +64,7 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         label.setFontSize(64.0f);
         label.setBold(true);
         label.setWrap(false);
+        label.setColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
         label.setOutline(true);
         label.setEffectColor(engine::Color(0.1f, 0.1f, 0.15f, 1.0f));
         label.setRaycastTarget(false);  // a press on the number is a press on the card

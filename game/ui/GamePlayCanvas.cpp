@@ -18,6 +18,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cards/CardAlignment.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/core/CounterHelper.h"
 #include "game/core/DataManager.h"
@@ -208,7 +209,16 @@ void GamePlayCanvas::Btn_GetOffer() {
     if (auto* ads = Ads(w)) ads->ShowRewardedVideo(Constant::GAME_PLAY_BONUS_CARD_PLACEMENT, grant);
 }
 
-void GamePlayCanvas::Show_Popup_Offer(bool show) { Show(offerCardPanel, show); }
+void GamePlayCanvas::Show_Popup_Offer(bool show) {
+    // The popup shows the card it offers, whichever level filled the offer fields.
+    if (show && offerCard_Img)
+        if (const std::optional<CardType> kind = CardTypeOf(offerCardType)) {
+            engine::Sprite face = offerCard_Img->sprite();
+            face.name = CardFaceSprite(*kind, offerCardInt);
+            offerCard_Img->setSprite(face);
+        }
+    Show(offerCardPanel, show);
+}
 
 void GamePlayCanvas::SetupBonusCard(EnumPrefab type, int number, bool isCloseThen) {
     bonusCardType = type;

@@ -513,17 +513,25 @@ Model buildBossModel(World& world, BossKind kind, Transform* parent) {
 namespace {
 
 struct ThemeLook {
-    std::uint32_t groundA, groundB, side, skyTop, skyBottom;
+    std::uint32_t laneA, laneB;  ///< the fighting strip, alternating per stage
+    std::uint32_t side;          ///< the field beside it
+    std::uint32_t edge;          ///< the border between strip and field
+    std::uint32_t skyTop, skyBottom;
+    float rows;                  ///< how strongly the strip's rows alternate (mown lawn, ripples)
 };
 
 ThemeLook themeLook(ThemeKind kind) {
     switch (kind) {
-    case ThemeKind::Desert: return {0xE8C77A, 0xDDB868, 0xC9A25A, 0xF6B26B, 0xFDE7C2};
-    case ThemeKind::Snow: return {0xE6F0FA, 0xD6E6F5, 0xC4D8EC, 0x8FB8DE, 0xE9F3FC};
+    case ThemeKind::Desert: return {0xEDCF8E, 0xE5C580, 0xD6AD66, 0xB9834A, 0xF6B26B, 0xFDE7C2, 0.035f};
+    case ThemeKind::Snow: return {0xDDE9F5, 0xD3E2F1, 0xBCD1E8, 0x9DBAD9, 0x8FB8DE, 0xE9F3FC, 0.03f};
     case ThemeKind::Forest: break;
     }
-    return {0x7BC96F, 0x6DBB62, 0x5AA352, 0x7EC8F2, 0xDDF1FF};
+    return {0x8AD36C, 0x80CB63, 0x5FA34D, 0x9A7348, 0x7EC8F2, 0xDDF1FF, 0.06f};
 }
+
+// Half the fighting strip's width; the battle never leaves it, so tall scenery starts past the
+// border and only flat details lie on it.
+constexpr float kLaneHalf = 6.5f;
 
 /// Sets the theme's sky on the world's render settings while the theme is shown.
 class ThemeSky : public Component {
@@ -539,46 +547,133 @@ private:
     Vector4 top_, bottom_;
 };
 
-void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
-    const float s = r.range(0.7f, 1.3f);
+void roundTree(MeshBuilder& b, const Vector3& p, float s, float yaw, const Vector4& leaf) {
+    b.cylinder(at(p + Vector3(0, 0.6f * s, 0)), 0.16f * s, 0.11f * s, 1.2f * s, rgb(0x8B5A2B), 6);
+    b.sphere(at(p + Vector3(0, 1.7f * s, 0), {0, yaw, 0}, Vector3(1.6f * s)), leaf, 8, 5);
+    b.sphere(at(p + Vector3(0.35f * s, 2.15f * s, 0.1f * s), {0, yaw, 0}, Vector3(1.0f * s)), shade(leaf, 0.12f), 7, 4);
+    b.sphere(at(p + Vector3(-0.4f * s, 1.5f * s, -0.2f * s), {0, yaw, 0}, Vector3(0.9f * s)), shade(leaf, -0.08f), 7, 4);
+}
+
+void pine(MeshBuilder& b, const Vector3& p, float s, float yaw, bool snowy) {
+    b.cylinder(at(p + Vector3(0, 0.3f * s, 0)), 0.14f * s, 0.1f * s, 0.6f * s, rgb(0x6B4423), 6);
+    for (int i = 0; i < 3; ++i) {
+        const float y = (0.9f + 0.55f * static_cast<float>(i)) * s, rad = (0.95f - 0.24f * static_cast<float>(i)) * s;
+        b.cone(at(p + Vector3(0, y, 0), {0, yaw + 20.0f * static_cast<float>(i), 0}), rad, 0.95f * s, rgb(snowy ? 0x2F6B4F : 0x2E7D46), 7);
+        if (snowy) b.cone(at(p + Vector3(0, y + 0.26f * s, 0), {0, yaw, 0}), rad * 0.56f, 0.46f * s, rgb(0xF8FAFC), 7);
+    }
+}
+
+/// Tall scenery beside the strip.
+void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nearLane) {
+    const float s = r.range(0.75f, 1.25f);
+    const float yaw = r.range(0.0f, 360.0f);
+    // Next to the strip only the low kinds (the later part of each list) grow.
+    const float lowFrom = kind == ThemeKind::Snow ? 0.6f : kind == ThemeKind::Desert ? 0.45f : 0.55f;
+    const float pick = nearLane ? lowFrom + (1.0f - lowFrom) * r.next() : r.next();
+    switch (kind) {
+    case ThemeKind::Forest:
+        if (pick < 0.4f) {
+            roundTree(b, p, s, yaw, r.next() < 0.5f ? rgb(0x3F9B4A) : rgb(0x4CAF50));
+        } else if (pick < 0.55f) {
+            pine(b, p, s, yaw, false);
+        } else if (pick < 0.8f) {  // bush with berries
+            b.sphere(at(p + Vector3(0, 0.32f * s, 0), {0, yaw, 0}, {1.1f * s, 0.75f * s, 0.95f * s}), rgb(0x4E9F3D), 7, 4);
+            b.sphere(at(p + Vector3(0.35f * s, 0.25f * s, 0.1f), {0, yaw, 0}, {0.7f * s, 0.55f * s, 0.6f * s}), rgb(0x5DB249), 6, 4);
+            for (int i = 0; i < 3; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.35f, 0.35f) * s, 0.55f * s, r.range(-0.3f, 0.3f) * s), {}, Vector3(0.12f)),
+                         rgb(0xE11D48), 5, 3);
+        } else if (pick < 0.9f) {  // mushroom
+            b.cylinder(at(p + Vector3(0, 0.18f * s, 0)), 0.08f * s, 0.07f * s, 0.36f * s, rgb(0xFEF3C7), 6);
+            b.sphere(at(p + Vector3(0, 0.38f * s, 0), {}, {0.5f * s, 0.3f * s, 0.5f * s}), rgb(0xDC2626), 8, 4);
+            b.sphere(at(p + Vector3(0.1f * s, 0.5f * s, 0.08f * s), {}, Vector3(0.08f * s)), kWhite, 4, 2);
+        } else {  // mossy rock
+            b.sphere(at(p + Vector3(0, 0.22f * s, 0), {10, yaw, 0}, {0.9f * s, 0.55f * s, 0.75f * s}), rgb(0x9CA3AF), 5, 3);
+            b.sphere(at(p + Vector3(0, 0.42f * s, 0), {0, yaw, 0}, {0.5f * s, 0.15f * s, 0.4f * s}), rgb(0x65A30D), 5, 2);
+        }
+        break;
+    case ThemeKind::Desert:
+        if (pick < 0.3f) {  // dune
+            b.sphere(at(p + Vector3(0, -0.25f, 0), {0, yaw, 0}, {4.0f * s, 1.3f * s, 2.6f * s}), rgb(0xE2BE72), 8, 4);
+        } else if (pick < 0.45f) {  // mesa of stacked sandstone
+            b.box(at(p + Vector3(0, 0.6f * s, 0), {0, yaw, 0}), {2.0f * s, 1.2f * s, 1.6f * s}, rgb(0xC2703D));
+            b.box(at(p + Vector3(0, 1.45f * s, 0), {0, yaw + 8.0f, 0}), {1.5f * s, 0.5f * s, 1.2f * s}, rgb(0xD9894F));
+        } else if (pick < 0.75f) {  // cactus, arms up
+            const Vector4 green = rgb(0x4D8C1F), dark = rgb(0x3F6212);
+            b.capsule(at(p + Vector3(0, 0.85f * s, 0)), 0.2f * s, 1.7f * s, green, 7);
+            b.capsule(at(p + Vector3(0.32f * s, 0.75f * s, 0), {0, 0, 90}), 0.1f * s, 0.45f * s, dark, 6);
+            b.capsule(at(p + Vector3(0.5f * s, 1.0f * s, 0)), 0.1f * s, 0.55f * s, green, 6);
+            if (r.next() < 0.6f) {
+                b.capsule(at(p + Vector3(-0.3f * s, 1.05f * s, 0), {0, 0, 90}), 0.09f * s, 0.4f * s, dark, 6);
+                b.capsule(at(p + Vector3(-0.46f * s, 1.3f * s, 0)), 0.09f * s, 0.45f * s, green, 6);
+            }
+            if (r.next() < 0.4f) b.sphere(at(p + Vector3(0, 1.72f * s, 0), {}, Vector3(0.16f)), rgb(0xF472B6), 5, 3);  // bloom
+        } else {  // bleached bones and a skull
+            const Vector4 bone = rgb(0xF5F5F4);
+            b.capsule(at(p + Vector3(0, 0.08f, 0), {0, yaw, 90}), 0.06f, 0.9f * s, bone, 5);
+            b.capsule(at(p + Vector3(0.1f, 0.08f, 0.25f), {0, yaw + 40.0f, 90}), 0.05f, 0.6f * s, bone, 5);
+            b.sphere(at(p + Vector3(0.45f * s, 0.16f, 0), {}, {0.34f * s, 0.28f * s, 0.36f * s}), bone, 6, 4);
+        }
+        break;
+    case ThemeKind::Snow:
+        if (pick < 0.6f) {
+            pine(b, p, s, yaw, true);
+        } else if (pick < 0.63f) {  // snowman
+            b.sphere(at(p + Vector3(0, 0.35f, 0), {}, Vector3(0.75f)), rgb(0xF8FAFC), 8, 5);
+            b.sphere(at(p + Vector3(0, 0.9f, 0), {}, Vector3(0.52f)), rgb(0xF8FAFC), 8, 5);
+            b.cone(at(p + Vector3(0, 0.92f, -0.3f), {-90, 0, 0}), 0.05f, 0.22f, rgb(0xF97316), 5);
+            b.cylinder(at(p + Vector3(0, 1.22f, 0)), 0.2f, 0.2f, 0.22f, rgb(0x1F2937), 8);
+        } else if (pick < 0.85f) {  // ice crystals
+            const Vector4 ice = rgb(0xA5D8F3);
+            b.sphere(at(p + Vector3(0, 0.45f * s, 0), {r.range(-15, 15), yaw, r.range(-15, 15)}, {0.55f * s, 1.1f * s, 0.55f * s}), ice, 4, 2);
+            b.sphere(at(p + Vector3(0.35f * s, 0.3f * s, 0.1f), {0, yaw, -25}, {0.35f * s, 0.7f * s, 0.35f * s}), shade(ice, 0.3f), 4, 2);
+        } else {  // snow mound
+            b.sphere(at(p + Vector3(0, -0.05f, 0), {0, yaw, 0}, {1.8f * s, 0.6f * s, 1.3f * s}), rgb(0xF1F6FB), 8, 4);
+        }
+        break;
+    }
+}
+
+/// Small flat things on the strip itself: they break up the ground and stop nothing.
+void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     const float yaw = r.range(0.0f, 360.0f);
     const float pick = r.next();
     switch (kind) {
     case ThemeKind::Forest:
-        if (pick < 0.5f) {  // round tree
-            b.cylinder(at(p + Vector3(0, 0.6f * s, 0)), 0.12f * s, 0.1f * s, 1.2f * s, rgb(0x8B5A2B), 6);
-            b.sphere(at(p + Vector3(0, 1.6f * s, 0), {0, yaw, 0}, Vector3(1.5f * s)), rgb(0x3F9B4A), 8, 5);
-            b.sphere(at(p + Vector3(0.3f * s, 2.0f * s, 0.1f), {0, yaw, 0}, Vector3(0.9f * s)), rgb(0x4CAF50), 7, 4);
-        } else if (pick < 0.8f) {  // bush
-            b.sphere(at(p + Vector3(0, 0.3f * s, 0), {0, yaw, 0}, {1.0f * s, 0.7f * s, 0.9f * s}), rgb(0x4E9F3D), 7, 4);
-        } else {  // rock
-            b.sphere(at(p + Vector3(0, 0.2f * s, 0), {10, yaw, 0}, {0.8f * s, 0.5f * s, 0.7f * s}), rgb(0x9CA3AF), 5, 3);
+        if (pick < 0.55f) {  // grass tuft
+            for (int i = 0; i < 3; ++i)
+                b.cone(at(p + Vector3(0.07f * static_cast<float>(i - 1), 0.08f, 0.0f), {0, yaw, 15.0f * static_cast<float>(i - 1)}), 0.04f,
+                       0.18f, rgb(0x4F9F3A), 3);
+        } else if (pick < 0.85f) {  // flowers
+            static const std::uint32_t petals[] = {0xFDE047, 0xFFFFFF, 0xF9A8D4, 0x93C5FD};
+            const Vector4 c = rgb(petals[static_cast<int>(r.next() * 3.99f)]);
+            for (int i = 0; i < 3; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.2f, 0.2f), 0.04f, r.range(-0.2f, 0.2f)), {}, {0.12f, 0.05f, 0.12f}), c, 5, 2);
+        } else {  // darker patch
+            b.cylinder(at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}), 1.0f, 1.0f, 0.01f,
+                       rgb(0x7CC662), 12);
         }
         break;
     case ThemeKind::Desert:
-        if (pick < 0.35f) {  // dune
-            b.sphere(at(p + Vector3(0, -0.2f, 0), {0, yaw, 0}, {4.0f * s, 1.2f * s, 2.5f * s}), rgb(0xE2BE72), 8, 4);
-        } else if (pick < 0.75f) {  // cactus
-            const Vector4 green = rgb(0x4D7C0F);
-            b.capsule(at(p + Vector3(0, 0.8f * s, 0)), 0.18f * s, 1.6f * s, green, 7);
-            b.capsule(at(p + Vector3(0.3f * s, 0.9f * s, 0), {0, 0, -20}), 0.1f * s, 0.6f * s, green, 6);
-            b.capsule(at(p + Vector3(-0.28f * s, 1.1f * s, 0), {0, 0, 20}), 0.1f * s, 0.5f * s, green, 6);
-        } else {  // bleached bones
-            b.capsule(at(p + Vector3(0, 0.08f, 0), {0, yaw, 90}), 0.06f, 0.9f * s, rgb(0xF5F5F4), 5);
-            b.sphere(at(p + Vector3(0.45f * s, 0.14f, 0), {}, Vector3(0.3f * s)), rgb(0xF5F5F4), 6, 4);
+        if (pick < 0.5f) {  // pebbles
+            for (int i = 0; i < 2; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.2f, 0.2f), 0.03f, r.range(-0.2f, 0.2f)), {0, yaw, 0}, {0.16f, 0.08f, 0.12f}),
+                         rgb(0xB08355), 5, 2);
+        } else if (pick < 0.8f) {  // wind ripple
+            b.box(at(p + Vector3(0, 0.005f, 0), {0, r.range(-12.0f, 12.0f), 0}), {r.range(1.0f, 2.2f), 0.01f, 0.09f}, rgb(0xD9B56F));
+        } else {  // dry tuft
+            for (int i = 0; i < 3; ++i)
+                b.cone(at(p + Vector3(0.06f * static_cast<float>(i - 1), 0.08f, 0.0f), {0, yaw, 20.0f * static_cast<float>(i - 1)}), 0.035f,
+                       0.17f, rgb(0xA3A05A), 3);
         }
         break;
     case ThemeKind::Snow:
-        if (pick < 0.6f) {  // snowy pine
-            b.cylinder(at(p + Vector3(0, 0.3f * s, 0)), 0.12f * s, 0.1f * s, 0.6f * s, rgb(0x6B4423), 6);
-            for (int i = 0; i < 3; ++i) {
-                const float y = (0.9f + 0.55f * i) * s, rad = (0.9f - 0.22f * i) * s;
-                b.cone(at(p + Vector3(0, y, 0), {0, yaw, 0}), rad, 0.9f * s, rgb(0x2F6B4F), 8);
-                b.cone(at(p + Vector3(0, y + 0.25f * s, 0), {0, yaw, 0}), rad * 0.55f, 0.45f * s, rgb(0xF8FAFC), 8);
-            }
-        } else {  // ice rock
-            b.box(at(p + Vector3(0, 0.35f * s, 0), {r.range(-15, 15), yaw, r.range(-15, 15)}), {0.9f * s, 0.7f * s, 0.8f * s},
-                  rgb(0xBAE6FD));
+        if (pick < 0.3f) {  // icy patch
+            b.cylinder(at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}), 1.0f, 1.0f, 0.01f,
+                       rgb(0xCFE2F4), 12);
+        } else if (pick < 0.8f) {  // fresh snow lump
+            b.sphere(at(p + Vector3(0, 0.02f, 0), {0, yaw, 0}, {0.36f, 0.12f, 0.28f}), rgb(0xF8FBFE), 6, 3);
+        } else {  // a pebble poking through
+            b.sphere(at(p + Vector3(0, 0.03f, 0), {0, yaw, 0}, {0.16f, 0.08f, 0.13f}), rgb(0x8193A8), 5, 2);
         }
         break;
     }
@@ -596,21 +691,36 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                             std::to_string(static_cast<int>(stageLength * 10.0f));
     stageLength = std::max(stageLength, 1.0f);
     MeshPtr ground = cached(world, key + "/ground", [&](MeshBuilder& b) {
-        // The fighting strip, one shade per stage, on a wider field.
-        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {60.0f, 0.4f, length + 80.0f}, rgb(look.side));
-        int i = 0;
-        for (float z = -30.0f; z < length; z += stageLength, ++i) {
+        // A wide field, the fighting strip in rows of 2 (one shade per stage), a border each side.
+        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
+        int stage = 0;
+        for (float z = -30.0f; z < length; z += stageLength, ++stage) {
             const float len = std::min(stageLength, length - z);
-            b.box(at({0.0f, -0.05f, z + len * 0.5f}), {13.0f, 0.1f, len}, rgb(i % 2 ? look.groundB : look.groundA));
+            const Vector4 base = rgb(stage % 2 ? look.laneB : look.laneA);
+            int row = 0;
+            for (float rz = z; rz < z + len - 0.01f; rz += 2.0f, ++row) {
+                const float rl = std::min(2.0f, z + len - rz);
+                b.box(at({0.0f, -0.05f, rz + rl * 0.5f}), {kLaneHalf * 2.0f, 0.1f, rl}, row % 2 ? shade(base, -look.rows) : base);
+            }
+            for (float side : {-1.0f, 1.0f}) {
+                const Vector4 edge = shade(rgb(look.edge), stage % 2 ? -0.06f : 0.0f);
+                b.box(at({side * (kLaneHalf + 0.25f), 0.04f, z + len * 0.5f}), {0.5f, 0.16f, len}, edge);
+                b.box(at({side * (kLaneHalf + 0.25f), 0.125f, z + len * 0.5f}), {0.36f, 0.03f, len}, shade(edge, 0.15f));
+            }
         }
     });
     MeshPtr decor = cached(world, key + "/decor", [&](MeshBuilder& b) {
         Lcg r{static_cast<std::uint32_t>(11 + 7 * static_cast<int>(kind))};
-        for (float z = -25.0f; z < length + 20.0f; z += 3.2f)
+        for (float z = -25.0f; z < length + 25.0f; z += 1.7f)
             for (float side : {-1.0f, 1.0f}) {
-                if (r.next() < 0.25f) continue;
-                decorate(b, kind, r, {side * r.range(7.5f, 14.0f), 0.0f, z + r.range(-1.2f, 1.2f)});
+                // A close row that frames the strip at the top of the view, a looser one behind.
+                if (r.next() < 0.55f) decorate(b, kind, r, {side * r.range(7.4f, 9.0f), 0.0f, z + r.range(-0.6f, 0.6f)}, true);
+                if (r.next() < 0.6f) decorate(b, kind, r, {side * r.range(9.3f, 17.0f), 0.0f, z + r.range(-0.8f, 0.8f)}, false);
             }
+        for (float z = -28.0f; z < length; z += 1.1f) {
+            detail(b, kind, r, {r.range(-kLaneHalf + 0.4f, kLaneHalf - 0.4f), 0.0f, z + r.range(-0.5f, 0.5f)});
+            if (r.next() < 0.5f) detail(b, kind, r, {r.range(-kLaneHalf + 0.4f, kLaneHalf - 0.4f), 0.0f, z + r.range(-0.5f, 0.5f)});
+        }
     });
     node(world, "Ground", root.transform(), {}, ground);
     node(world, "Scenery", root.transform(), {}, decor);

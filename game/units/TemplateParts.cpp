@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/units/FaceCamera.h"
 #include "game/units/ModelLook.h"
 
 namespace unit_templates {
@@ -50,6 +51,7 @@ void AddHealthBar(engine::World& w, BaseActor& unit, float height) {
     engine::GameObject& bar = w.createObject("HealthBar", &unit.gameObject().transform());
     bar.transform().setLocalPosition(engine::Vector3(0.0f, height, 0.0f));
     bar.transform().setLocalScale(engine::Vector3(0.01f));
+    bar.addComponent<FaceCamera>();
     auto& canvas = bar.addComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
     canvas.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
 

@@ -295,7 +295,10 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     }
     Skeleton s = skeleton(world, "Model_" + monsterName(colour) + "_" + std::to_string(tier + 1), parent, scale, p,
                           bodyMesh, headMesh, armMesh, legMesh, 0.42f);
-    if (colour == MonsterColour::Red) s.body->setLocalEulerAngles({18.0f, 0.0f, 0.0f});  // the hunch
+    if (colour == MonsterColour::Red) {  // the hunch, kept as the rest pose
+        s.body->setLocalEulerAngles({18.0f, 0.0f, 0.0f});
+        s.model.rig->setPart(RigPart::Body, *s.body);
+    }
     if (colour == MonsterColour::Red) {
         MeshPtr potion = cached(world, key + "potion", [&](MeshBuilder& b) {
             b.sphere(at({0.0f, 0.0f, 0.0f}, {}, Vector3(0.14f)), rgb(0x4ADE80), 8, 5);
@@ -426,84 +429,152 @@ Model buildBossModel(World& world, BossKind kind, Transform* parent) {
     MeshPtr body, head, arm, leg;
     float scale = 2.5f;
     std::string name;
+    // One bright part per boss glows unlit (eyes and core), so each reads from far away.
+    MeshPtr glowMesh;
+    Vector3 glowAt(0.0f);
     switch (kind) {
     case BossKind::Brontle: {  // a stone golem with huge fists
         name = "Brontle";
-        const Vector4 stone = rgb(0x78716C), moss = rgb(0x65A30D), dark = rgb(0x44403C);
-        p.shoulderX = 0.42f;
+        scale = 2.4f;
+        const Vector4 stone = rgb(0xA8A29E), dark = rgb(0x6B6560), moss = rgb(0x65A30D), crystal = rgb(0x38BDF8);
+        p.hipY = 0.3f;
+        p.shoulderX = 0.5f;
         p.shoulderY = 0.5f;
+        p.headY = 0.56f;
+        p.legX = 0.18f;
         body = cached(world, "boss/brontle/body", [&](MeshBuilder& b) {
-            b.box(at({0.0f, 0.28f, 0.0f}, {0.0f, 0.0f, 3.0f}), {0.7f, 0.6f, 0.5f}, stone);
-            b.box(at({0.0f, 0.56f, 0.0f}), {0.8f, 0.16f, 0.52f}, dark);
-            b.box(at({-0.2f, 0.62f, 0.1f}, {0.0f, 20.0f, 0.0f}), {0.2f, 0.06f, 0.2f}, moss);
-            b.box(at({0.15f, 0.2f, 0.27f}, {0.0f, 0.0f, 15.0f}), {0.18f, 0.12f, 0.04f}, dark);
+            b.sphere(at({0.0f, 0.3f, 0.0f}, {8.0f, 20.0f, 0.0f}, {0.95f, 0.8f, 0.72f}), stone, 7, 4);
+            b.sphere(at({0.0f, 0.08f, 0.02f}, {0.0f, 45.0f, 0.0f}, {0.62f, 0.34f, 0.52f}), dark, 6, 3);
+            for (float side : {-1.0f, 1.0f}) {
+                b.sphere(at({side * 0.42f, 0.6f, 0.0f}, {0.0f, side * 30.0f, 0.0f}, {0.5f, 0.42f, 0.48f}), stone, 6, 4);
+                b.sphere(at({side * 0.44f, 0.78f, -0.02f}, {0.0f, side * 20.0f, 0.0f}, {0.36f, 0.12f, 0.34f}), moss, 6, 2);
+            }
+            // Crystals grow out of its back.
+            for (int i = 0; i < 3; ++i)
+                b.cone(at({-0.16f + 0.16f * i, 0.62f - 0.04f * std::abs(i - 1), -0.3f}, {-35.0f, 0.0f, (i - 1) * -20.0f}),
+                       0.07f, 0.3f - 0.06f * std::abs(i - 1), crystal, 4);
+            b.box(at({0.12f, 0.42f, 0.34f}, {0.0f, 0.0f, 25.0f}), {0.2f, 0.05f, 0.04f}, dark);  // a crack
         });
         head = cached(world, "boss/brontle/head", [&](MeshBuilder& b) {
-            b.box(at({0.0f, 0.08f, 0.02f}), {0.3f, 0.24f, 0.28f}, stone);
-            for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.07f, 0.1f, 0.16f}), {0.06f, 0.04f, 0.02f}, rgb(0xFB923C));
+            b.sphere(at({0.0f, 0.06f, 0.12f}, {0.0f, 45.0f, 0.0f}, {0.38f, 0.3f, 0.36f}), stone, 5, 3);
+            b.box(at({0.0f, 0.15f, 0.27f}, {-10.0f, 0.0f, 0.0f}), {0.34f, 0.07f, 0.08f}, dark);  // brow
+            b.box(at({0.0f, -0.04f, 0.27f}), {0.22f, 0.08f, 0.06f}, dark);                       // jaw
         });
+        glowMesh = cached(world, "boss/brontle/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.08f, 0.0f, 0.0f}), {0.08f, 0.05f, 0.03f}, rgb(0xFDBA74));
+        });
+        glowAt = {0.0f, 0.08f, 0.3f};
         arm = cached(world, "boss/brontle/arm", [&](MeshBuilder& b) {
-            b.box(at({0.0f, -0.16f, 0.0f}), {0.18f, 0.34f, 0.18f}, stone);
-            b.box(at({0.0f, -0.42f, 0.03f}, {0.0f, 10.0f, 0.0f}), {0.34f, 0.3f, 0.34f}, dark);
+            b.sphere(at({0.0f, -0.16f, 0.0f}, {0.0f, 30.0f, 0.0f}, {0.26f, 0.4f, 0.26f}), stone, 6, 3);
+            b.sphere(at({0.0f, -0.48f, 0.04f}, {15.0f, 20.0f, 0.0f}, {0.5f, 0.44f, 0.5f}), dark, 6, 4);  // the fist
+            for (int i = -1; i <= 1; ++i) b.box(at({0.1f * i, -0.5f, 0.26f}), {0.09f, 0.12f, 0.06f}, stone);  // knuckles
         });
-        leg = cached(world, "boss/brontle/leg", [&](MeshBuilder& b) { b.box(at({0.0f, -0.15f, 0.0f}), {0.2f, 0.3f, 0.22f}, dark); });
+        leg = cached(world, "boss/brontle/leg", [&](MeshBuilder& b) {
+            b.cylinder(at({0.0f, -0.14f, 0.0f}), 0.16f, 0.13f, 0.28f, dark, 6);
+            b.box(at({0.0f, -0.27f, 0.05f}), {0.28f, 0.08f, 0.34f}, stone);
+        });
         break;
     }
     case BossKind::Vesk: {  // a lean clawed beast
         name = "Vesk";
-        scale = 2.3f;
-        const Vector4 hide = rgb(0x374151), belly = rgb(0x0F766E), claw = rgb(0xF5F5F4);
-        p.hipY = 0.38f;
-        p.shoulderX = 0.24f;
+        scale = 2.6f;
+        const Vector4 hide = rgb(0x3F4A5C), belly = rgb(0x14B8A6), spike = rgb(0xDC2626), claw = rgb(0xF5F5F4);
+        p.hipY = 0.42f;
+        p.shoulderX = 0.25f;
         p.shoulderY = 0.5f;
-        p.headY = 0.66f;
+        p.headY = 0.62f;
+        p.legX = 0.12f;
         body = cached(world, "boss/vesk/body", [&](MeshBuilder& b) {
-            b.capsule(at({0.0f, 0.3f, 0.0f}, {12.0f, 0.0f, 0.0f}), 0.17f, 0.72f, hide, 10);
-            b.sphere(at({0.0f, 0.28f, 0.1f}, {}, {0.2f, 0.46f, 0.14f}), belly, 8, 5);
-            for (int i = 0; i < 5; ++i)
-                b.cone(at({0.0f, 0.6f - 0.11f * i, -0.17f}, {-70.0f, 0.0f, 0.0f}, {0.6f, 1.0f, 0.6f}), 0.05f, 0.14f, rgb(0x991B1B), 4);
-            b.cone(at({0.0f, 0.0f, -0.35f}, {-100.0f, 0.0f, 0.0f}), 0.06f, 0.5f, hide, 6);  // tail
+            b.capsule(at({0.0f, 0.3f, 0.04f}, {18.0f, 0.0f, 0.0f}), 0.19f, 0.74f, hide, 8);
+            b.sphere(at({0.0f, 0.28f, 0.16f}, {18.0f, 0.0f, 0.0f}, {0.24f, 0.48f, 0.14f}), belly, 7, 4);
+            for (int i = 0; i < 6; ++i)
+                b.cone(at({0.0f, 0.66f - 0.12f * i, -0.12f - 0.02f * i}, {-60.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 1.0f}), 0.07f,
+                       0.26f - 0.025f * i, spike, 4);
+            b.cone(at({0.0f, 0.02f, -0.42f}, {-110.0f, 0.0f, 0.0f}), 0.08f, 0.7f, hide, 5);  // tail
+            b.cone(at({0.0f, -0.09f, -0.8f}, {-110.0f, 0.0f, 0.0f}, {0.4f, 1.0f, 1.0f}), 0.08f, 0.16f, spike, 4);
         });
         head = cached(world, "boss/vesk/head", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.06f, 0.06f}, {}, {0.24f, 0.2f, 0.34f}), hide, 8, 5);
+            b.sphere(at({0.0f, 0.06f, 0.08f}, {}, {0.28f, 0.22f, 0.3f}), hide, 7, 4);
+            b.sphere(at({0.0f, 0.0f, 0.25f}, {8.0f, 0.0f, 0.0f}, {0.18f, 0.13f, 0.26f}), hide, 6, 3);  // snout
             for (float side : {-1.0f, 1.0f}) {
-                b.sphere(at({side * 0.07f, 0.1f, 0.19f}, {}, Vector3(0.06f)), rgb(0xFACC15), 6, 4);
-                b.cone(at({side * 0.08f, 0.2f, -0.02f}, {-40.0f, 0.0f, -side * 20.0f}), 0.035f, 0.18f, claw, 4);
+                b.cone(at({side * 0.1f, 0.2f, -0.06f}, {-55.0f, 0.0f, -side * 25.0f}), 0.045f, 0.3f, claw, 4);  // swept horns
+                b.cone(at({side * 0.05f, -0.07f, 0.33f}, {180.0f, 0.0f, 0.0f}), 0.02f, 0.07f, claw, 3);         // fangs
             }
         });
-        arm = cached(world, "boss/vesk/arm", [&](MeshBuilder& b) {
-            b.capsule(at({0.0f, -0.22f, 0.0f}), 0.05f, 0.44f, hide, 6);
-            for (int i = -1; i <= 1; ++i)
-                b.cone(at({0.03f * i, -0.5f, 0.06f}, {40.0f, 0.0f, 10.0f * i}), 0.025f, 0.16f, claw, 4);
+        glowMesh = cached(world, "boss/vesk/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f})
+                b.sphere(at({side * 0.085f, 0.0f, 0.0f}, {0.0f, 0.0f, side * 20.0f}, {0.08f, 0.045f, 0.04f}), rgb(0xFDE047), 5, 3);
         });
-        leg = limb(world, "boss/vesk/leg", 0.07f, 0.36f, hide);
+        glowAt = {0.0f, 0.1f, 0.2f};
+        arm = cached(world, "boss/vesk/arm", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.25f, 0.0f}), 0.06f, 0.5f, hide, 6);
+            b.sphere(at({0.0f, -0.5f, 0.03f}, {}, {0.14f, 0.1f, 0.14f}), hide, 5, 3);
+            for (int i = -1; i <= 1; ++i)
+                b.cone(at({0.045f * i, -0.6f, 0.1f}, {50.0f, 0.0f, 12.0f * i}), 0.03f, 0.24f, claw, 4);
+        });
+        leg = cached(world, "boss/vesk/leg", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.2f, -0.02f}, {-10.0f, 0.0f, 0.0f}), 0.08f, 0.42f, hide, 6);
+            for (int i = -1; i <= 1; ++i) b.cone(at({0.04f * i, -0.4f, 0.1f}, {80.0f, 0.0f, 0.0f}), 0.025f, 0.12f, claw, 3);
+        });
         break;
     }
     case BossKind::Pellow: {  // an armoured round brute
         name = "Pellow";
-        scale = 2.6f;
-        const Vector4 skin = rgb(0xA16207), plate = rgb(0x64748B), trim = rgb(0xFACC15);
+        scale = 2.5f;
+        const Vector4 skin = rgb(0xC2410C), plate = rgb(0x94A3B8), darkPlate = rgb(0x475569), trim = rgb(0xFACC15);
         p.hipY = 0.26f;
-        p.shoulderX = 0.44f;
-        p.headY = 0.64f;
+        p.shoulderX = 0.5f;
+        p.shoulderY = 0.5f;
+        p.headY = 0.78f;
+        p.legX = 0.18f;
         body = cached(world, "boss/pellow/body", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.3f, 0.0f}, {}, {0.9f, 0.8f, 0.8f}), skin, 12, 7);
-            b.box(at({0.0f, 0.32f, 0.34f}, {-10.0f, 0.0f, 0.0f}), {0.5f, 0.42f, 0.1f}, plate);
-            b.box(at({0.0f, 0.32f, 0.4f}, {-10.0f, 0.0f, 0.0f}), {0.1f, 0.3f, 0.04f}, trim);
-            for (float side : {-1.0f, 1.0f})
-                b.sphere(at({side * 0.4f, 0.56f, 0.0f}, {}, {0.34f, 0.2f, 0.34f}), plate, 8, 4);
+            b.sphere(at({0.0f, 0.32f, 0.0f}, {}, {0.98f, 0.86f, 0.86f}), skin, 10, 6);
+            // A riveted breastplate with a gold stripe, a belt and spiked pauldrons.
+            b.sphere(at({0.0f, 0.3f, 0.24f}, {}, {0.62f, 0.5f, 0.46f}), plate, 8, 5);
+            b.box(at({0.0f, 0.3f, 0.46f}, {-8.0f, 0.0f, 0.0f}), {0.07f, 0.3f, 0.04f}, trim);
+            b.torus(at({0.0f, 0.04f, 0.0f}), 0.44f, 0.06f, rgb(0x78350F), 12, 4);
+            b.box(at({0.0f, 0.04f, 0.46f}), {0.16f, 0.12f, 0.05f}, trim);
+            for (float side : {-1.0f, 1.0f}) {
+                b.sphere(at({side * 0.46f, 0.64f, 0.0f}, {}, {0.44f, 0.28f, 0.44f}), darkPlate, 8, 4);
+                for (int i = 0; i < 3; ++i)
+                    b.cone(at({side * (0.38f + 0.08f * i), 0.78f, -0.12f + 0.12f * i}, {0.0f, 0.0f, -side * 25.0f}), 0.05f, 0.18f, trim, 4);
+            }
         });
         head = cached(world, "boss/pellow/head", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.06f, 0.05f}, {}, {0.26f, 0.24f, 0.26f}), skin, 8, 5);
-            b.sphere(at({0.0f, 0.12f, 0.04f}, {}, {0.3f, 0.2f, 0.3f}), plate, 8, 4);
-            b.box(at({0.0f, 0.06f, 0.16f}), {0.18f, 0.04f, 0.02f}, rgb(0x0F172A));
+            b.sphere(at({0.0f, 0.04f, 0.06f}, {}, {0.3f, 0.26f, 0.3f}), skin, 8, 5);
+            b.sphere(at({0.0f, 0.12f, 0.04f}, {}, {0.36f, 0.24f, 0.36f}), plate, 8, 4);  // helmet
+            b.box(at({0.0f, 0.12f, 0.22f}), {0.05f, 0.14f, 0.03f}, trim);                // nasal
+            for (float side : {-1.0f, 1.0f}) {
+                b.cone(at({side * 0.2f, 0.24f, 0.02f}, {0.0f, 0.0f, -side * 50.0f}), 0.05f, 0.22f, rgb(0xFEF3C7), 5);  // horns
+                b.cone(at({side * 0.27f, 0.36f, 0.02f}, {0.0f, 0.0f, side * 5.0f}), 0.035f, 0.12f, rgb(0xFEF3C7), 5);
+                b.cone(at({side * 0.07f, -0.02f, 0.2f}), 0.025f, 0.09f, kWhite, 4);  // tusks
+            }
         });
-        arm = limb(world, "boss/pellow/arm", 0.1f, 0.26f, skin, 0.13f, plate);
-        leg = limb(world, "boss/pellow/leg", 0.1f, 0.22f, plate);
+        glowMesh = cached(world, "boss/pellow/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f}) b.sphere(at({side * 0.07f, 0.0f, 0.0f}, {}, Vector3(0.06f)), rgb(0xF87171), 5, 3);
+        });
+        glowAt = {0.0f, 0.06f, 0.19f};
+        arm = cached(world, "boss/pellow/arm", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.14f, 0.0f}), 0.11f, 0.3f, skin, 7);
+            b.sphere(at({0.0f, -0.34f, 0.02f}, {}, Vector3(0.3f)), darkPlate, 7, 4);  // gauntlet
+            for (int i = -1; i <= 1; i += 2) b.cone(at({0.08f * i, -0.36f, 0.12f}, {70.0f, 0.0f, 0.0f}), 0.03f, 0.1f, trim, 4);
+        });
+        leg = cached(world, "boss/pellow/leg", [&](MeshBuilder& b) {
+            b.cylinder(at({0.0f, -0.1f, 0.0f}), 0.13f, 0.12f, 0.2f, darkPlate, 7);
+            b.box(at({0.0f, -0.21f, 0.05f}), {0.22f, 0.07f, 0.3f}, plate);
+        });
         break;
     }
     }
-    Skeleton s = skeleton(world, "Model_Boss_" + name, parent, scale, p, body, head, arm, leg, 0.5f);
+    Skeleton s = skeleton(world, "Model_Boss_" + name, parent, scale, p, body, head, arm, leg, 0.55f);
+    if (kind == BossKind::Vesk) {  // the prowl, kept as the rest pose
+        s.body->setLocalEulerAngles({14.0f, 0.0f, 0.0f});
+        s.model.rig->setPart(RigPart::Body, *s.body);
+    }
+    if (glowMesh) {
+        GameObject& eyes = node(world, "Eyes", *s.head, glowAt, glowMesh);
+        eyes.getComponent<MeshRenderer>()->emissive = 0.85f;
+    }
     s.model.rig->apply(0, 0.0f, 0.0f);
     return s.model;
 }
@@ -729,34 +800,116 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
 
 // --- castle --------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr float kFlagRise = 2.2f;
+
+/// Runs the banner up its pole each time it is shown; hidden again, it starts from the bottom.
+class FlagRaise : public Component {
+public:
+    explicit FlagRaise(GameObject& owner) : Component(owner) {}
+    void onEnable() override {
+        base_ = transform().localPosition() - Vector3(0.0f, raised_, 0.0f);
+        time_ = 0.0f;
+        place(0.0f);
+    }
+    void onUpdate() override {
+        time_ += gameObject().world().clock().deltaTime();
+        const float k = std::clamp(time_ / 1.6f, 0.0f, 1.0f);
+        place(kFlagRise * (1.0f - (1.0f - k) * (1.0f - k)));
+    }
+
+private:
+    void place(float up) {
+        raised_ = up;
+        transform().setLocalPosition(base_ + Vector3(0.0f, up, 0.0f));
+    }
+    Vector3 base_{0.0f};
+    float raised_ = 0.0f;
+    float time_ = 0.0f;
+};
+
+// A wall segment from x0 to x1 (or along z) with a darker footing and merlons on top.
+void wallX(MeshBuilder& b, float x0, float x1, float z, float height, const Vector4& stone, const Vector4& base, bool merlons) {
+    const float w = x1 - x0, cx = (x0 + x1) * 0.5f;
+    b.box(at({cx, height * 0.5f, z}), {w, height, 1.1f}, stone);
+    b.box(at({cx, 0.3f, z}), {w + 0.1f, 0.6f, 1.26f}, base);
+    b.box(at({cx, height - 0.05f, z}), {w + 0.06f, 0.14f, 1.2f}, shade(stone, 0.18f));
+    if (!merlons) return;
+    for (float x = x0 + 0.35f; x < x1 - 0.2f; x += 0.95f) b.box(at({x, height + 0.25f, z - 0.3f}), {0.55f, 0.5f, 0.45f}, stone);
+}
+
+void wallZ(MeshBuilder& b, float x, float z0, float z1, float height, const Vector4& stone, const Vector4& base) {
+    const float l = z1 - z0, cz = (z0 + z1) * 0.5f;
+    b.box(at({x, height * 0.5f, cz}), {1.0f, height, l}, stone);
+    b.box(at({x, 0.3f, cz}), {1.16f, 0.6f, l + 0.1f}, base);
+    for (float z = z0 + 0.5f; z < z1 - 0.2f; z += 0.95f) b.box(at({x, height + 0.25f, z}), {0.45f, 0.5f, 0.55f}, stone);
+}
+
+void roundTower(MeshBuilder& b, const Vector3& p, float radius, float height, const Vector4& stone, const Vector4& base,
+                const Vector4& roof) {
+    b.cylinder(at(p + Vector3(0.0f, height * 0.5f, 0.0f)), radius * 1.06f, radius, height, stone, 10);
+    b.cylinder(at(p + Vector3(0.0f, 0.35f, 0.0f)), radius * 1.14f, radius * 1.1f, 0.7f, base, 10);
+    b.cylinder(at(p + Vector3(0.0f, height + 0.2f, 0.0f)), radius * 1.2f, radius * 1.2f, 0.4f, shade(stone, 0.15f), 10);
+    b.cone(at(p + Vector3(0.0f, height + 1.35f, 0.0f)), radius * 1.3f, 1.9f, roof, 10);
+    b.box(at(p + Vector3(0.0f, height * 0.62f, -radius * 0.98f)), {0.18f, 0.6f, 0.1f}, rgb(0x1F2937));  // arrow slit
+}
+
+}  // namespace
+
 GameObject& buildCastle(World& world, Transform* parent) {
     GameObject& root = world.createObject("Castle", parent);
-    const Vector4 stone = rgb(0x9CA3AF), dark = rgb(0x6B7280), roof = rgb(0xB91C1C);
+    const Vector4 stone = rgb(0xB4ADA4), base = rgb(0x7C746B), roof = rgb(0xC0392B), wood = rgb(0x8B5A2B);
     MeshPtr walls = cached(world, "castle/walls", [&](MeshBuilder& b) {
-        b.box(at({0.0f, 1.6f, 0.0f}), {10.0f, 3.2f, 1.2f}, stone);
-        b.box(at({0.0f, 1.6f, 4.0f}), {10.0f, 3.2f, 1.2f}, dark);
-        for (float x : {-5.0f, 5.0f}) b.box(at({x, 1.6f, 2.0f}), {1.2f, 3.2f, 5.2f}, dark);
-        for (int i = 0; i < 9; ++i)  // crenellations
-            b.box(at({-4.4f + 1.1f * i, 3.45f, -0.2f}), {0.6f, 0.5f, 0.8f}, stone);
-        for (float x : {-5.6f, 5.6f}) {
-            b.cylinder(at({x, 2.3f, 0.0f}), 1.2f, 1.1f, 4.6f, stone, 10);
-            b.cone(at({x, 5.3f, 0.0f}), 1.4f, 1.6f, roof, 10);
+        // A courtyard as wide as the strip: front wall with its gate at z = 0, back wall at 10,
+        // round corner towers, two gate towers and the keep behind the back wall with the pole.
+        wallX(b, -7.0f, -1.5f, 0.0f, 3.4f, stone, base, true);
+        wallX(b, 1.5f, 7.0f, 0.0f, 3.4f, stone, base, true);
+        b.box(at({0.0f, 3.15f, 0.0f}), {3.2f, 0.5f, 1.1f}, stone);  // over the gate
+        b.box(at({0.0f, 1.45f, 0.05f}), {3.0f, 2.9f, 1.0f}, rgb(0x292524));  // the dark gateway
+        wallX(b, -7.0f, 7.0f, 10.0f, 3.0f, shade(stone, -0.06f), base, true);
+        for (float side : {-1.0f, 1.0f}) {
+            wallZ(b, side * 7.0f, 0.0f, 10.0f, 3.0f, shade(stone, -0.04f), base);
+            roundTower(b, {side * 7.2f, 0.0f, 0.0f}, 1.35f, 5.0f, stone, base, roof);
+            roundTower(b, {side * 7.2f, 0.0f, 10.0f}, 1.25f, 4.6f, stone, base, roof);
+            // Square gate towers with pyramid roofs.
+            b.box(at({side * 2.35f, 2.3f, -0.2f}), {1.5f, 4.6f, 1.6f}, stone);
+            b.box(at({side * 2.35f, 0.3f, -0.2f}), {1.62f, 0.6f, 1.72f}, base);
+            b.cone(at({side * 2.35f, 5.45f, -0.2f}, {0.0f, 45.0f, 0.0f}), 1.25f, 1.7f, roof, 4);
+            b.box(at({side * 2.35f, 3.3f, -1.02f}), {0.2f, 0.6f, 0.06f}, rgb(0x1F2937));
+            // Banners beside the gate.
+            b.box(at({side * 4.4f, 2.2f, -0.62f}), {0.9f, 1.6f, 0.05f}, rgb(0x1D4ED8));
+            b.box(at({side * 4.4f, 2.2f, -0.66f}), {0.3f, 1.0f, 0.03f}, kGold);
+            b.box(at({side * 4.4f, 3.02f, -0.64f}), {1.1f, 0.08f, 0.08f}, wood);
         }
-        b.box(at({0.0f, 1.5f, -0.62f}), {3.0f, 3.0f, 0.06f}, rgb(0x374151));  // the gate's dark arch
-        b.box(at({0.0f, 3.7f, 2.0f}), {0.14f, 4.0f, 0.14f}, rgb(0x57534E));   // flag pole
+        // The keep.
+        b.box(at({0.0f, 3.0f, 12.5f}), {5.2f, 6.0f, 4.4f}, stone);
+        b.box(at({0.0f, 0.35f, 12.5f}), {5.4f, 0.7f, 4.6f}, base);
+        b.box(at({0.0f, 6.05f, 12.5f}), {5.5f, 0.2f, 4.7f}, shade(stone, 0.18f));
+        b.cone(at({0.0f, 7.45f, 12.5f}, {0.0f, 45.0f, 0.0f}), 3.8f, 2.7f, roof, 4);
+        for (float x : {-1.4f, 0.0f, 1.4f}) b.box(at({x, 4.4f, 10.28f}), {0.45f, 0.8f, 0.06f}, rgb(0x1F2937));
+        b.box(at({0.0f, 1.2f, 10.28f}), {1.4f, 2.0f, 0.06f}, wood);
+        // Paving inside, so the taken courtyard reads as the castle's own ground.
+        b.box(at({0.0f, 0.015f, 5.0f}), {13.0f, 0.03f, 9.0f}, rgb(0xA8A097));
+        b.box(at({0.07f, 9.2f, 12.5f}), {0.14f, 4.2f, 0.14f}, rgb(0x57534E));  // flag pole
+        b.sphere(at({0.07f, 11.35f, 12.5f}, {}, Vector3(0.24f)), kGold, 6, 4);
     });
     node(world, "Walls", root.transform(), {}, walls);
     MeshPtr gate = cached(world, "castle/gate", [&](MeshBuilder& b) {
-        b.box(at({0.0f, 1.3f, 0.0f}), {2.4f, 2.6f, 0.2f}, rgb(0x8B5A2B));
+        b.box(at({0.0f, 1.3f, 0.0f}), {2.4f, 2.6f, 0.2f}, wood);
         for (float y : {0.6f, 1.9f}) b.box(at({0.0f, y, -0.12f}), {2.5f, 0.16f, 0.06f}, rgb(0x44403C));
         for (float x : {-0.6f, 0.0f, 0.6f}) b.box(at({x, 1.3f, -0.11f}), {0.04f, 2.5f, 0.02f}, rgb(0x6B4423));
+        for (float x : {-0.9f, 0.9f})
+            for (float y : {0.6f, 1.9f}) b.sphere(at({x, y, -0.17f}, {}, Vector3(0.1f)), rgb(0xA8A29E), 5, 3);  // studs
     });
     node(world, "Gate", root.transform(), {0.0f, 0.0f, -0.75f}, gate);
     MeshPtr flag = cached(world, "castle/flag", [&](MeshBuilder& b) {
-        b.box(at({0.6f, 0.0f, 0.0f}), {1.2f, 0.7f, 0.04f}, rgb(0x2563EB));
-        b.sphere(at({0.6f, 0.0f, -0.03f}, {}, {0.3f, 0.3f, 0.02f}), kGold, 8, 4);
+        b.box(at({0.75f, 0.0f, 0.0f}), {1.5f, 0.9f, 0.05f}, rgb(0x2563EB));
+        b.box(at({1.55f, 0.0f, 0.0f}, {0.0f, 0.0f, 45.0f}), {0.45f, 0.45f, 0.05f}, rgb(0x2563EB));  // swallowtail tip
+        b.sphere(at({0.75f, 0.0f, -0.04f}, {}, {0.4f, 0.4f, 0.02f}), kGold, 8, 4);
     });
-    node(world, "Flag", root.transform(), {0.07f, 3.2f, 2.0f}, flag);
+    GameObject& banner = node(world, "Flag", root.transform(), {0.07f, 8.6f, 12.5f}, flag);
+    banner.addComponent<FlagRaise>();
     root.addComponent<BlobShadow>(0.0f).opacity = 0.0f;
     return root;
 }
@@ -849,6 +1002,24 @@ void fly(std::vector<Particle>& ps, float t, float gravity, float drag, float li
 }
 
 }  // namespace
+
+GameObject& buildBeamSpark(World& world, Transform* parent) {
+    GameObject& root = world.createObject("BeamSpark", parent);
+    MeshPtr ball = cached(world, "fx/spark", [](MeshBuilder& b) {
+        b.sphere(at({}, {}, Vector3(0.55f)), rgb(0xE879F9), 8, 5);
+        b.sphere(at({}, {}, Vector3(0.3f)), kWhite, 6, 4);
+    });
+    GameObject& glow = node(world, "Glow", root.transform(), {}, ball);
+    MeshRenderer& r = *glow.getComponent<MeshRenderer>();
+    r.emissive = 1.0f;
+    r.colour.a = 0.9f;
+    auto& play = root.addComponent<EffectPlayer>(0.24f, true);
+    Handle<Transform> th = &glow.transform();
+    play.drive = [th](float t) {
+        if (Transform* tr = th.get()) tr->setLocalScale(Vector3(0.8f + 0.35f * std::sin(t / 0.24f * 2.0f * kPi)));
+    };
+    return root;
+}
 
 GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
     static const char* names[] = {"Confetti", "HitEffect", "PunchHitEffect", "GoldEffect", "LightningEffect",

@@ -190,6 +190,11 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             b.extrusion(at({0.0f, 0.26f, 0.36f}, {-8.0f, 0.0f, 0.0f}, Vector3(0.5f)), shield, 0.03f, dark);
             if (tier >= 1)  // a rivet rim round the plate
                 for (float x : {-0.12f, 0.12f}) b.sphere(at({x, 0.33f, 0.36f}, {}, Vector3(0.05f)), kGold, 6, 4);
+            // The camera sees the army from behind: a round buckler on the back carries the emblem.
+            const float r = 0.25f + 0.02f * static_cast<float>(tier);
+            b.cylinder(at({0.0f, 0.3f, -0.33f}, {90.0f, 0.0f, 0.0f}), r, r, 0.06f, tier >= 2 ? kGold : rgb(0xCBD5E1), 10);
+            b.cylinder(at({0.0f, 0.3f, -0.37f}, {90.0f, 0.0f, 0.0f}), r * 0.72f, r * 0.72f, 0.04f, dark, 10);
+            b.sphere(at({0.0f, 0.3f, -0.4f}, {}, Vector3(0.09f)), rgb(0xE2E8F0), 6, 3);  // boss
         });
         headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
             b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.46f, 0.38f, 0.42f}), main, 10, 6);
@@ -265,7 +270,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 10, 6);
             b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 8, 5);
             b.sphere(at({0.0f, 0.13f, 0.27f}, {}, Vector3(0.08f)), kBlack, 6, 4);
-            b.cylinder(at({0.0f, 0.38f, 0.0f}), 0.02f, 0.02f, 0.16f, dark, 5);
+            b.cylinder(at({0.0f, 0.4f, 0.0f}), 0.025f, 0.025f, 0.22f, dark, 5);
         });
         armMesh = limb(world, key + "arm", 0.07f, 0.28f, main, 0.08f, dark);
         break;
@@ -281,6 +286,15 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 const float a = glm::radians(40.0f) + (static_cast<float>(i) - 1.0f) * 0.45f;
                 const Vector3 pos(std::sin(a) * -0.27f * 0.9f + 0.0f, 0.3f + std::cos(a) * 0.2f - 0.1f, 0.27f);
                 b.sphere(at(pos, {}, Vector3(0.09f)), flasks[i], 6, 4);
+            }
+            // A satchel of flasks on the back: what the army's camera sees of the thrower.
+            b.box(at({0.0f, 0.3f, -0.3f}, {-10.0f, 0.0f, 0.0f}), {0.3f, 0.26f, 0.12f}, rgb(0x92400E));
+            b.box(at({0.0f, 0.4f, -0.33f}, {-10.0f, 0.0f, 0.0f}), {0.32f, 0.06f, 0.14f}, rgb(0x78350F));
+            const int carried = 2 + tier;
+            for (int i = 0; i < carried; ++i) {
+                const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(carried - 1)) * 0.1f;
+                b.cylinder(at({x, 0.5f, -0.31f}), 0.04f, 0.03f, 0.14f, flasks[i % 3], 6);
+                b.cylinder(at({x, 0.59f, -0.31f}), 0.02f, 0.02f, 0.04f, rgb(0xA16207), 4);
             }
         });
         headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
@@ -309,11 +323,11 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     }
     if (colour == MonsterColour::Purple) {
         MeshPtr crystal = cached(world, key + "crystal", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, {0.14f, 0.24f, 0.14f}), rgb(0xF0ABFC), 4, 2);
+            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, {0.18f, 0.3f, 0.18f}), rgb(0xF0ABFC), 4, 2);
             if (tier >= 1) b.sphere(at({0.09f, -0.04f, 0.0f}, {0.0f, 0.0f, -30.0f}, {0.08f, 0.15f, 0.08f}), rgb(0x67E8F9), 4, 2);
             if (tier >= 2) b.torus(at({0.0f, -0.1f, 0.0f}), 0.12f, 0.02f, kGold, 12, 4);
         });
-        GameObject& c = node(world, "Crystal", *s.head, {0.0f, 0.52f, 0.0f}, crystal);
+        GameObject& c = node(world, "Crystal", *s.head, {0.0f, 0.6f, 0.0f}, crystal);
         MeshRenderer& glow = *c.getComponent<MeshRenderer>();
         glow.emissive = 0.45f;
         s.model.rig->setGlow(glow);
@@ -379,7 +393,7 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
     p.shoulderX = 0.3f + 0.004f * static_cast<float>(level);
     MeshPtr body = cached(world, key + "body", [&](MeshBuilder& b) {
         b.capsule(at({0.0f, 0.26f, 0.0f}), 0.24f, 0.62f, main, 10);
-        b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
+        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
         const int spikes = level / 3;
         for (int i = 0; i < spikes; ++i) {
             const float y = 0.5f - static_cast<float>(i) * 0.08f;
@@ -400,7 +414,7 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
             if (level >= 4)
                 b.cone(at({side * 0.1f, 0.28f, 0.0f}, {0.0f, 0.0f, -side * 25.0f}), 0.04f, 0.1f + 0.008f * level, rgb(0xE7E5E4), 5);
         }
-        b.box(at({0.0f, 0.0f, 0.15f}), {0.12f, 0.03f, 0.03f}, kBlack);  // mouth
+        b.box(at({0.0f, 0.02f, 0.175f}), {0.12f, 0.035f, 0.04f}, kBlack);  // mouth
         if (level >= 10) b.sphere(at({0.0f, 0.16f, 0.0f}, {}, {0.37f, 0.22f, 0.36f}), armour, 8, 4);  // helmet
     });
     MeshPtr arm = limb(world, key + "arm", 0.07f, 0.28f, main, 0.08f, dark);
@@ -1026,7 +1040,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                                   "ExplosionEffect", "TransformEffect", "MeteorEffect", "TargetEffect"};
     GameObject& root = world.createObject(names[static_cast<int>(kind)], parent);
     Transform& rt = root.transform();
-    MeshPtr ball = cached(world, "fx/ball", [](MeshBuilder& b) { b.sphere(at({}), kWhite, 8, 5); });
+    MeshPtr ball = cached(world, "fx/ball", [](MeshBuilder& b) { b.sphere(at({}), kWhite, 12, 7); });
     switch (kind) {
     case EffectKind::Confetti: {
         MeshPtr chip = cached(world, "fx/chip", [](MeshBuilder& b) { b.box(at({}), {0.18f, 0.02f, 0.12f}, kWhite); });
@@ -1045,11 +1059,26 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                  : std::vector<Vector4>{rgb(0xFFFFFF), rgb(0xFDE68A), rgb(0xFACC15)},
             puff ? 1.6f : 4.0f, 0.3f, puff ? 5u : 9u));
         for (Particle& p : *ps) {
-            p.size *= puff ? 0.5f : 0.16f;
+            p.size *= puff ? 0.5f : 0.26f;
             p.r.get()->emissive = puff ? 0.4f : 1.0f;
         }
+        // A hit also flashes: one bright ball that swells and fades, seen even inside a crowd.
+        Handle<MeshRenderer> flash;
+        if (!puff) {
+            GameObject& f = node(world, "Flash", rt, {0.0f, 0.5f, 0.0f}, ball);
+            MeshRenderer& fr = *f.getComponent<MeshRenderer>();
+            fr.emissive = 1.0f;
+            fr.colour = rgb(0xFEF9C3);
+            flash = &fr;
+        }
         auto& play = root.addComponent<EffectPlayer>(puff ? 0.8f : 0.35f, false);
-        play.drive = [ps, puff](float t) {
+        play.drive = [ps, puff, flash](float t) {
+            if (MeshRenderer* f = flash.get()) {
+                const float k = std::clamp(t / 0.22f, 0.0f, 1.0f);
+                f->transform().setLocalScale(Vector3(0.3f + 1.0f * k));
+                f->colour.a = 0.9f * (1.0f - k);
+                f->visible = k < 1.0f;
+            }
             fly(*ps, t, puff ? -0.5f : 2.0f, puff ? 3.0f : 4.0f, puff ? 0.8f : 0.35f, !puff);
             if (puff)  // smoke swells as it fades
                 for (Particle& p : *ps)
@@ -1060,11 +1089,11 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
     case EffectKind::PunchHit:
     case EffectKind::Target: {
         const bool target = kind == EffectKind::Target;
-        MeshPtr ring = cached(world, "fx/ring", [](MeshBuilder& b) { b.torus(at({}), 1.0f, 0.08f, kWhite, 24, 4); });
+        MeshPtr ring = cached(world, "fx/ring", [](MeshBuilder& b) { b.torus(at({}), 1.0f, 0.12f, kWhite, 24, 4); });
         GameObject& r = node(world, "Ring", rt, {0.0f, 0.05f, 0.0f}, ring);
         MeshRenderer& mr = *r.getComponent<MeshRenderer>();
         mr.emissive = 1.0f;
-        mr.colour = target ? rgb(0xFDE047) : rgb(0xFEF3C7);
+        mr.colour = target ? rgb(0xFDE047) : rgb(0xFFF7D6);
         if (target) {
             MeshPtr dot = cached(world, "fx/dot", [](MeshBuilder& b) { b.cylinder(at({}), 0.18f, 0.18f, 0.03f, kWhite, 12); });
             node(world, "Dot", rt, {0.0f, 0.04f, 0.0f}, dot).getComponent<MeshRenderer>()->emissive = 1.0f;
@@ -1117,7 +1146,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
             LineRenderer& l = seg.addComponent<LineRenderer>();
             l.useWorldSpace = false;
             l.setPositions(p, q);
-            l.startWidth = l.endWidth = 0.35f;
+            l.startWidth = l.endWidth = 0.45f;
             l.startColour = l.endColour = Vector4(0.55f, 0.9f, 1.0f, 1.0f);
             segs.push_back(&l);
             p = q;
@@ -1143,18 +1172,28 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
         GameObject& fire = node(world, "Fireball", rt, {0.0f, 0.6f, 0.0f}, ball);
         MeshRenderer& fr = *fire.getComponent<MeshRenderer>();
         fr.emissive = 0.9f;
+        GameObject& core = node(world, "Core", rt, {0.0f, 0.6f, 0.0f}, ball);
+        MeshRenderer& cr = *core.getComponent<MeshRenderer>();
+        cr.emissive = 1.0f;
         auto smoke = std::make_shared<std::vector<Particle>>(
-            spray(world, rt, "Smoke", 10, ball, {rgb(0x6B7280), rgb(0x4B5563), rgb(0x9CA3AF)}, 1.5f, 0.8f, 13));
-        for (Particle& p : *smoke) p.size *= 0.7f;
+            spray(world, rt, "Smoke", 12, ball, {rgb(0x57534E), rgb(0x78716C), rgb(0xA8A29E)}, 1.8f, 0.9f, 13));
+        for (Particle& p : *smoke) p.size *= 0.9f;
         auto& play = root.addComponent<EffectPlayer>(1.2f, false);
-        Handle<MeshRenderer> fh = &fr;
-        play.drive = [fh, smoke](float t) {
+        Handle<MeshRenderer> fh = &fr, ch = &cr;
+        play.drive = [fh, ch, smoke](float t) {
             if (MeshRenderer* f = fh.get()) {
-                const float k = std::clamp(t / 0.5f, 0.0f, 1.0f);
-                f->transform().setLocalScale(Vector3(0.4f + 2.6f * k));
-                f->colour = glm::mix(rgb(0xFFF3B0), rgb(0xF97316), k);
-                f->colour.a = 1.0f - k;
+                const float k = std::clamp(t / 0.55f, 0.0f, 1.0f);
+                f->transform().setLocalScale(Vector3(0.6f + 2.8f * (1.0f - (1.0f - k) * (1.0f - k))));
+                f->colour = glm::mix(rgb(0xFDBA74), rgb(0xEA580C), k);
+                f->colour.a = 0.95f * (1.0f - k * k);
                 f->visible = k < 1.0f;
+            }
+            if (MeshRenderer* c = ch.get()) {  // the white-hot heart burns out first
+                const float k = std::clamp(t / 0.3f, 0.0f, 1.0f);
+                c->transform().setLocalScale(Vector3(0.5f + 1.4f * k));
+                c->colour = glm::mix(rgb(0xFFFFFF), rgb(0xFDE047), k);
+                c->colour.a = 1.0f - k;
+                c->visible = k < 1.0f;
             }
             fly(*smoke, std::max(0.0f, t - 0.2f), -0.8f, 2.0f, 1.0f, false);
         };
@@ -1164,6 +1203,11 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
         MeshPtr rock = cached(world, "fx/rock", [](MeshBuilder& b) { b.sphere(at({}, {20, 30, 0}), rgb(0x7C2D12), 6, 4); });
         GameObject& m = node(world, "Rock", rt, {}, rock);
         m.getComponent<MeshRenderer>()->tint = Vector4(1.0f, 0.5f, 0.1f, 0.35f);
+        GameObject& blaze = node(world, "Blaze", m.transform(), {}, ball);  // the burning shell round the rock
+        MeshRenderer& br = *blaze.getComponent<MeshRenderer>();
+        br.emissive = 1.0f;
+        br.colour = Vector4(1.0f, 0.6f, 0.15f, 0.55f);
+        blaze.transform().setLocalScale(Vector3(1.5f));
         GameObject& trailGo = world.createObject("Trail", &rt);
         LineRenderer& trail = trailGo.addComponent<LineRenderer>();
         trail.useWorldSpace = false;

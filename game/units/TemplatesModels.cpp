@@ -86,8 +86,8 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
         auto& line = emitter.addComponent<engine::LineRenderer>();
         // Drawn over the ground rather than added to it, so the beam keeps its colour on sand and snow.
         line.additive = false;
-        line.startWidth = 0.13f;
-        line.endWidth = 0.09f;
+        line.startWidth = 0.2f;
+        line.endWidth = 0.12f;
         line.startColour = Vector4(1.0f, 0.55f, 1.0f, 1.0f);
         line.endColour = Vector4(0.75f, 0.2f, 1.0f, 1.0f);
         lazer.lr = &line;

@@ -608,7 +608,7 @@ struct ThemeLook {
 ThemeLook themeLook(ThemeKind kind) {
     switch (kind) {
     case ThemeKind::Desert: return {0xEDCF8E, 0xE5C580, 0xD6AD66, 0xB9834A, 0xF6B26B, 0xFDE7C2, 0.035f};
-    case ThemeKind::Snow: return {0xDDE9F5, 0xD3E2F1, 0xBCD1E8, 0x9DBAD9, 0x8FB8DE, 0xE9F3FC, 0.03f};
+    case ThemeKind::Snow: return {0xCCDCEE, 0xC5D6EA, 0xAFC6E0, 0x8FAED0, 0x8FB8DE, 0xE9F3FC, 0.025f};
     case ThemeKind::Forest: break;
     }
     return {0x8AD36C, 0x80CB63, 0x5FA34D, 0x9A7348, 0x7EC8F2, 0xDDF1FF, 0.06f};
@@ -754,7 +754,7 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     case ThemeKind::Snow:
         if (pick < 0.3f) {  // icy patch
             b.cylinder(at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}), 1.0f, 1.0f, 0.01f,
-                       rgb(0xCFE2F4), 12);
+                       rgb(0xBED3EA), 12);
         } else if (pick < 0.8f) {  // fresh snow lump
             b.sphere(at(p + Vector3(0, 0.02f, 0), {0, yaw, 0}, {0.36f, 0.12f, 0.28f}), rgb(0xF8FBFE), 6, 3);
         } else {  // a pebble poking through

@@ -684,12 +684,12 @@ void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nea
             b.box(at(p + Vector3(0, 1.45f * s, 0), {0, yaw + 8.0f, 0}), {1.5f * s, 0.5f * s, 1.2f * s}, rgb(0xD9894F));
         } else if (pick < 0.75f) {  // cactus, arms up
             const Vector4 green = rgb(0x4D8C1F), dark = rgb(0x3F6212);
-            b.capsule(at(p + Vector3(0, 0.85f * s, 0)), 0.2f * s, 1.7f * s, green, 7);
-            b.capsule(at(p + Vector3(0.32f * s, 0.75f * s, 0), {0, 0, 90}), 0.1f * s, 0.45f * s, dark, 6);
-            b.capsule(at(p + Vector3(0.5f * s, 1.0f * s, 0)), 0.1f * s, 0.55f * s, green, 6);
+            b.capsule(at(p + Vector3(0, 0.85f * s, 0)), 0.2f * s, 1.7f * s, green, 5);
+            b.capsule(at(p + Vector3(0.32f * s, 0.75f * s, 0), {0, 0, 90}), 0.1f * s, 0.45f * s, dark, 4);
+            b.capsule(at(p + Vector3(0.5f * s, 1.0f * s, 0)), 0.1f * s, 0.55f * s, green, 4);
             if (r.next() < 0.6f) {
-                b.capsule(at(p + Vector3(-0.3f * s, 1.05f * s, 0), {0, 0, 90}), 0.09f * s, 0.4f * s, dark, 6);
-                b.capsule(at(p + Vector3(-0.46f * s, 1.3f * s, 0)), 0.09f * s, 0.45f * s, green, 6);
+                b.capsule(at(p + Vector3(-0.3f * s, 1.05f * s, 0), {0, 0, 90}), 0.09f * s, 0.4f * s, dark, 4);
+                b.capsule(at(p + Vector3(-0.46f * s, 1.3f * s, 0)), 0.09f * s, 0.45f * s, green, 4);
             }
             if (r.next() < 0.4f) b.sphere(at(p + Vector3(0, 1.72f * s, 0), {}, Vector3(0.16f)), rgb(0xF472B6), 5, 3);  // bloom
         } else {  // bleached bones and a skull

@@ -905,6 +905,8 @@ GameObject& buildCastle(World& world, Transform* parent) {
         b.box(at({0.0f, 1.2f, 10.28f}), {1.4f, 2.0f, 0.06f}, wood);
         // Paving inside, so the taken courtyard reads as the castle's own ground.
         b.box(at({0.0f, 0.015f, 5.0f}), {13.0f, 0.03f, 9.0f}, rgb(0xA8A097));
+        for (float x = -4.5f; x < 4.6f; x += 1.5f) b.box(at({x, 0.035f, 5.0f}), {0.06f, 0.01f, 9.0f}, rgb(0x8F877D));
+        for (float z = 1.5f; z < 9.6f; z += 1.5f) b.box(at({0.0f, 0.035f, z}), {13.0f, 0.01f, 0.06f}, rgb(0x8F877D));
         b.box(at({0.07f, 9.2f, 12.5f}), {0.14f, 4.2f, 0.14f}, rgb(0x57534E));  // flag pole
         b.sphere(at({0.07f, 11.35f, 12.5f}, {}, Vector3(0.24f)), kGold, 6, 4);
     });

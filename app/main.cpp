@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
 #include "engine/log/Log.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char** argv) {
     const std::string program = "hexhorde";
+    // Subcommands (tools) come first and take their own arguments.
+    if (argc > 1 && std::string(argv[1]) == "validate-content")
+        return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
     const std::optional<engine::CommandLine> line =
         engine::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -61,6 +65,9 @@ int main(int argc, char** argv) {
                      line->contentDir.c_str(), program.c_str());
         return 2;
     }
+
+    // Broken content would only fail later, mid-match: refuse to start instead.
+    if (!ContentIsValid(line->contentDir, stderr)) return 1;
 
     engine::WorldConfig config;
     config.dataDir = dataDir;

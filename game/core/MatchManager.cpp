@@ -55,11 +55,16 @@ void MatchManager::StartMatch() {
         timer = 0.0f;
         hasStartMatch = true;
     }
-    CameraFollow::Instance(w)->SwitchAttackView([&w]() {
+    // Cards may clear the stage during the camera's swing (a lightning used last); that fight is
+    // over, and the next stage's must wait for its own hand.
+    const int stage = currentStage;
+    CameraFollow::Instance(w)->SwitchAttackView([&w, stage]() {
+        MatchManager* match = MatchManager::Instance(w);
+        if (!match || match->IsEndGame || match->currentStage != stage) return;
         ActorSpawner* spawner = ActorSpawner::Instance(w);
         if (spawner->playerSideManager) spawner->playerSideManager->MoveToAttack();
         if (spawner->enemySideManager)
-            spawner->enemySideManager->UpdateStateStage(Constant::FIND_ENEMY_STATE, MatchManager::Instance(w)->currentStage);
+            spawner->enemySideManager->UpdateStateStage(Constant::FIND_ENEMY_STATE, stage);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "game/levels/LevelSpawner.h"
 
+#include <string>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/log/Log.h"
@@ -30,6 +32,13 @@ void LevelSpawner::onStart() {
     if (!themeContainer || !levelContainer) return;
     engine::World& w = world();
     DataManager* data = DataManager::Instance(w);
+    // Paths other than loading (a developer jump, a bad save written later) may set the level;
+    // a negative one would reach the generator and the theme rules, so it plays level 0.
+    if (data->playerData.level < 0) {
+        w.log().error("LevelSpawner: stored level " + std::to_string(data->playerData.level) +
+                      " is negative; playing level 0.");
+        data->playerData.level = 0;
+    }
     const int stored = data->playerData.level;
     // Choose the level: a designer's test level, the authored one, or none (generated).
     currentLevel.reset();
@@ -72,6 +81,13 @@ void LevelSpawner::BuildMap(const LevelData& level) {
         for (const ObjectMapData& p : stage.playerSides) spawner->SpawnPlayerSideActor(p.enumPrefab, p.position);
         for (const ObjectMapData& e : stage.enemySides) spawner->SpawnEnemySideActor(e.enumPrefab, e.position, s, false);
         for (const EnemyMapData& b : stage.boss) {
+            // A strong enemy of an ordinary kind is a look on an enemy shell, not a template of its
+            // own: it takes the shell path with the entry's attributes.
+            if (!IsBoss(b.enumPrefab)) {
+                spawner->SpawnEnemySideActor(b.enumPrefab, b.position, s, b.health, b.attackSpeed, b.attackRange,
+                                             b.damage);
+                continue;
+            }
             engine::GameObject* obj = pool->SpawnOnParent(b.enumPrefab, enemies->enemyContainer);
             EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
             if (!enemy) {

@@ -182,6 +182,7 @@ void PlayerSideManager::UpdateStateAll(const std::string& state) {
 }
 
 void PlayerSideManager::MoveToAttack() {
+    hasAdvanced = true;
     const auto snapshot = playerSides;
     for (auto& h : snapshot) {
         PlayerSide* p = h.get();
@@ -205,10 +206,15 @@ void PlayerSideManager::MoveToNextStage() {
         const Vector3 p = playerSideParent->position();
         playerSideParent->setPosition(Vector3(p.x, p.y, static_cast<float>(dist2NextStage * stage + 2)));
     }
+    // A stage cleared by cards before the army advanced left no attack place to march on from
+    // (units cloned there have none at all): take the place the advance would have recorded.
+    const bool advanced = hasAdvanced;
+    hasAdvanced = false;
     const auto snapshot = playerSides;
     for (auto& h : snapshot) {
         PlayerSide* p = h.get();
         if (!p) continue;
+        if (!advanced) p->lastHexPos = p->trans->localPosition() + Vector3(0.0f, 0.0f, parentOffset * 0.5f);
         p->UpdateState(Constant::RUN_STATE);
         engine::Handle<PlayerSide> unit(p);
         p->MoveToLocalPos(

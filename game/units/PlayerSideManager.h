@@ -68,4 +68,5 @@ private:
     float horiOffset = 0.75f;
     int dist2NextStage = 24;
     float parentOffset = 4.0f;
+    bool hasAdvanced = false;  ///< advanced to attack since the last march
 };

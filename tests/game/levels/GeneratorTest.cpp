@@ -179,7 +179,7 @@ TEST(GeneratedLevel, Level30ResetsTheBudgetAndIsPlayable) {
     GamePlayCanvas* hud = UIManager::Instance(g.w)->FindUI<GamePlayCanvas>(UIID::UICGamePlay);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->bonusCardType, EnumPrefab::Prefab_Multiple_Card);
-    EXPECT_EQ(hud->bonusCardTxt, "x3");
+    EXPECT_EQ(hud->bonusCardTxt->text(), "x3");
     // Starting deals the generated hand.
     hud->Btn_StartGame();
     EXPECT_TRUE(g.runUntil(
@@ -239,4 +239,20 @@ TEST(GeneratedLevel, BossLevelsBringTheirBossGrown) {
         const std::size_t cards = g.random().listCards.size();
         EXPECT_TRUE(cards == 5 || cards == 6) << cards;
     }
+}
+
+// An authored level's strong enemy of an ordinary kind (stored level 3) stands with its stage,
+// with the entry's attributes, not refused as a missing template.
+TEST(AuthoredLevel, StrongEnemyOfAnOrdinaryKindJoinsItsStage) {
+    Generated g(3);
+    const LevelData& level = DataManager::Instance(g.w)->levels.at(3);
+    ASSERT_FALSE(level.stages[0].boss.empty());
+    const EnemyMapData& strong = level.stages[0].boss[0];
+    EXPECT_EQ(g.enemies().CheckEnemyCount(0),
+              static_cast<int>(level.stages[0].enemySides.size() + level.stages[0].boss.size()));
+    int found = 0;
+    for (auto& e : g.enemies().enemyByState[0])
+        if (EnemySide* s = e.get(); s && s->health == strong.health && s->damage == strong.damage) ++found;
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(g.w.log().errorCount(), 0u);
 }

@@ -1178,8 +1178,12 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
         MeshRenderer& cr = *core.getComponent<MeshRenderer>();
         cr.emissive = 1.0f;
         auto smoke = std::make_shared<std::vector<Particle>>(
-            spray(world, rt, "Smoke", 12, ball, {rgb(0x57534E), rgb(0x78716C), rgb(0xA8A29E)}, 1.8f, 0.9f, 13));
-        for (Particle& p : *smoke) p.size *= 0.9f;
+            spray(world, rt, "Smoke", 12, ball, {rgb(0xA8A29E), rgb(0xD6D3D1), rgb(0xE7E5E4)}, 2.8f, 0.9f, 13));
+        // Pale and spread out: a dark clump of smoke in the middle would read as a boulder.
+        for (Particle& p : *smoke) {
+            p.size *= 0.75f;
+            p.r.get()->emissive = 0.3f;
+        }
         auto& play = root.addComponent<EffectPlayer>(1.2f, false);
         Handle<MeshRenderer> fh = &fr, ch = &cr;
         play.drive = [fh, ch, smoke](float t) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/units/FaceCamera.h"
 #include "game/units/ModelLook.h"
 
 namespace unit_templates {
@@ -45,11 +46,13 @@ ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::stri
 
 void AddShadow(engine::GameObject& go, float radius) { go.addComponent<engine::BlobShadow>(radius); }
 
-void AddHealthBar(engine::World& w, BaseActor& unit, float height) {
-    // A world-space canvas 100 x 18 units, scaled to one world unit wide above the unit.
+void AddHealthBar(engine::World& w, BaseActor& unit, float height, float width) {
+    // A world-space canvas 100 x 18 units, scaled to `width` world units above the unit: narrower
+    // than the formation's spacing, so a crowd's bars do not merge into one wall.
     engine::GameObject& bar = w.createObject("HealthBar", &unit.gameObject().transform());
     bar.transform().setLocalPosition(engine::Vector3(0.0f, height, 0.0f));
-    bar.transform().setLocalScale(engine::Vector3(0.01f));
+    bar.transform().setLocalScale(engine::Vector3(width / 100.0f));
+    bar.addComponent<FaceCamera>();
     auto& canvas = bar.addComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
     canvas.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
 

@@ -28,6 +28,6 @@ ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::stri
 void AddShadow(engine::GameObject& go, float radius);
 
 /// The bar above a unit: a child at `height` with its fill and its number; wires it to `unit`.
-void AddHealthBar(engine::World& w, BaseActor& unit, float height);
+void AddHealthBar(engine::World& w, BaseActor& unit, float height, float width = 0.7f);
 
 }  // namespace unit_templates

@@ -74,7 +74,7 @@ engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, 
     boss.anim = &animator;
     boss.skinnedMeshRenderer.emplace_back(&body);
     boss.outlineDrawer.emplace_back(&outline);
-    unit_templates::AddHealthBar(w, boss, 3.0f);
+    unit_templates::AddHealthBar(w, boss, 3.4f, 1.6f);  // above the tallest boss's head, wide
     return go;
 }
 

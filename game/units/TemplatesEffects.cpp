@@ -52,6 +52,8 @@ void RegisterEffectTemplates(engine::World& world) {
         ModelLook& potion =
             unit_templates::AddPart(w, go, "Potion", "TestTube", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
         engine::buildTestTube(w, &potion.gameObject().transform());
+        // Bigger in flight than in the hand, so a throw reads over the crowd.
+        potion.gameObject().transform().setLocalScale(Vector3(1.8f));
         weapon.potion_obj = &potion.gameObject();
         return go;
     });

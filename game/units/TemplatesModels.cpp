@@ -84,10 +84,15 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
         emitter.transform().setLocalPosition(Vector3(side == 0 ? -0.25f : 0.25f, 1.0f * r.scale, 0.3f));
         auto& lazer = emitter.addComponent<Lazer>();
         auto& line = emitter.addComponent<engine::LineRenderer>();
-        line.startWidth = line.endWidth = 0.08f;
-        line.startColour = line.endColour = Vector4(0.8f, 0.4f, 1.0f, 1.0f);
+        // Drawn over the ground rather than added to it, so the beam keeps its colour on sand and snow.
+        line.additive = false;
+        line.startWidth = 0.2f;
+        line.endWidth = 0.12f;
+        line.startColour = Vector4(1.0f, 0.55f, 1.0f, 1.0f);
+        line.endColour = Vector4(0.75f, 0.2f, 1.0f, 1.0f);
         lazer.lr = &line;
         ModelLook& hit = AddPart(w, emitter, "HitEffect", "BeamHit", Vector3(0.0f), Vector4(0.8f, 0.4f, 1.0f, 1.0f));
+        engine::buildBeamSpark(w, &hit.gameObject().transform());
         lazer.hitEffect = &hit.gameObject();
         emitter.setActive(false);
         (side == 0 ? events.leftLazer : events.rightLazer) = &lazer;

@@ -190,6 +190,11 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             b.extrusion(at({0.0f, 0.26f, 0.36f}, {-8.0f, 0.0f, 0.0f}, Vector3(0.5f)), shield, 0.03f, dark);
             if (tier >= 1)  // a rivet rim round the plate
                 for (float x : {-0.12f, 0.12f}) b.sphere(at({x, 0.33f, 0.36f}, {}, Vector3(0.05f)), kGold, 6, 4);
+            // The camera sees the army from behind: a round buckler on the back carries the emblem.
+            const float r = 0.25f + 0.02f * static_cast<float>(tier);
+            b.cylinder(at({0.0f, 0.3f, -0.33f}, {90.0f, 0.0f, 0.0f}), r, r, 0.06f, tier >= 2 ? kGold : rgb(0xCBD5E1), 10);
+            b.cylinder(at({0.0f, 0.3f, -0.37f}, {90.0f, 0.0f, 0.0f}), r * 0.72f, r * 0.72f, 0.04f, dark, 10);
+            b.sphere(at({0.0f, 0.3f, -0.4f}, {}, Vector3(0.09f)), rgb(0xE2E8F0), 6, 3);  // boss
         });
         headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
             b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.46f, 0.38f, 0.42f}), main, 10, 6);
@@ -265,7 +270,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 10, 6);
             b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 8, 5);
             b.sphere(at({0.0f, 0.13f, 0.27f}, {}, Vector3(0.08f)), kBlack, 6, 4);
-            b.cylinder(at({0.0f, 0.38f, 0.0f}), 0.02f, 0.02f, 0.16f, dark, 5);
+            b.cylinder(at({0.0f, 0.4f, 0.0f}), 0.025f, 0.025f, 0.22f, dark, 5);
         });
         armMesh = limb(world, key + "arm", 0.07f, 0.28f, main, 0.08f, dark);
         break;
@@ -282,6 +287,15 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 const Vector3 pos(std::sin(a) * -0.27f * 0.9f + 0.0f, 0.3f + std::cos(a) * 0.2f - 0.1f, 0.27f);
                 b.sphere(at(pos, {}, Vector3(0.09f)), flasks[i], 6, 4);
             }
+            // A satchel of flasks on the back: what the army's camera sees of the thrower.
+            b.box(at({0.0f, 0.3f, -0.3f}, {-10.0f, 0.0f, 0.0f}), {0.3f, 0.26f, 0.12f}, rgb(0x92400E));
+            b.box(at({0.0f, 0.4f, -0.33f}, {-10.0f, 0.0f, 0.0f}), {0.32f, 0.06f, 0.14f}, rgb(0x78350F));
+            const int carried = 2 + tier;
+            for (int i = 0; i < carried; ++i) {
+                const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(carried - 1)) * 0.1f;
+                b.cylinder(at({x, 0.5f, -0.31f}), 0.04f, 0.03f, 0.14f, flasks[i % 3], 6);
+                b.cylinder(at({x, 0.59f, -0.31f}), 0.02f, 0.02f, 0.04f, rgb(0xA16207), 4);
+            }
         });
         headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
             b.sphere(at({0.0f, 0.08f, 0.06f}, {}, {0.34f, 0.3f, 0.34f}), main, 10, 6);
@@ -295,7 +309,10 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     }
     Skeleton s = skeleton(world, "Model_" + monsterName(colour) + "_" + std::to_string(tier + 1), parent, scale, p,
                           bodyMesh, headMesh, armMesh, legMesh, 0.42f);
-    if (colour == MonsterColour::Red) s.body->setLocalEulerAngles({18.0f, 0.0f, 0.0f});  // the hunch
+    if (colour == MonsterColour::Red) {  // the hunch, kept as the rest pose
+        s.body->setLocalEulerAngles({18.0f, 0.0f, 0.0f});
+        s.model.rig->setPart(RigPart::Body, *s.body);
+    }
     if (colour == MonsterColour::Red) {
         MeshPtr potion = cached(world, key + "potion", [&](MeshBuilder& b) {
             b.sphere(at({0.0f, 0.0f, 0.0f}, {}, Vector3(0.14f)), rgb(0x4ADE80), 8, 5);
@@ -306,11 +323,11 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     }
     if (colour == MonsterColour::Purple) {
         MeshPtr crystal = cached(world, key + "crystal", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, {0.14f, 0.24f, 0.14f}), rgb(0xF0ABFC), 4, 2);
+            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, {0.18f, 0.3f, 0.18f}), rgb(0xF0ABFC), 4, 2);
             if (tier >= 1) b.sphere(at({0.09f, -0.04f, 0.0f}, {0.0f, 0.0f, -30.0f}, {0.08f, 0.15f, 0.08f}), rgb(0x67E8F9), 4, 2);
             if (tier >= 2) b.torus(at({0.0f, -0.1f, 0.0f}), 0.12f, 0.02f, kGold, 12, 4);
         });
-        GameObject& c = node(world, "Crystal", *s.head, {0.0f, 0.52f, 0.0f}, crystal);
+        GameObject& c = node(world, "Crystal", *s.head, {0.0f, 0.6f, 0.0f}, crystal);
         MeshRenderer& glow = *c.getComponent<MeshRenderer>();
         glow.emissive = 0.45f;
         s.model.rig->setGlow(glow);
@@ -376,7 +393,7 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
     p.shoulderX = 0.3f + 0.004f * static_cast<float>(level);
     MeshPtr body = cached(world, key + "body", [&](MeshBuilder& b) {
         b.capsule(at({0.0f, 0.26f, 0.0f}), 0.24f, 0.62f, main, 10);
-        b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
+        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
         const int spikes = level / 3;
         for (int i = 0; i < spikes; ++i) {
             const float y = 0.5f - static_cast<float>(i) * 0.08f;
@@ -397,7 +414,7 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
             if (level >= 4)
                 b.cone(at({side * 0.1f, 0.28f, 0.0f}, {0.0f, 0.0f, -side * 25.0f}), 0.04f, 0.1f + 0.008f * level, rgb(0xE7E5E4), 5);
         }
-        b.box(at({0.0f, 0.0f, 0.15f}), {0.12f, 0.03f, 0.03f}, kBlack);  // mouth
+        b.box(at({0.0f, 0.02f, 0.175f}), {0.12f, 0.035f, 0.04f}, kBlack);  // mouth
         if (level >= 10) b.sphere(at({0.0f, 0.16f, 0.0f}, {}, {0.37f, 0.22f, 0.36f}), armour, 8, 4);  // helmet
     });
     MeshPtr arm = limb(world, key + "arm", 0.07f, 0.28f, main, 0.08f, dark);
@@ -426,84 +443,152 @@ Model buildBossModel(World& world, BossKind kind, Transform* parent) {
     MeshPtr body, head, arm, leg;
     float scale = 2.5f;
     std::string name;
+    // One bright part per boss glows unlit (eyes and core), so each reads from far away.
+    MeshPtr glowMesh;
+    Vector3 glowAt(0.0f);
     switch (kind) {
     case BossKind::Brontle: {  // a stone golem with huge fists
         name = "Brontle";
-        const Vector4 stone = rgb(0x78716C), moss = rgb(0x65A30D), dark = rgb(0x44403C);
-        p.shoulderX = 0.42f;
+        scale = 2.4f;
+        const Vector4 stone = rgb(0xA8A29E), dark = rgb(0x6B6560), moss = rgb(0x65A30D), crystal = rgb(0x38BDF8);
+        p.hipY = 0.3f;
+        p.shoulderX = 0.5f;
         p.shoulderY = 0.5f;
+        p.headY = 0.56f;
+        p.legX = 0.18f;
         body = cached(world, "boss/brontle/body", [&](MeshBuilder& b) {
-            b.box(at({0.0f, 0.28f, 0.0f}, {0.0f, 0.0f, 3.0f}), {0.7f, 0.6f, 0.5f}, stone);
-            b.box(at({0.0f, 0.56f, 0.0f}), {0.8f, 0.16f, 0.52f}, dark);
-            b.box(at({-0.2f, 0.62f, 0.1f}, {0.0f, 20.0f, 0.0f}), {0.2f, 0.06f, 0.2f}, moss);
-            b.box(at({0.15f, 0.2f, 0.27f}, {0.0f, 0.0f, 15.0f}), {0.18f, 0.12f, 0.04f}, dark);
+            b.sphere(at({0.0f, 0.3f, 0.0f}, {8.0f, 20.0f, 0.0f}, {0.95f, 0.8f, 0.72f}), stone, 7, 4);
+            b.sphere(at({0.0f, 0.08f, 0.02f}, {0.0f, 45.0f, 0.0f}, {0.62f, 0.34f, 0.52f}), dark, 6, 3);
+            for (float side : {-1.0f, 1.0f}) {
+                b.sphere(at({side * 0.42f, 0.6f, 0.0f}, {0.0f, side * 30.0f, 0.0f}, {0.5f, 0.42f, 0.48f}), stone, 6, 4);
+                b.sphere(at({side * 0.44f, 0.78f, -0.02f}, {0.0f, side * 20.0f, 0.0f}, {0.36f, 0.12f, 0.34f}), moss, 6, 2);
+            }
+            // Crystals grow out of its back.
+            for (int i = 0; i < 3; ++i)
+                b.cone(at({-0.16f + 0.16f * i, 0.62f - 0.04f * std::abs(i - 1), -0.3f}, {-35.0f, 0.0f, (i - 1) * -20.0f}),
+                       0.07f, 0.3f - 0.06f * std::abs(i - 1), crystal, 4);
+            b.box(at({0.12f, 0.42f, 0.34f}, {0.0f, 0.0f, 25.0f}), {0.2f, 0.05f, 0.04f}, dark);  // a crack
         });
         head = cached(world, "boss/brontle/head", [&](MeshBuilder& b) {
-            b.box(at({0.0f, 0.08f, 0.02f}), {0.3f, 0.24f, 0.28f}, stone);
-            for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.07f, 0.1f, 0.16f}), {0.06f, 0.04f, 0.02f}, rgb(0xFB923C));
+            b.sphere(at({0.0f, 0.06f, 0.12f}, {0.0f, 45.0f, 0.0f}, {0.38f, 0.3f, 0.36f}), stone, 5, 3);
+            b.box(at({0.0f, 0.15f, 0.27f}, {-10.0f, 0.0f, 0.0f}), {0.34f, 0.07f, 0.08f}, dark);  // brow
+            b.box(at({0.0f, -0.04f, 0.27f}), {0.22f, 0.08f, 0.06f}, dark);                       // jaw
         });
+        glowMesh = cached(world, "boss/brontle/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.08f, 0.0f, 0.0f}), {0.08f, 0.05f, 0.03f}, rgb(0xFDBA74));
+        });
+        glowAt = {0.0f, 0.08f, 0.3f};
         arm = cached(world, "boss/brontle/arm", [&](MeshBuilder& b) {
-            b.box(at({0.0f, -0.16f, 0.0f}), {0.18f, 0.34f, 0.18f}, stone);
-            b.box(at({0.0f, -0.42f, 0.03f}, {0.0f, 10.0f, 0.0f}), {0.34f, 0.3f, 0.34f}, dark);
+            b.sphere(at({0.0f, -0.16f, 0.0f}, {0.0f, 30.0f, 0.0f}, {0.26f, 0.4f, 0.26f}), stone, 6, 3);
+            b.sphere(at({0.0f, -0.48f, 0.04f}, {15.0f, 20.0f, 0.0f}, {0.5f, 0.44f, 0.5f}), dark, 6, 4);  // the fist
+            for (int i = -1; i <= 1; ++i) b.box(at({0.1f * i, -0.5f, 0.26f}), {0.09f, 0.12f, 0.06f}, stone);  // knuckles
         });
-        leg = cached(world, "boss/brontle/leg", [&](MeshBuilder& b) { b.box(at({0.0f, -0.15f, 0.0f}), {0.2f, 0.3f, 0.22f}, dark); });
+        leg = cached(world, "boss/brontle/leg", [&](MeshBuilder& b) {
+            b.cylinder(at({0.0f, -0.14f, 0.0f}), 0.16f, 0.13f, 0.28f, dark, 6);
+            b.box(at({0.0f, -0.27f, 0.05f}), {0.28f, 0.08f, 0.34f}, stone);
+        });
         break;
     }
     case BossKind::Vesk: {  // a lean clawed beast
         name = "Vesk";
-        scale = 2.3f;
-        const Vector4 hide = rgb(0x374151), belly = rgb(0x0F766E), claw = rgb(0xF5F5F4);
-        p.hipY = 0.38f;
-        p.shoulderX = 0.24f;
+        scale = 2.6f;
+        const Vector4 hide = rgb(0x3F4A5C), belly = rgb(0x14B8A6), spike = rgb(0xDC2626), claw = rgb(0xF5F5F4);
+        p.hipY = 0.42f;
+        p.shoulderX = 0.25f;
         p.shoulderY = 0.5f;
-        p.headY = 0.66f;
+        p.headY = 0.62f;
+        p.legX = 0.12f;
         body = cached(world, "boss/vesk/body", [&](MeshBuilder& b) {
-            b.capsule(at({0.0f, 0.3f, 0.0f}, {12.0f, 0.0f, 0.0f}), 0.17f, 0.72f, hide, 10);
-            b.sphere(at({0.0f, 0.28f, 0.1f}, {}, {0.2f, 0.46f, 0.14f}), belly, 8, 5);
-            for (int i = 0; i < 5; ++i)
-                b.cone(at({0.0f, 0.6f - 0.11f * i, -0.17f}, {-70.0f, 0.0f, 0.0f}, {0.6f, 1.0f, 0.6f}), 0.05f, 0.14f, rgb(0x991B1B), 4);
-            b.cone(at({0.0f, 0.0f, -0.35f}, {-100.0f, 0.0f, 0.0f}), 0.06f, 0.5f, hide, 6);  // tail
+            b.capsule(at({0.0f, 0.3f, 0.04f}, {18.0f, 0.0f, 0.0f}), 0.19f, 0.74f, hide, 8);
+            b.sphere(at({0.0f, 0.28f, 0.16f}, {18.0f, 0.0f, 0.0f}, {0.24f, 0.48f, 0.14f}), belly, 7, 4);
+            for (int i = 0; i < 6; ++i)
+                b.cone(at({0.0f, 0.66f - 0.12f * i, -0.12f - 0.02f * i}, {-60.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 1.0f}), 0.07f,
+                       0.26f - 0.025f * i, spike, 4);
+            b.cone(at({0.0f, 0.02f, -0.42f}, {-110.0f, 0.0f, 0.0f}), 0.08f, 0.7f, hide, 5);  // tail
+            b.cone(at({0.0f, -0.09f, -0.8f}, {-110.0f, 0.0f, 0.0f}, {0.4f, 1.0f, 1.0f}), 0.08f, 0.16f, spike, 4);
         });
         head = cached(world, "boss/vesk/head", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.06f, 0.06f}, {}, {0.24f, 0.2f, 0.34f}), hide, 8, 5);
+            b.sphere(at({0.0f, 0.06f, 0.08f}, {}, {0.28f, 0.22f, 0.3f}), hide, 7, 4);
+            b.sphere(at({0.0f, 0.0f, 0.25f}, {8.0f, 0.0f, 0.0f}, {0.18f, 0.13f, 0.26f}), hide, 6, 3);  // snout
             for (float side : {-1.0f, 1.0f}) {
-                b.sphere(at({side * 0.07f, 0.1f, 0.19f}, {}, Vector3(0.06f)), rgb(0xFACC15), 6, 4);
-                b.cone(at({side * 0.08f, 0.2f, -0.02f}, {-40.0f, 0.0f, -side * 20.0f}), 0.035f, 0.18f, claw, 4);
+                b.cone(at({side * 0.1f, 0.2f, -0.06f}, {-55.0f, 0.0f, -side * 25.0f}), 0.045f, 0.3f, claw, 4);  // swept horns
+                b.cone(at({side * 0.05f, -0.07f, 0.33f}, {180.0f, 0.0f, 0.0f}), 0.02f, 0.07f, claw, 3);         // fangs
             }
         });
-        arm = cached(world, "boss/vesk/arm", [&](MeshBuilder& b) {
-            b.capsule(at({0.0f, -0.22f, 0.0f}), 0.05f, 0.44f, hide, 6);
-            for (int i = -1; i <= 1; ++i)
-                b.cone(at({0.03f * i, -0.5f, 0.06f}, {40.0f, 0.0f, 10.0f * i}), 0.025f, 0.16f, claw, 4);
+        glowMesh = cached(world, "boss/vesk/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f})
+                b.sphere(at({side * 0.085f, 0.0f, 0.0f}, {0.0f, 0.0f, side * 20.0f}, {0.08f, 0.045f, 0.04f}), rgb(0xFDE047), 5, 3);
         });
-        leg = limb(world, "boss/vesk/leg", 0.07f, 0.36f, hide);
+        glowAt = {0.0f, 0.1f, 0.2f};
+        arm = cached(world, "boss/vesk/arm", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.25f, 0.0f}), 0.06f, 0.5f, hide, 6);
+            b.sphere(at({0.0f, -0.5f, 0.03f}, {}, {0.14f, 0.1f, 0.14f}), hide, 5, 3);
+            for (int i = -1; i <= 1; ++i)
+                b.cone(at({0.045f * i, -0.6f, 0.1f}, {50.0f, 0.0f, 12.0f * i}), 0.03f, 0.24f, claw, 4);
+        });
+        leg = cached(world, "boss/vesk/leg", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.2f, -0.02f}, {-10.0f, 0.0f, 0.0f}), 0.08f, 0.42f, hide, 6);
+            for (int i = -1; i <= 1; ++i) b.cone(at({0.04f * i, -0.4f, 0.1f}, {80.0f, 0.0f, 0.0f}), 0.025f, 0.12f, claw, 3);
+        });
         break;
     }
     case BossKind::Pellow: {  // an armoured round brute
         name = "Pellow";
-        scale = 2.6f;
-        const Vector4 skin = rgb(0xA16207), plate = rgb(0x64748B), trim = rgb(0xFACC15);
+        scale = 2.5f;
+        const Vector4 skin = rgb(0xC2410C), plate = rgb(0x94A3B8), darkPlate = rgb(0x475569), trim = rgb(0xFACC15);
         p.hipY = 0.26f;
-        p.shoulderX = 0.44f;
-        p.headY = 0.64f;
+        p.shoulderX = 0.5f;
+        p.shoulderY = 0.5f;
+        p.headY = 0.78f;
+        p.legX = 0.18f;
         body = cached(world, "boss/pellow/body", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.3f, 0.0f}, {}, {0.9f, 0.8f, 0.8f}), skin, 12, 7);
-            b.box(at({0.0f, 0.32f, 0.34f}, {-10.0f, 0.0f, 0.0f}), {0.5f, 0.42f, 0.1f}, plate);
-            b.box(at({0.0f, 0.32f, 0.4f}, {-10.0f, 0.0f, 0.0f}), {0.1f, 0.3f, 0.04f}, trim);
-            for (float side : {-1.0f, 1.0f})
-                b.sphere(at({side * 0.4f, 0.56f, 0.0f}, {}, {0.34f, 0.2f, 0.34f}), plate, 8, 4);
+            b.sphere(at({0.0f, 0.32f, 0.0f}, {}, {0.98f, 0.86f, 0.86f}), skin, 10, 6);
+            // A riveted breastplate with a gold stripe, a belt and spiked pauldrons.
+            b.sphere(at({0.0f, 0.3f, 0.24f}, {}, {0.62f, 0.5f, 0.46f}), plate, 8, 5);
+            b.box(at({0.0f, 0.3f, 0.46f}, {-8.0f, 0.0f, 0.0f}), {0.07f, 0.3f, 0.04f}, trim);
+            b.torus(at({0.0f, 0.04f, 0.0f}), 0.44f, 0.06f, rgb(0x78350F), 12, 4);
+            b.box(at({0.0f, 0.04f, 0.46f}), {0.16f, 0.12f, 0.05f}, trim);
+            for (float side : {-1.0f, 1.0f}) {
+                b.sphere(at({side * 0.46f, 0.64f, 0.0f}, {}, {0.44f, 0.28f, 0.44f}), darkPlate, 8, 4);
+                for (int i = 0; i < 3; ++i)
+                    b.cone(at({side * (0.38f + 0.08f * i), 0.78f, -0.12f + 0.12f * i}, {0.0f, 0.0f, -side * 25.0f}), 0.05f, 0.18f, trim, 4);
+            }
         });
         head = cached(world, "boss/pellow/head", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.06f, 0.05f}, {}, {0.26f, 0.24f, 0.26f}), skin, 8, 5);
-            b.sphere(at({0.0f, 0.12f, 0.04f}, {}, {0.3f, 0.2f, 0.3f}), plate, 8, 4);
-            b.box(at({0.0f, 0.06f, 0.16f}), {0.18f, 0.04f, 0.02f}, rgb(0x0F172A));
+            b.sphere(at({0.0f, 0.04f, 0.06f}, {}, {0.3f, 0.26f, 0.3f}), skin, 8, 5);
+            b.sphere(at({0.0f, 0.12f, 0.04f}, {}, {0.36f, 0.24f, 0.36f}), plate, 8, 4);  // helmet
+            b.box(at({0.0f, 0.12f, 0.22f}), {0.05f, 0.14f, 0.03f}, trim);                // nasal
+            for (float side : {-1.0f, 1.0f}) {
+                b.cone(at({side * 0.2f, 0.24f, 0.02f}, {0.0f, 0.0f, -side * 50.0f}), 0.05f, 0.22f, rgb(0xFEF3C7), 5);  // horns
+                b.cone(at({side * 0.27f, 0.36f, 0.02f}, {0.0f, 0.0f, side * 5.0f}), 0.035f, 0.12f, rgb(0xFEF3C7), 5);
+                b.cone(at({side * 0.07f, -0.02f, 0.2f}), 0.025f, 0.09f, kWhite, 4);  // tusks
+            }
         });
-        arm = limb(world, "boss/pellow/arm", 0.1f, 0.26f, skin, 0.13f, plate);
-        leg = limb(world, "boss/pellow/leg", 0.1f, 0.22f, plate);
+        glowMesh = cached(world, "boss/pellow/eyes", [&](MeshBuilder& b) {
+            for (float side : {-1.0f, 1.0f}) b.sphere(at({side * 0.07f, 0.0f, 0.0f}, {}, Vector3(0.06f)), rgb(0xF87171), 5, 3);
+        });
+        glowAt = {0.0f, 0.06f, 0.19f};
+        arm = cached(world, "boss/pellow/arm", [&](MeshBuilder& b) {
+            b.capsule(at({0.0f, -0.14f, 0.0f}), 0.11f, 0.3f, skin, 7);
+            b.sphere(at({0.0f, -0.34f, 0.02f}, {}, Vector3(0.3f)), darkPlate, 7, 4);  // gauntlet
+            for (int i = -1; i <= 1; i += 2) b.cone(at({0.08f * i, -0.36f, 0.12f}, {70.0f, 0.0f, 0.0f}), 0.03f, 0.1f, trim, 4);
+        });
+        leg = cached(world, "boss/pellow/leg", [&](MeshBuilder& b) {
+            b.cylinder(at({0.0f, -0.1f, 0.0f}), 0.13f, 0.12f, 0.2f, darkPlate, 7);
+            b.box(at({0.0f, -0.21f, 0.05f}), {0.22f, 0.07f, 0.3f}, plate);
+        });
         break;
     }
     }
-    Skeleton s = skeleton(world, "Model_Boss_" + name, parent, scale, p, body, head, arm, leg, 0.5f);
+    Skeleton s = skeleton(world, "Model_Boss_" + name, parent, scale, p, body, head, arm, leg, 0.55f);
+    if (kind == BossKind::Vesk) {  // the prowl, kept as the rest pose
+        s.body->setLocalEulerAngles({14.0f, 0.0f, 0.0f});
+        s.model.rig->setPart(RigPart::Body, *s.body);
+    }
+    if (glowMesh) {
+        GameObject& eyes = node(world, "Eyes", *s.head, glowAt, glowMesh);
+        eyes.getComponent<MeshRenderer>()->emissive = 0.85f;
+    }
     s.model.rig->apply(0, 0.0f, 0.0f);
     return s.model;
 }
@@ -513,17 +598,25 @@ Model buildBossModel(World& world, BossKind kind, Transform* parent) {
 namespace {
 
 struct ThemeLook {
-    std::uint32_t groundA, groundB, side, skyTop, skyBottom;
+    std::uint32_t laneA, laneB;  ///< the fighting strip, alternating per stage
+    std::uint32_t side;          ///< the field beside it
+    std::uint32_t edge;          ///< the border between strip and field
+    std::uint32_t skyTop, skyBottom;
+    float rows;                  ///< how strongly the strip's rows alternate (mown lawn, ripples)
 };
 
 ThemeLook themeLook(ThemeKind kind) {
     switch (kind) {
-    case ThemeKind::Desert: return {0xE8C77A, 0xDDB868, 0xC9A25A, 0xF6B26B, 0xFDE7C2};
-    case ThemeKind::Snow: return {0xE6F0FA, 0xD6E6F5, 0xC4D8EC, 0x8FB8DE, 0xE9F3FC};
+    case ThemeKind::Desert: return {0xEDCF8E, 0xE5C580, 0xD6AD66, 0xB9834A, 0xF6B26B, 0xFDE7C2, 0.035f};
+    case ThemeKind::Snow: return {0xCCDCEE, 0xC5D6EA, 0xAFC6E0, 0x8FAED0, 0x8FB8DE, 0xE9F3FC, 0.025f};
     case ThemeKind::Forest: break;
     }
-    return {0x7BC96F, 0x6DBB62, 0x5AA352, 0x7EC8F2, 0xDDF1FF};
+    return {0x8AD36C, 0x80CB63, 0x5FA34D, 0x9A7348, 0x7EC8F2, 0xDDF1FF, 0.06f};
 }
+
+// Half the fighting strip's width; the battle never leaves it, so tall scenery starts past the
+// border and only flat details lie on it.
+constexpr float kLaneHalf = 6.5f;
 
 /// Sets the theme's sky on the world's render settings while the theme is shown.
 class ThemeSky : public Component {
@@ -539,46 +632,133 @@ private:
     Vector4 top_, bottom_;
 };
 
-void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
-    const float s = r.range(0.7f, 1.3f);
+void roundTree(MeshBuilder& b, const Vector3& p, float s, float yaw, const Vector4& leaf) {
+    b.cylinder(at(p + Vector3(0, 0.6f * s, 0)), 0.16f * s, 0.11f * s, 1.2f * s, rgb(0x8B5A2B), 6);
+    b.sphere(at(p + Vector3(0, 1.7f * s, 0), {0, yaw, 0}, Vector3(1.6f * s)), leaf, 8, 5);
+    b.sphere(at(p + Vector3(0.35f * s, 2.15f * s, 0.1f * s), {0, yaw, 0}, Vector3(1.0f * s)), shade(leaf, 0.12f), 7, 4);
+    b.sphere(at(p + Vector3(-0.4f * s, 1.5f * s, -0.2f * s), {0, yaw, 0}, Vector3(0.9f * s)), shade(leaf, -0.08f), 7, 4);
+}
+
+void pine(MeshBuilder& b, const Vector3& p, float s, float yaw, bool snowy) {
+    b.cylinder(at(p + Vector3(0, 0.3f * s, 0)), 0.14f * s, 0.1f * s, 0.6f * s, rgb(0x6B4423), 6);
+    for (int i = 0; i < 3; ++i) {
+        const float y = (0.9f + 0.55f * static_cast<float>(i)) * s, rad = (0.95f - 0.24f * static_cast<float>(i)) * s;
+        b.cone(at(p + Vector3(0, y, 0), {0, yaw + 20.0f * static_cast<float>(i), 0}), rad, 0.95f * s, rgb(snowy ? 0x2F6B4F : 0x2E7D46), 7);
+        if (snowy) b.cone(at(p + Vector3(0, y + 0.26f * s, 0), {0, yaw, 0}), rad * 0.56f, 0.46f * s, rgb(0xF8FAFC), 7);
+    }
+}
+
+/// Tall scenery beside the strip.
+void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nearLane) {
+    const float s = r.range(0.75f, 1.25f);
+    const float yaw = r.range(0.0f, 360.0f);
+    // Next to the strip only the low kinds (the later part of each list) grow.
+    const float lowFrom = kind == ThemeKind::Snow ? 0.6f : kind == ThemeKind::Desert ? 0.45f : 0.55f;
+    const float pick = nearLane ? lowFrom + (1.0f - lowFrom) * r.next() : r.next();
+    switch (kind) {
+    case ThemeKind::Forest:
+        if (pick < 0.4f) {
+            roundTree(b, p, s, yaw, r.next() < 0.5f ? rgb(0x3F9B4A) : rgb(0x4CAF50));
+        } else if (pick < 0.55f) {
+            pine(b, p, s, yaw, false);
+        } else if (pick < 0.8f) {  // bush with berries
+            b.sphere(at(p + Vector3(0, 0.32f * s, 0), {0, yaw, 0}, {1.1f * s, 0.75f * s, 0.95f * s}), rgb(0x4E9F3D), 7, 4);
+            b.sphere(at(p + Vector3(0.35f * s, 0.25f * s, 0.1f), {0, yaw, 0}, {0.7f * s, 0.55f * s, 0.6f * s}), rgb(0x5DB249), 6, 4);
+            for (int i = 0; i < 3; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.35f, 0.35f) * s, 0.55f * s, r.range(-0.3f, 0.3f) * s), {}, Vector3(0.12f)),
+                         rgb(0xE11D48), 5, 3);
+        } else if (pick < 0.9f) {  // mushroom
+            b.cylinder(at(p + Vector3(0, 0.18f * s, 0)), 0.08f * s, 0.07f * s, 0.36f * s, rgb(0xFEF3C7), 6);
+            b.sphere(at(p + Vector3(0, 0.38f * s, 0), {}, {0.5f * s, 0.3f * s, 0.5f * s}), rgb(0xDC2626), 8, 4);
+            b.sphere(at(p + Vector3(0.1f * s, 0.5f * s, 0.08f * s), {}, Vector3(0.08f * s)), kWhite, 4, 2);
+        } else {  // mossy rock
+            b.sphere(at(p + Vector3(0, 0.22f * s, 0), {10, yaw, 0}, {0.9f * s, 0.55f * s, 0.75f * s}), rgb(0x9CA3AF), 5, 3);
+            b.sphere(at(p + Vector3(0, 0.42f * s, 0), {0, yaw, 0}, {0.5f * s, 0.15f * s, 0.4f * s}), rgb(0x65A30D), 5, 2);
+        }
+        break;
+    case ThemeKind::Desert:
+        if (pick < 0.3f) {  // dune
+            b.sphere(at(p + Vector3(0, -0.25f, 0), {0, yaw, 0}, {4.0f * s, 1.3f * s, 2.6f * s}), rgb(0xE2BE72), 8, 4);
+        } else if (pick < 0.45f) {  // mesa of stacked sandstone
+            b.box(at(p + Vector3(0, 0.6f * s, 0), {0, yaw, 0}), {2.0f * s, 1.2f * s, 1.6f * s}, rgb(0xC2703D));
+            b.box(at(p + Vector3(0, 1.45f * s, 0), {0, yaw + 8.0f, 0}), {1.5f * s, 0.5f * s, 1.2f * s}, rgb(0xD9894F));
+        } else if (pick < 0.75f) {  // cactus, arms up
+            const Vector4 green = rgb(0x4D8C1F), dark = rgb(0x3F6212);
+            b.capsule(at(p + Vector3(0, 0.85f * s, 0)), 0.2f * s, 1.7f * s, green, 5);
+            b.capsule(at(p + Vector3(0.32f * s, 0.75f * s, 0), {0, 0, 90}), 0.1f * s, 0.45f * s, dark, 4);
+            b.capsule(at(p + Vector3(0.5f * s, 1.0f * s, 0)), 0.1f * s, 0.55f * s, green, 4);
+            if (r.next() < 0.6f) {
+                b.capsule(at(p + Vector3(-0.3f * s, 1.05f * s, 0), {0, 0, 90}), 0.09f * s, 0.4f * s, dark, 4);
+                b.capsule(at(p + Vector3(-0.46f * s, 1.3f * s, 0)), 0.09f * s, 0.45f * s, green, 4);
+            }
+            if (r.next() < 0.4f) b.sphere(at(p + Vector3(0, 1.72f * s, 0), {}, Vector3(0.16f)), rgb(0xF472B6), 5, 3);  // bloom
+        } else {  // bleached bones and a skull
+            const Vector4 bone = rgb(0xF5F5F4);
+            b.capsule(at(p + Vector3(0, 0.08f, 0), {0, yaw, 90}), 0.06f, 0.9f * s, bone, 5);
+            b.capsule(at(p + Vector3(0.1f, 0.08f, 0.25f), {0, yaw + 40.0f, 90}), 0.05f, 0.6f * s, bone, 5);
+            b.sphere(at(p + Vector3(0.45f * s, 0.16f, 0), {}, {0.34f * s, 0.28f * s, 0.36f * s}), bone, 6, 4);
+        }
+        break;
+    case ThemeKind::Snow:
+        if (pick < 0.6f) {
+            pine(b, p, s, yaw, true);
+        } else if (pick < 0.63f) {  // snowman
+            b.sphere(at(p + Vector3(0, 0.35f, 0), {}, Vector3(0.75f)), rgb(0xF8FAFC), 8, 5);
+            b.sphere(at(p + Vector3(0, 0.9f, 0), {}, Vector3(0.52f)), rgb(0xF8FAFC), 8, 5);
+            b.cone(at(p + Vector3(0, 0.92f, -0.3f), {-90, 0, 0}), 0.05f, 0.22f, rgb(0xF97316), 5);
+            b.cylinder(at(p + Vector3(0, 1.22f, 0)), 0.2f, 0.2f, 0.22f, rgb(0x1F2937), 8);
+        } else if (pick < 0.85f) {  // ice crystals
+            const Vector4 ice = rgb(0xA5D8F3);
+            b.sphere(at(p + Vector3(0, 0.45f * s, 0), {r.range(-15, 15), yaw, r.range(-15, 15)}, {0.55f * s, 1.1f * s, 0.55f * s}), ice, 4, 2);
+            b.sphere(at(p + Vector3(0.35f * s, 0.3f * s, 0.1f), {0, yaw, -25}, {0.35f * s, 0.7f * s, 0.35f * s}), shade(ice, 0.3f), 4, 2);
+        } else {  // snow mound
+            b.sphere(at(p + Vector3(0, -0.05f, 0), {0, yaw, 0}, {1.8f * s, 0.6f * s, 1.3f * s}), rgb(0xF1F6FB), 8, 4);
+        }
+        break;
+    }
+}
+
+/// Small flat things on the strip itself: they break up the ground and stop nothing.
+void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     const float yaw = r.range(0.0f, 360.0f);
     const float pick = r.next();
     switch (kind) {
     case ThemeKind::Forest:
-        if (pick < 0.5f) {  // round tree
-            b.cylinder(at(p + Vector3(0, 0.6f * s, 0)), 0.12f * s, 0.1f * s, 1.2f * s, rgb(0x8B5A2B), 6);
-            b.sphere(at(p + Vector3(0, 1.6f * s, 0), {0, yaw, 0}, Vector3(1.5f * s)), rgb(0x3F9B4A), 8, 5);
-            b.sphere(at(p + Vector3(0.3f * s, 2.0f * s, 0.1f), {0, yaw, 0}, Vector3(0.9f * s)), rgb(0x4CAF50), 7, 4);
-        } else if (pick < 0.8f) {  // bush
-            b.sphere(at(p + Vector3(0, 0.3f * s, 0), {0, yaw, 0}, {1.0f * s, 0.7f * s, 0.9f * s}), rgb(0x4E9F3D), 7, 4);
-        } else {  // rock
-            b.sphere(at(p + Vector3(0, 0.2f * s, 0), {10, yaw, 0}, {0.8f * s, 0.5f * s, 0.7f * s}), rgb(0x9CA3AF), 5, 3);
+        if (pick < 0.55f) {  // grass tuft
+            for (int i = 0; i < 3; ++i)
+                b.cone(at(p + Vector3(0.07f * static_cast<float>(i - 1), 0.08f, 0.0f), {0, yaw, 15.0f * static_cast<float>(i - 1)}), 0.04f,
+                       0.18f, rgb(0x4F9F3A), 3);
+        } else if (pick < 0.85f) {  // flowers
+            static const std::uint32_t petals[] = {0xFDE047, 0xFFFFFF, 0xF9A8D4, 0x93C5FD};
+            const Vector4 c = rgb(petals[static_cast<int>(r.next() * 3.99f)]);
+            for (int i = 0; i < 3; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.2f, 0.2f), 0.04f, r.range(-0.2f, 0.2f)), {}, {0.12f, 0.05f, 0.12f}), c, 5, 2);
+        } else {  // darker patch
+            b.cylinder(at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}), 1.0f, 1.0f, 0.01f,
+                       rgb(0x7CC662), 12);
         }
         break;
     case ThemeKind::Desert:
-        if (pick < 0.35f) {  // dune
-            b.sphere(at(p + Vector3(0, -0.2f, 0), {0, yaw, 0}, {4.0f * s, 1.2f * s, 2.5f * s}), rgb(0xE2BE72), 8, 4);
-        } else if (pick < 0.75f) {  // cactus
-            const Vector4 green = rgb(0x4D7C0F);
-            b.capsule(at(p + Vector3(0, 0.8f * s, 0)), 0.18f * s, 1.6f * s, green, 7);
-            b.capsule(at(p + Vector3(0.3f * s, 0.9f * s, 0), {0, 0, -20}), 0.1f * s, 0.6f * s, green, 6);
-            b.capsule(at(p + Vector3(-0.28f * s, 1.1f * s, 0), {0, 0, 20}), 0.1f * s, 0.5f * s, green, 6);
-        } else {  // bleached bones
-            b.capsule(at(p + Vector3(0, 0.08f, 0), {0, yaw, 90}), 0.06f, 0.9f * s, rgb(0xF5F5F4), 5);
-            b.sphere(at(p + Vector3(0.45f * s, 0.14f, 0), {}, Vector3(0.3f * s)), rgb(0xF5F5F4), 6, 4);
+        if (pick < 0.5f) {  // pebbles
+            for (int i = 0; i < 2; ++i)
+                b.sphere(at(p + Vector3(r.range(-0.2f, 0.2f), 0.03f, r.range(-0.2f, 0.2f)), {0, yaw, 0}, {0.16f, 0.08f, 0.12f}),
+                         rgb(0xB08355), 5, 2);
+        } else if (pick < 0.8f) {  // wind ripple
+            b.box(at(p + Vector3(0, 0.005f, 0), {0, r.range(-12.0f, 12.0f), 0}), {r.range(1.0f, 2.2f), 0.01f, 0.09f}, rgb(0xD9B56F));
+        } else {  // dry tuft
+            for (int i = 0; i < 3; ++i)
+                b.cone(at(p + Vector3(0.06f * static_cast<float>(i - 1), 0.08f, 0.0f), {0, yaw, 20.0f * static_cast<float>(i - 1)}), 0.035f,
+                       0.17f, rgb(0xA3A05A), 3);
         }
         break;
     case ThemeKind::Snow:
-        if (pick < 0.6f) {  // snowy pine
-            b.cylinder(at(p + Vector3(0, 0.3f * s, 0)), 0.12f * s, 0.1f * s, 0.6f * s, rgb(0x6B4423), 6);
-            for (int i = 0; i < 3; ++i) {
-                const float y = (0.9f + 0.55f * i) * s, rad = (0.9f - 0.22f * i) * s;
-                b.cone(at(p + Vector3(0, y, 0), {0, yaw, 0}), rad, 0.9f * s, rgb(0x2F6B4F), 8);
-                b.cone(at(p + Vector3(0, y + 0.25f * s, 0), {0, yaw, 0}), rad * 0.55f, 0.45f * s, rgb(0xF8FAFC), 8);
-            }
-        } else {  // ice rock
-            b.box(at(p + Vector3(0, 0.35f * s, 0), {r.range(-15, 15), yaw, r.range(-15, 15)}), {0.9f * s, 0.7f * s, 0.8f * s},
-                  rgb(0xBAE6FD));
+        if (pick < 0.3f) {  // icy patch
+            b.cylinder(at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}), 1.0f, 1.0f, 0.01f,
+                       rgb(0xBED3EA), 12);
+        } else if (pick < 0.8f) {  // fresh snow lump
+            b.sphere(at(p + Vector3(0, 0.02f, 0), {0, yaw, 0}, {0.36f, 0.12f, 0.28f}), rgb(0xF8FBFE), 6, 3);
+        } else {  // a pebble poking through
+            b.sphere(at(p + Vector3(0, 0.03f, 0), {0, yaw, 0}, {0.16f, 0.08f, 0.13f}), rgb(0x8193A8), 5, 2);
         }
         break;
     }
@@ -596,21 +776,36 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                             std::to_string(static_cast<int>(stageLength * 10.0f));
     stageLength = std::max(stageLength, 1.0f);
     MeshPtr ground = cached(world, key + "/ground", [&](MeshBuilder& b) {
-        // The fighting strip, one shade per stage, on a wider field.
-        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {60.0f, 0.4f, length + 80.0f}, rgb(look.side));
-        int i = 0;
-        for (float z = -30.0f; z < length; z += stageLength, ++i) {
+        // A wide field, the fighting strip in rows of 2 (one shade per stage), a border each side.
+        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
+        int stage = 0;
+        for (float z = -30.0f; z < length; z += stageLength, ++stage) {
             const float len = std::min(stageLength, length - z);
-            b.box(at({0.0f, -0.05f, z + len * 0.5f}), {13.0f, 0.1f, len}, rgb(i % 2 ? look.groundB : look.groundA));
+            const Vector4 base = rgb(stage % 2 ? look.laneB : look.laneA);
+            int row = 0;
+            for (float rz = z; rz < z + len - 0.01f; rz += 2.0f, ++row) {
+                const float rl = std::min(2.0f, z + len - rz);
+                b.box(at({0.0f, -0.05f, rz + rl * 0.5f}), {kLaneHalf * 2.0f, 0.1f, rl}, row % 2 ? shade(base, -look.rows) : base);
+            }
+            for (float side : {-1.0f, 1.0f}) {
+                const Vector4 edge = shade(rgb(look.edge), stage % 2 ? -0.06f : 0.0f);
+                b.box(at({side * (kLaneHalf + 0.25f), 0.04f, z + len * 0.5f}), {0.5f, 0.16f, len}, edge);
+                b.box(at({side * (kLaneHalf + 0.25f), 0.125f, z + len * 0.5f}), {0.36f, 0.03f, len}, shade(edge, 0.15f));
+            }
         }
     });
     MeshPtr decor = cached(world, key + "/decor", [&](MeshBuilder& b) {
         Lcg r{static_cast<std::uint32_t>(11 + 7 * static_cast<int>(kind))};
-        for (float z = -25.0f; z < length + 20.0f; z += 3.2f)
+        for (float z = -25.0f; z < length + 25.0f; z += 1.7f)
             for (float side : {-1.0f, 1.0f}) {
-                if (r.next() < 0.25f) continue;
-                decorate(b, kind, r, {side * r.range(7.5f, 14.0f), 0.0f, z + r.range(-1.2f, 1.2f)});
+                // A close row that frames the strip at the top of the view, a looser one behind.
+                if (r.next() < 0.55f) decorate(b, kind, r, {side * r.range(7.4f, 9.0f), 0.0f, z + r.range(-0.6f, 0.6f)}, true);
+                if (r.next() < 0.6f) decorate(b, kind, r, {side * r.range(9.3f, 17.0f), 0.0f, z + r.range(-0.8f, 0.8f)}, false);
             }
+        for (float z = -28.0f; z < length; z += 1.1f) {
+            detail(b, kind, r, {r.range(-kLaneHalf + 0.4f, kLaneHalf - 0.4f), 0.0f, z + r.range(-0.5f, 0.5f)});
+            if (r.next() < 0.5f) detail(b, kind, r, {r.range(-kLaneHalf + 0.4f, kLaneHalf - 0.4f), 0.0f, z + r.range(-0.5f, 0.5f)});
+        }
     });
     node(world, "Ground", root.transform(), {}, ground);
     node(world, "Scenery", root.transform(), {}, decor);
@@ -619,34 +814,118 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
 
 // --- castle --------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr float kFlagRise = 2.2f;
+
+/// Runs the banner up its pole each time it is shown; hidden again, it starts from the bottom.
+class FlagRaise : public Component {
+public:
+    explicit FlagRaise(GameObject& owner) : Component(owner) {}
+    void onEnable() override {
+        base_ = transform().localPosition() - Vector3(0.0f, raised_, 0.0f);
+        time_ = 0.0f;
+        place(0.0f);
+    }
+    void onUpdate() override {
+        time_ += gameObject().world().clock().deltaTime();
+        const float k = std::clamp(time_ / 1.6f, 0.0f, 1.0f);
+        place(kFlagRise * (1.0f - (1.0f - k) * (1.0f - k)));
+    }
+
+private:
+    void place(float up) {
+        raised_ = up;
+        transform().setLocalPosition(base_ + Vector3(0.0f, up, 0.0f));
+    }
+    Vector3 base_{0.0f};
+    float raised_ = 0.0f;
+    float time_ = 0.0f;
+};
+
+// A wall segment from x0 to x1 (or along z) with a darker footing and merlons on top.
+void wallX(MeshBuilder& b, float x0, float x1, float z, float height, const Vector4& stone, const Vector4& base, bool merlons) {
+    const float w = x1 - x0, cx = (x0 + x1) * 0.5f;
+    b.box(at({cx, height * 0.5f, z}), {w, height, 1.1f}, stone);
+    b.box(at({cx, 0.3f, z}), {w + 0.1f, 0.6f, 1.26f}, base);
+    b.box(at({cx, height - 0.05f, z}), {w + 0.06f, 0.14f, 1.2f}, shade(stone, 0.18f));
+    if (!merlons) return;
+    for (float x = x0 + 0.35f; x < x1 - 0.2f; x += 0.95f) b.box(at({x, height + 0.25f, z - 0.3f}), {0.55f, 0.5f, 0.45f}, stone);
+}
+
+void wallZ(MeshBuilder& b, float x, float z0, float z1, float height, const Vector4& stone, const Vector4& base) {
+    const float l = z1 - z0, cz = (z0 + z1) * 0.5f;
+    b.box(at({x, height * 0.5f, cz}), {1.0f, height, l}, stone);
+    b.box(at({x, 0.3f, cz}), {1.16f, 0.6f, l + 0.1f}, base);
+    for (float z = z0 + 0.5f; z < z1 - 0.2f; z += 0.95f) b.box(at({x, height + 0.25f, z}), {0.45f, 0.5f, 0.55f}, stone);
+}
+
+void roundTower(MeshBuilder& b, const Vector3& p, float radius, float height, const Vector4& stone, const Vector4& base,
+                const Vector4& roof) {
+    b.cylinder(at(p + Vector3(0.0f, height * 0.5f, 0.0f)), radius * 1.06f, radius, height, stone, 10);
+    b.cylinder(at(p + Vector3(0.0f, 0.35f, 0.0f)), radius * 1.14f, radius * 1.1f, 0.7f, base, 10);
+    b.cylinder(at(p + Vector3(0.0f, height + 0.2f, 0.0f)), radius * 1.2f, radius * 1.2f, 0.4f, shade(stone, 0.15f), 10);
+    b.cone(at(p + Vector3(0.0f, height + 1.35f, 0.0f)), radius * 1.3f, 1.9f, roof, 10);
+    b.box(at(p + Vector3(0.0f, height * 0.62f, -radius * 0.98f)), {0.18f, 0.6f, 0.1f}, rgb(0x1F2937));  // arrow slit
+}
+
+}  // namespace
+
 GameObject& buildCastle(World& world, Transform* parent) {
     GameObject& root = world.createObject("Castle", parent);
-    const Vector4 stone = rgb(0x9CA3AF), dark = rgb(0x6B7280), roof = rgb(0xB91C1C);
+    const Vector4 stone = rgb(0xB4ADA4), base = rgb(0x7C746B), roof = rgb(0xC0392B), wood = rgb(0x8B5A2B);
     MeshPtr walls = cached(world, "castle/walls", [&](MeshBuilder& b) {
-        b.box(at({0.0f, 1.6f, 0.0f}), {10.0f, 3.2f, 1.2f}, stone);
-        b.box(at({0.0f, 1.6f, 4.0f}), {10.0f, 3.2f, 1.2f}, dark);
-        for (float x : {-5.0f, 5.0f}) b.box(at({x, 1.6f, 2.0f}), {1.2f, 3.2f, 5.2f}, dark);
-        for (int i = 0; i < 9; ++i)  // crenellations
-            b.box(at({-4.4f + 1.1f * i, 3.45f, -0.2f}), {0.6f, 0.5f, 0.8f}, stone);
-        for (float x : {-5.6f, 5.6f}) {
-            b.cylinder(at({x, 2.3f, 0.0f}), 1.2f, 1.1f, 4.6f, stone, 10);
-            b.cone(at({x, 5.3f, 0.0f}), 1.4f, 1.6f, roof, 10);
+        // A courtyard as wide as the strip: front wall with its gate at z = 0, back wall at 10,
+        // round corner towers, two gate towers and the keep behind the back wall with the pole.
+        wallX(b, -7.0f, -1.5f, 0.0f, 3.4f, stone, base, true);
+        wallX(b, 1.5f, 7.0f, 0.0f, 3.4f, stone, base, true);
+        b.box(at({0.0f, 3.15f, 0.0f}), {3.2f, 0.5f, 1.1f}, stone);  // over the gate
+        b.box(at({0.0f, 1.45f, 0.05f}), {3.0f, 2.9f, 1.0f}, rgb(0x292524));  // the dark gateway
+        wallX(b, -7.0f, 7.0f, 10.0f, 3.0f, shade(stone, -0.06f), base, true);
+        for (float side : {-1.0f, 1.0f}) {
+            wallZ(b, side * 7.0f, 0.0f, 10.0f, 3.0f, shade(stone, -0.04f), base);
+            roundTower(b, {side * 7.2f, 0.0f, 0.0f}, 1.35f, 5.0f, stone, base, roof);
+            roundTower(b, {side * 7.2f, 0.0f, 10.0f}, 1.25f, 4.6f, stone, base, roof);
+            // Square gate towers with pyramid roofs.
+            b.box(at({side * 2.35f, 2.3f, -0.2f}), {1.5f, 4.6f, 1.6f}, stone);
+            b.box(at({side * 2.35f, 0.3f, -0.2f}), {1.62f, 0.6f, 1.72f}, base);
+            b.cone(at({side * 2.35f, 5.45f, -0.2f}, {0.0f, 45.0f, 0.0f}), 1.25f, 1.7f, roof, 4);
+            b.box(at({side * 2.35f, 3.3f, -1.02f}), {0.2f, 0.6f, 0.06f}, rgb(0x1F2937));
+            // Banners beside the gate.
+            b.box(at({side * 4.4f, 2.2f, -0.62f}), {0.9f, 1.6f, 0.05f}, rgb(0x1D4ED8));
+            b.box(at({side * 4.4f, 2.2f, -0.66f}), {0.3f, 1.0f, 0.03f}, kGold);
+            b.box(at({side * 4.4f, 3.02f, -0.64f}), {1.1f, 0.08f, 0.08f}, wood);
         }
-        b.box(at({0.0f, 1.5f, -0.62f}), {3.0f, 3.0f, 0.06f}, rgb(0x374151));  // the gate's dark arch
-        b.box(at({0.0f, 3.7f, 2.0f}), {0.14f, 4.0f, 0.14f}, rgb(0x57534E));   // flag pole
+        // The keep.
+        b.box(at({0.0f, 3.0f, 12.5f}), {5.2f, 6.0f, 4.4f}, stone);
+        b.box(at({0.0f, 0.35f, 12.5f}), {5.4f, 0.7f, 4.6f}, base);
+        b.box(at({0.0f, 6.05f, 12.5f}), {5.5f, 0.2f, 4.7f}, shade(stone, 0.18f));
+        b.cone(at({0.0f, 7.45f, 12.5f}, {0.0f, 45.0f, 0.0f}), 3.8f, 2.7f, roof, 4);
+        for (float x : {-1.4f, 0.0f, 1.4f}) b.box(at({x, 4.4f, 10.28f}), {0.45f, 0.8f, 0.06f}, rgb(0x1F2937));
+        b.box(at({0.0f, 1.2f, 10.28f}), {1.4f, 2.0f, 0.06f}, wood);
+        // Paving inside, so the taken courtyard reads as the castle's own ground.
+        b.box(at({0.0f, 0.015f, 5.0f}), {13.0f, 0.03f, 9.0f}, rgb(0xA8A097));
+        for (float x = -4.5f; x < 4.6f; x += 1.5f) b.box(at({x, 0.035f, 5.0f}), {0.06f, 0.01f, 9.0f}, rgb(0x8F877D));
+        for (float z = 1.5f; z < 9.6f; z += 1.5f) b.box(at({0.0f, 0.035f, z}), {13.0f, 0.01f, 0.06f}, rgb(0x8F877D));
+        b.box(at({0.07f, 9.2f, 12.5f}), {0.14f, 4.2f, 0.14f}, rgb(0x57534E));  // flag pole
+        b.sphere(at({0.07f, 11.35f, 12.5f}, {}, Vector3(0.24f)), kGold, 6, 4);
     });
     node(world, "Walls", root.transform(), {}, walls);
     MeshPtr gate = cached(world, "castle/gate", [&](MeshBuilder& b) {
-        b.box(at({0.0f, 1.3f, 0.0f}), {2.4f, 2.6f, 0.2f}, rgb(0x8B5A2B));
+        b.box(at({0.0f, 1.3f, 0.0f}), {2.4f, 2.6f, 0.2f}, wood);
         for (float y : {0.6f, 1.9f}) b.box(at({0.0f, y, -0.12f}), {2.5f, 0.16f, 0.06f}, rgb(0x44403C));
         for (float x : {-0.6f, 0.0f, 0.6f}) b.box(at({x, 1.3f, -0.11f}), {0.04f, 2.5f, 0.02f}, rgb(0x6B4423));
+        for (float x : {-0.9f, 0.9f})
+            for (float y : {0.6f, 1.9f}) b.sphere(at({x, y, -0.17f}, {}, Vector3(0.1f)), rgb(0xA8A29E), 5, 3);  // studs
     });
     node(world, "Gate", root.transform(), {0.0f, 0.0f, -0.75f}, gate);
     MeshPtr flag = cached(world, "castle/flag", [&](MeshBuilder& b) {
-        b.box(at({0.6f, 0.0f, 0.0f}), {1.2f, 0.7f, 0.04f}, rgb(0x2563EB));
-        b.sphere(at({0.6f, 0.0f, -0.03f}, {}, {0.3f, 0.3f, 0.02f}), kGold, 8, 4);
+        b.box(at({0.75f, 0.0f, 0.0f}), {1.5f, 0.9f, 0.05f}, rgb(0x2563EB));
+        b.box(at({1.55f, 0.0f, 0.0f}, {0.0f, 0.0f, 45.0f}), {0.45f, 0.45f, 0.05f}, rgb(0x2563EB));  // swallowtail tip
+        b.sphere(at({0.75f, 0.0f, -0.04f}, {}, {0.4f, 0.4f, 0.02f}), kGold, 8, 4);
     });
-    node(world, "Flag", root.transform(), {0.07f, 3.2f, 2.0f}, flag);
+    GameObject& banner = node(world, "Flag", root.transform(), {0.07f, 8.6f, 12.5f}, flag);
+    banner.addComponent<FlagRaise>();
     root.addComponent<BlobShadow>(0.0f).opacity = 0.0f;
     return root;
 }
@@ -740,12 +1019,30 @@ void fly(std::vector<Particle>& ps, float t, float gravity, float drag, float li
 
 }  // namespace
 
+GameObject& buildBeamSpark(World& world, Transform* parent) {
+    GameObject& root = world.createObject("BeamSpark", parent);
+    MeshPtr ball = cached(world, "fx/spark", [](MeshBuilder& b) {
+        b.sphere(at({}, {}, Vector3(0.55f)), rgb(0xE879F9), 8, 5);
+        b.sphere(at({}, {}, Vector3(0.3f)), kWhite, 6, 4);
+    });
+    GameObject& glow = node(world, "Glow", root.transform(), {}, ball);
+    MeshRenderer& r = *glow.getComponent<MeshRenderer>();
+    r.emissive = 1.0f;
+    r.colour.a = 0.9f;
+    auto& play = root.addComponent<EffectPlayer>(0.24f, true);
+    Handle<Transform> th = &glow.transform();
+    play.drive = [th](float t) {
+        if (Transform* tr = th.get()) tr->setLocalScale(Vector3(0.8f + 0.35f * std::sin(t / 0.24f * 2.0f * kPi)));
+    };
+    return root;
+}
+
 GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
     static const char* names[] = {"Confetti", "HitEffect", "PunchHitEffect", "GoldEffect", "LightningEffect",
                                   "ExplosionEffect", "TransformEffect", "MeteorEffect", "TargetEffect"};
     GameObject& root = world.createObject(names[static_cast<int>(kind)], parent);
     Transform& rt = root.transform();
-    MeshPtr ball = cached(world, "fx/ball", [](MeshBuilder& b) { b.sphere(at({}), kWhite, 8, 5); });
+    MeshPtr ball = cached(world, "fx/ball", [](MeshBuilder& b) { b.sphere(at({}), kWhite, 12, 7); });
     switch (kind) {
     case EffectKind::Confetti: {
         MeshPtr chip = cached(world, "fx/chip", [](MeshBuilder& b) { b.box(at({}), {0.18f, 0.02f, 0.12f}, kWhite); });
@@ -764,11 +1061,26 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                  : std::vector<Vector4>{rgb(0xFFFFFF), rgb(0xFDE68A), rgb(0xFACC15)},
             puff ? 1.6f : 4.0f, 0.3f, puff ? 5u : 9u));
         for (Particle& p : *ps) {
-            p.size *= puff ? 0.5f : 0.16f;
+            p.size *= puff ? 0.5f : 0.26f;
             p.r.get()->emissive = puff ? 0.4f : 1.0f;
         }
+        // A hit also flashes: one bright ball that swells and fades, seen even inside a crowd.
+        Handle<MeshRenderer> flash;
+        if (!puff) {
+            GameObject& f = node(world, "Flash", rt, {0.0f, 0.5f, 0.0f}, ball);
+            MeshRenderer& fr = *f.getComponent<MeshRenderer>();
+            fr.emissive = 1.0f;
+            fr.colour = rgb(0xFEF9C3);
+            flash = &fr;
+        }
         auto& play = root.addComponent<EffectPlayer>(puff ? 0.8f : 0.35f, false);
-        play.drive = [ps, puff](float t) {
+        play.drive = [ps, puff, flash](float t) {
+            if (MeshRenderer* f = flash.get()) {
+                const float k = std::clamp(t / 0.22f, 0.0f, 1.0f);
+                f->transform().setLocalScale(Vector3(0.3f + 1.0f * k));
+                f->colour.a = 0.9f * (1.0f - k);
+                f->visible = k < 1.0f;
+            }
             fly(*ps, t, puff ? -0.5f : 2.0f, puff ? 3.0f : 4.0f, puff ? 0.8f : 0.35f, !puff);
             if (puff)  // smoke swells as it fades
                 for (Particle& p : *ps)
@@ -779,11 +1091,11 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
     case EffectKind::PunchHit:
     case EffectKind::Target: {
         const bool target = kind == EffectKind::Target;
-        MeshPtr ring = cached(world, "fx/ring", [](MeshBuilder& b) { b.torus(at({}), 1.0f, 0.08f, kWhite, 24, 4); });
+        MeshPtr ring = cached(world, "fx/ring", [](MeshBuilder& b) { b.torus(at({}), 1.0f, 0.12f, kWhite, 24, 4); });
         GameObject& r = node(world, "Ring", rt, {0.0f, 0.05f, 0.0f}, ring);
         MeshRenderer& mr = *r.getComponent<MeshRenderer>();
         mr.emissive = 1.0f;
-        mr.colour = target ? rgb(0xFDE047) : rgb(0xFEF3C7);
+        mr.colour = target ? rgb(0xFDE047) : rgb(0xFFF7D6);
         if (target) {
             MeshPtr dot = cached(world, "fx/dot", [](MeshBuilder& b) { b.cylinder(at({}), 0.18f, 0.18f, 0.03f, kWhite, 12); });
             node(world, "Dot", rt, {0.0f, 0.04f, 0.0f}, dot).getComponent<MeshRenderer>()->emissive = 1.0f;
@@ -836,7 +1148,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
             LineRenderer& l = seg.addComponent<LineRenderer>();
             l.useWorldSpace = false;
             l.setPositions(p, q);
-            l.startWidth = l.endWidth = 0.35f;
+            l.startWidth = l.endWidth = 0.45f;
             l.startColour = l.endColour = Vector4(0.55f, 0.9f, 1.0f, 1.0f);
             segs.push_back(&l);
             p = q;
@@ -862,18 +1174,32 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
         GameObject& fire = node(world, "Fireball", rt, {0.0f, 0.6f, 0.0f}, ball);
         MeshRenderer& fr = *fire.getComponent<MeshRenderer>();
         fr.emissive = 0.9f;
+        GameObject& core = node(world, "Core", rt, {0.0f, 0.6f, 0.0f}, ball);
+        MeshRenderer& cr = *core.getComponent<MeshRenderer>();
+        cr.emissive = 1.0f;
         auto smoke = std::make_shared<std::vector<Particle>>(
-            spray(world, rt, "Smoke", 10, ball, {rgb(0x6B7280), rgb(0x4B5563), rgb(0x9CA3AF)}, 1.5f, 0.8f, 13));
-        for (Particle& p : *smoke) p.size *= 0.7f;
+            spray(world, rt, "Smoke", 12, ball, {rgb(0xA8A29E), rgb(0xD6D3D1), rgb(0xE7E5E4)}, 2.8f, 0.9f, 13));
+        // Pale and spread out: a dark clump of smoke in the middle would read as a boulder.
+        for (Particle& p : *smoke) {
+            p.size *= 0.75f;
+            p.r.get()->emissive = 0.3f;
+        }
         auto& play = root.addComponent<EffectPlayer>(1.2f, false);
-        Handle<MeshRenderer> fh = &fr;
-        play.drive = [fh, smoke](float t) {
+        Handle<MeshRenderer> fh = &fr, ch = &cr;
+        play.drive = [fh, ch, smoke](float t) {
             if (MeshRenderer* f = fh.get()) {
-                const float k = std::clamp(t / 0.5f, 0.0f, 1.0f);
-                f->transform().setLocalScale(Vector3(0.4f + 2.6f * k));
-                f->colour = glm::mix(rgb(0xFFF3B0), rgb(0xF97316), k);
-                f->colour.a = 1.0f - k;
+                const float k = std::clamp(t / 0.55f, 0.0f, 1.0f);
+                f->transform().setLocalScale(Vector3(0.6f + 2.8f * (1.0f - (1.0f - k) * (1.0f - k))));
+                f->colour = glm::mix(rgb(0xFDBA74), rgb(0xEA580C), k);
+                f->colour.a = 0.95f * (1.0f - k * k);
                 f->visible = k < 1.0f;
+            }
+            if (MeshRenderer* c = ch.get()) {  // the white-hot heart burns out first
+                const float k = std::clamp(t / 0.3f, 0.0f, 1.0f);
+                c->transform().setLocalScale(Vector3(0.5f + 1.4f * k));
+                c->colour = glm::mix(rgb(0xFFFFFF), rgb(0xFDE047), k);
+                c->colour.a = 1.0f - k;
+                c->visible = k < 1.0f;
             }
             fly(*smoke, std::max(0.0f, t - 0.2f), -0.8f, 2.0f, 1.0f, false);
         };
@@ -883,6 +1209,11 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
         MeshPtr rock = cached(world, "fx/rock", [](MeshBuilder& b) { b.sphere(at({}, {20, 30, 0}), rgb(0x7C2D12), 6, 4); });
         GameObject& m = node(world, "Rock", rt, {}, rock);
         m.getComponent<MeshRenderer>()->tint = Vector4(1.0f, 0.5f, 0.1f, 0.35f);
+        GameObject& blaze = node(world, "Blaze", m.transform(), {}, ball);  // the burning shell round the rock
+        MeshRenderer& br = *blaze.getComponent<MeshRenderer>();
+        br.emissive = 1.0f;
+        br.colour = Vector4(1.0f, 0.6f, 0.15f, 0.55f);
+        blaze.transform().setLocalScale(Vector3(1.5f));
         GameObject& trailGo = world.createObject("Trail", &rt);
         LineRenderer& trail = trailGo.addComponent<LineRenderer>();
         trail.useWorldSpace = false;

@@ -39,11 +39,14 @@ Model buildBossModel(World& world, BossKind kind, Transform* parent = nullptr);
 /// the theme's sky (set on the world's render settings when the theme is enabled).
 GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent = nullptr, float length = 160.0f,
                        float stageLength = 16.0f);
-/// Walls with crenellations and two towers; children "Gate" (wooden) and "Flag" (on its pole,
-/// lowered; raise it by moving it up by up to 2.2 units).
+/// A walled courtyard 14 wide and 10 deep behind its gate (z = 0), towers and a keep behind it;
+/// children "Gate" (wooden) and "Flag" (the banner at the foot of the keep's pole; each time it
+/// is enabled it runs 2.2 units up the pole).
 GameObject& buildCastle(World& world, Transform* parent = nullptr);
 /// A glass tube with a glowing potion, 0.35 units long along +z.
 GameObject& buildTestTube(World& world, Transform* parent = nullptr);
+/// A glowing ball with a white core where a beam lands; it flickers while shown.
+GameObject& buildBeamSpark(World& world, Transform* parent = nullptr);
 /// Plays once each time it is enabled (the target marker loops). The gold effect has a child
 /// "Text" with a TextRenderer whose text the game sets ("+25$").
 GameObject& buildEffect(World& world, EffectKind kind, Transform* parent = nullptr);

@@ -2,6 +2,9 @@
 // rank, meshes are shared between instances, and the rig poses parts from the animation state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <set>
 
 #include "engine/anim/Animator.h"
@@ -110,6 +113,27 @@ TEST(Models, SceneryCastleTubeAndEffectsBuild) {
         buildEffect(world, k);
     for (int i = 0; i < 120; ++i) world.tick(kFrame);  // every effect plays through without a fault
     EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+// The battle fills the strip (|x| < 6.5): only flat details may lie on it, and the scenery
+// beside it covers the screen's edges at the top of the stage view.
+TEST(Models, ThemeSceneryStaysOffTheFightingStrip) {
+    for (ThemeKind kind : {ThemeKind::Forest, ThemeKind::Desert, ThemeKind::Snow}) {
+        World world;
+        GameObject& theme = buildTheme(world, kind);
+        const MeshRenderer* scenery = nullptr;
+        for (MeshRenderer* r : theme.getComponentsInChildren<MeshRenderer>())
+            if (r->gameObject().name() == "Scenery") scenery = r;
+        ASSERT_NE(scenery, nullptr);
+        float tallestOnStrip = 0.0f;
+        int tallBeside = 0;
+        for (const Vector3& p : scenery->mesh->positions) {
+            if (std::abs(p.x) < 6.5f) tallestOnStrip = std::max(tallestOnStrip, p.y);
+            if (std::abs(p.x) > 7.0f && std::abs(p.x) < 10.0f && p.y > 0.5f) ++tallBeside;
+        }
+        EXPECT_LT(tallestOnStrip, 0.3f) << "theme " << static_cast<int>(kind);
+        EXPECT_GT(tallBeside, 100) << "theme " << static_cast<int>(kind) << ": bare beside the strip";
+    }
 }
 
 TEST(ModelRigPose, StatesMoveTheRightParts) {

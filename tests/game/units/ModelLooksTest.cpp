@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/models/ModelRig.h"
 #include "engine/scene/Templates.h"
@@ -120,8 +121,41 @@ TEST(ModelLooksCastle, WoodenGateOnTheGateVolumeAndBannerUnderTheFlag) {
     ASSERT_NE(mesh, nullptr);
     flag->setActive(false);
     EXPECT_FALSE(mesh->drawable());
-    flag->setActive(true);
-    EXPECT_TRUE(mesh->drawable());
+    world.tick(1.0f / 60.0f);  // the castle's first step hides its flag
+    // Shown, the banner runs up its pole; shown again after a reuse it starts from the bottom.
+    const float lowered = banner->transform().position().y;
+    for (int round = 0; round < 2; ++round) {
+        flag->setActive(true);
+        EXPECT_TRUE(mesh->drawable());
+        world.tick(1.0f / 60.0f);
+        EXPECT_NEAR(banner->transform().position().y, lowered, 0.1f) << "round " << round;
+        for (int i = 0; i < 150; ++i) world.tick(1.0f / 60.0f);
+        EXPECT_NEAR(banner->transform().position().y, lowered + 2.2f, 0.01f) << "round " << round;
+        flag->setActive(false);
+    }
+}
+
+// Health bars hang on units that turn to face their targets; in a window they stay square to
+// the camera so the number reads.
+TEST(ModelLooksHealthBar, StaysSquareToTheCameraWhileTheUnitTurns) {
+    engine::WorldConfig config;
+    config.headless = false;
+    engine::World world(config);
+    RegisterUnitTemplates(world);
+    engine::GameObject& cam = world.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<engine::Camera>();
+    cam.transform().setEulerAngles(engine::Vector3(43.5f, 0.0f, 0.0f));
+    engine::GameObject* unit = world.templates().instantiate("Prefab_EnemySideActor");
+    ASSERT_NE(unit, nullptr);
+    engine::GameObject* bar = ChildNamed(*unit, "HealthBar");
+    ASSERT_NE(bar, nullptr);
+    for (float yaw : {0.0f, 90.0f, 200.0f}) {
+        unit->transform().setEulerAngles(engine::Vector3(0.0f, yaw, 0.0f));
+        world.tick(1.0f / 60.0f);
+        const float same = std::abs(glm::dot(bar->transform().rotation(), cam.transform().rotation()));
+        EXPECT_NEAR(same, 1.0f, 1e-4f) << "unit turned " << yaw;
+    }
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ void LevelSpawner::BuildMap(const LevelData& level) {
             if (!enemy) {
                 w.log().error("LevelSpawner: stage " + std::to_string(s) + " boss " +
                               std::string(EnumPrefabName(b.enumPrefab)) + " is not an enemy template; skipped.");
+                if (obj) pool->RemoveObject(obj);  // nothing half-built stays on the field
                 continue;
             }
             obj->transform().setLocalPosition(b.position);

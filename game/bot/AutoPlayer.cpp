@@ -106,6 +106,14 @@ AutoPlayer& AttachAutoPlayer(engine::World& world, AutoplayOptions options) {
     return go.addComponent<AutoPlayer>(options);
 }
 
+template <class T>
+T* AutoPlayer::Find(engine::Handle<T>& slot, bool includeInactive) {
+    if (T* t = slot.get()) return t;
+    T* t = world().findObjectOfType<T>(includeInactive);
+    if (t) slot = engine::Handle<T>(t);
+    return t;
+}
+
 // --- pointer steps -----------------------------------------------------------------------------
 
 void AutoPlayer::Wait(int frames, std::function<bool()> until) {
@@ -192,8 +200,8 @@ void AutoPlayer::onUpdate() {
 
 void AutoPlayer::ObserveMatch() {
     engine::World& w = world();
-    MatchManager* m = w.findObjectOfType<MatchManager>();
-    if (m && m != match_.get()) {
+    MatchManager* m = match_.get();
+    if (!m && (m = w.findObjectOfType<MatchManager>())) {
         // A freshly loaded gameplay scene: a new attempt begins.
         match_ = engine::Handle<MatchManager>(m);
         matchStarted_ = false;
@@ -209,40 +217,66 @@ void AutoPlayer::ObserveMatch() {
     if (m->IsEndGame) {
         decided_ = true;
         current_.fightTime = m->timer;
-        int alive = 0;
-        if (ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>())
-            if (PlayerSideManager* army = spawner->playerSideManager)
-                for (const auto& h : army->playerSides)
-                    if (!BaseActor::IsGoneOrDead(h.get())) ++alive;
+        const int alive = AliveUnits();
         current_.unitsLeft = alive;
         current_.won = alive > 0;
         pendingResult_ = true;
     } else if (m->hasStartMatch && m->timer > options_.matchTimeout) {
-        // A fight that never ends: retry as a player would.
-        UIManager* ui = w.findObjectOfType<UIManager>(true);
-        if (UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay)) {
-            decided_ = true;
-            current_.fightTime = m->timer;
-            current_.won = false;
-            current_.timedOut = true;
-            pendingResult_ = true;
-            if (!PressNamed(hud->gameObject(), "RetryButton"))
-                if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
-        }
+        // A fight that never ends (units that cannot reach each other): give up on it.
+        current_.fightTime = m->timer;
+        GiveUp();
     }
 }
 
+int AutoPlayer::AliveUnits() {
+    int alive = 0;
+    if (ActorSpawner* spawner = Find(spawner_, false))
+        if (PlayerSideManager* army = spawner->playerSideManager)
+            for (const auto& h : army->playerSides)
+                if (!BaseActor::IsGoneOrDead(h.get())) ++alive;
+    return alive;
+}
+
+void AutoPlayer::GiveUp() {
+    engine::World& w = world();
+    UIManager* ui = Find(ui_, true);
+    UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay);
+    if (!hud) return;
+    decided_ = true;
+    current_.won = false;
+    current_.timedOut = true;
+    current_.unitsLeft = AliveUnits();
+    pendingResult_ = true;
+    if (options_.skipAfterLosses > 0 && lossesHere_ + 1 >= options_.skipAfterLosses) {
+        // Stuck for good: what the developer panel's level jump does, as a tester would.
+        skipRequested_ = true;
+        Find(data_, true)->playerData.level += 1;
+        ActorSpawner::Instance(w)->DespawnAllMatch();
+        LevelSpawner::Instance(w)->DespawnTheme();
+        if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+        ui->CloseUI(UIID::UICGamePlay);
+        Wait(30);
+        return;
+    }
+    if (!PressNamed(hud->gameObject(), "RetryButton"))
+        if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
+}
+
 bool AutoPlayer::HandleAdOverlay() {
-    for (engine::Button* b : world().findObjectsOfType<engine::Button>()) {
-        engine::GameObject& obj = b->gameObject();
-        if (obj.name() != "CloseButton") continue;
-        engine::Transform* parent = obj.transform().parent();
-        if (!parent) continue;
-        const std::string& root = parent->gameObject().name();
-        if (root.size() < 3 || root.compare(root.size() - 3, 3, " ad") != 0) continue;
+    engine::World& w = world();
+    // Listing the roots walks every object: look a few times a second, as an eye would.
+    if (++overlayLook_ % 10 != 0) return false;
+    // Full-screen ads stand above every scene: roots of the scene that survives loads.
+    for (engine::GameObject* overlay : w.rootObjects(w.persistentScene())) {
+        const std::string& root = overlay->name();
+        if (!overlay->activeInHierarchy() || root.size() < 3 || root.compare(root.size() - 3, 3, " ad") != 0) continue;
+        engine::GameObject* close = FindNamed(*overlay, "CloseButton");
+        engine::Button* b = close ? close->getComponent<engine::Button>() : nullptr;
+        if (!b) continue;
+        engine::GameObject& obj = *close;
         // A rewarded video is watched to its end, the others closed as soon as they let us.
         if (root.find("rewarded") != std::string::npos) {
-            engine::GameObject* countdown = FindNamed(parent->gameObject(), "Countdown");
+            engine::GameObject* countdown = FindNamed(*overlay, "Countdown");
             auto* text = countdown ? countdown->getComponent<engine::Text>() : nullptr;
             if (!text || text->text() != "Reward granted") return true;
         }
@@ -257,7 +291,7 @@ bool AutoPlayer::HandleAdOverlay() {
 
 bool AutoPlayer::HandleVictory() {
     engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICVictory);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -273,7 +307,7 @@ bool AutoPlayer::HandleVictory() {
     if (FindNamed(root, "NoThankButton")) return true;  // shown a little later
     // Path used while the win screen has no buttons: what its decline does — advance the level,
     // pay the base amount, reload.
-    DataManager* data = w.findObjectOfType<DataManager>(true);
+    DataManager* data = Find(data_, true);
     data->playerData.level += 1;
     data->ChangeGold(data->playerData.level % 10 == 0 ? 500 : 50);
     LevelSpawner::Instance(w)->DespawnTheme();
@@ -285,7 +319,7 @@ bool AutoPlayer::HandleVictory() {
 
 bool AutoPlayer::HandleFail() {
     engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICFail);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -307,7 +341,7 @@ bool AutoPlayer::HandleFail() {
     if (FindNamed(root, "NoThankButton")) return true;
     // Path used while the fail screen has no buttons: what its retry (or a granted skip) does.
     if (skip) {
-        w.findObjectOfType<DataManager>(true)->playerData.level += 1;
+        Find(data_, true)->playerData.level += 1;
         skipRequested_ = true;
     }
     LevelSpawner::Instance(w)->DespawnTheme();
@@ -320,8 +354,7 @@ bool AutoPlayer::HandleFail() {
 // --- the HUD -----------------------------------------------------------------------------------
 
 bool AutoPlayer::HandleHud() {
-    engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
     if (!screen || !match_.get()) return false;
     engine::GameObject& hud = screen->gameObject();
@@ -350,7 +383,7 @@ bool AutoPlayer::HandleHud() {
 
 bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     engine::World& w = world();
-    DataManager* data = w.findObjectOfType<DataManager>(true);
+    DataManager* data = Find(data_, true);
     PlayerData& record = data->playerData;
     if (!startPanelSeen_) {
         startPanelSeen_ = true;
@@ -366,7 +399,7 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
             record.level = options_.firstLevel;
             ActorSpawner::Instance(w)->DespawnAllMatch();
             LevelSpawner::Instance(w)->DespawnTheme();
-            UIManager* ui = w.findObjectOfType<UIManager>(true);
+            UIManager* ui = Find(ui_, true);
             if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
             ui->CloseUI(UIID::UICGamePlay);
             Wait(30);
@@ -384,7 +417,7 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     if (upgradePressed_ && record.gold == goldBeforePress_) upgradesDone_ = true;  // the press bought nothing
     upgradePressed_ = false;
     if (options_.buyUpgrades && !upgradesDone_) {
-        auto* canvas = dynamic_cast<GamePlayCanvas*>(w.findObjectOfType<UIManager>(true)->FindUI(UIID::UICGamePlay));
+        auto* canvas = dynamic_cast<GamePlayCanvas*>(Find(ui_, true)->FindUI(UIID::UICGamePlay));
         const int incomeCost = FallbackUpgradeCost(record.incomeLevel);
         const int powerCost = FallbackUpgradeCost(record.powerLevel);
         const int choice = ChooseUpgrade(record.gold, incomeCost, powerCost);
@@ -402,7 +435,7 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
                 if (choice == 1) {
                     ++record.incomeLevel;
                 } else {
-                    if (ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>())
+                    if (ActorSpawner* spawner = Find(spawner_, false))
                         if (spawner->playerSideManager)
                             spawner->playerSideManager->UpgradeAll(Constant::ADDED_HEALTH, record.powerLevel > 10 ? 1 : 0);
                     ++record.powerLevel;
@@ -456,7 +489,7 @@ void AutoPlayer::Finish() {
 
 bool AutoPlayer::PlayNextCard() {
     engine::World& w = world();
-    CardManager* cards = w.findObjectOfType<CardManager>();
+    CardManager* cards = Find(cards_, false);
     CardAlignment* hand = cards ? cards->cardAlignment : nullptr;
     MatchManager* m = match_.get();
     if (!hand || !m || m->IsEndGame) return false;
@@ -479,15 +512,7 @@ bool AutoPlayer::PlayNextCard() {
     if (tryingCard_.get() == card) {
         if (++cardFailures_ > 12) {
             // No place takes this card (say, only sheep left for a colour card): start over.
-            UIManager* ui = w.findObjectOfType<UIManager>(true);
-            if (UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay)) {
-                decided_ = true;
-                current_.won = false;
-                current_.timedOut = true;
-                pendingResult_ = true;
-                if (!PressNamed(hud->gameObject(), "RetryButton"))
-                    if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
-            }
+            GiveUp();
             return true;
         }
     } else {
@@ -498,7 +523,7 @@ bool AutoPlayer::PlayNextCard() {
     current_.cardsUsed += 1;  // taken back below if the card stays in the hand
     engine::Handle<BaseCard> dragged(card);
     Call([this, dragged]() {
-        CardManager* cm = world().findObjectOfType<CardManager>();
+        CardManager* cm = Find(cards_, false);
         CardAlignment* h = cm ? cm->cardAlignment : nullptr;
         if (h && dragged.get() && h->GetCardIndex(dragged.get()) >= 0) current_.cardsUsed -= 1;
     });
@@ -509,8 +534,8 @@ void AutoPlayer::DragCard(BaseCard& card) {
     engine::World& w = world();
     const auto from = ScreenCentre(card.gameObject());
     engine::Camera* cam = engine::Camera::main(w);
-    RangeController* range = w.findObjectOfType<RangeController>();
-    ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>();
+    RangeController* range = Find(range_, false);
+    ActorSpawner* spawner = Find(spawner_, false);
     MatchManager* m = match_.get();
     if (!from || !cam || !range || !spawner || !m) {
         Wait(10);
@@ -583,8 +608,8 @@ void AutoPlayer::DragCard(BaseCard& card) {
 
 std::string FormatLevelResult(const LevelResult& r) {
     char line[200];
-    const char* outcome = r.won ? "won " : (r.timedOut ? "timeout" : (r.skipped ? "lost, skipped" : "lost"));
-    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-7s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
+    const char* outcome = r.won ? "won " : (r.timedOut ? (r.skipped ? "stuck, skipped" : "stuck") : (r.skipped ? "lost, skipped" : "lost"));
+    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-14s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
                   r.level, r.level + 1, r.attempt, outcome, static_cast<double>(r.fightTime), r.goldEarned, r.goldTotal,
                   r.unitsLeft, r.cardsUsed);
     return line;

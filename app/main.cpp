@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BalanceCommand.h"
+#include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
 #include "engine/log/Log.h"
@@ -24,6 +25,9 @@
 
 int main(int argc, char** argv) {
     const std::string program = "hexhorde";
+    // Subcommands (tools) come first and take their own arguments.
+    if (argc > 1 && std::string(argv[1]) == "validate-content")
+        return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "balance")
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
@@ -67,6 +71,9 @@ int main(int argc, char** argv) {
                      line->contentDir.c_str(), program.c_str());
         return 2;
     }
+
+    // Broken content would only fail later, mid-match: refuse to start instead.
+    if (!ContentIsValid(line->contentDir, stderr)) return 1;
 
     engine::WorldConfig config;
     config.dataDir = dataDir;

@@ -72,6 +72,13 @@ void LevelSpawner::BuildMap(const LevelData& level) {
         for (const ObjectMapData& p : stage.playerSides) spawner->SpawnPlayerSideActor(p.enumPrefab, p.position);
         for (const ObjectMapData& e : stage.enemySides) spawner->SpawnEnemySideActor(e.enumPrefab, e.position, s, false);
         for (const EnemyMapData& b : stage.boss) {
+            // A strong enemy of an ordinary kind is a look on an enemy shell, not a template of its
+            // own: it takes the shell path with the entry's attributes.
+            if (!IsBoss(b.enumPrefab)) {
+                spawner->SpawnEnemySideActor(b.enumPrefab, b.position, s, b.health, b.attackSpeed, b.attackRange,
+                                             b.damage);
+                continue;
+            }
             engine::GameObject* obj = pool->SpawnOnParent(b.enumPrefab, enemies->enemyContainer);
             EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
             if (!enemy) {

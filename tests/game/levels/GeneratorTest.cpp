@@ -240,3 +240,19 @@ TEST(GeneratedLevel, BossLevelsBringTheirBossGrown) {
         EXPECT_TRUE(cards == 5 || cards == 6) << cards;
     }
 }
+
+// An authored level's strong enemy of an ordinary kind (stored level 3) stands with its stage,
+// with the entry's attributes, not refused as a missing template.
+TEST(AuthoredLevel, StrongEnemyOfAnOrdinaryKindJoinsItsStage) {
+    Generated g(3);
+    const LevelData& level = DataManager::Instance(g.w)->levels.at(3);
+    ASSERT_FALSE(level.stages[0].boss.empty());
+    const EnemyMapData& strong = level.stages[0].boss[0];
+    EXPECT_EQ(g.enemies().CheckEnemyCount(0),
+              static_cast<int>(level.stages[0].enemySides.size() + level.stages[0].boss.size()));
+    int found = 0;
+    for (auto& e : g.enemies().enemyByState[0])
+        if (EnemySide* s = e.get(); s && s->health == strong.health && s->damage == strong.damage) ++found;
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(g.w.log().errorCount(), 0u);
+}

@@ -1,0 +1,558 @@
+#include "game/content/ContentValidator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+
+#include "engine/audio/Synth.h"
+#include "engine/json/Json.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "engine/scene/World.h"
+#include "engine/ui/art/Art.h"
+#include "game/Game.h"
+#include "game/core/Catalogue.h"
+#include "game/core/DataManager.h"
+#include "game/core/JsonVector.h"
+#include "game/framework/FrameworkContent.h"
+#include "game/framework/NLXSettingConfig.h"
+#include "game/levels/LevelData.h"
+#include "game/levels/LineUps.h"
+#include "game/ui/SoundManager.h"
+#include "game/units/ActorData.h"
+
+namespace fs = std::filesystem;
+using engine::Vector3;
+
+namespace {
+
+// --- the files' top-level records ----------------------------------------------------------------
+
+struct UnitTablesFile {
+    std::vector<ActorTypeData> actors;
+};
+HEXHORDE_JSON_RECORD(UnitTablesFile, actors)
+
+struct BossTableFile {
+    ActorTypeData boss;
+};
+HEXHORDE_JSON_RECORD(BossTableFile, boss)
+
+struct FormationFile {
+    std::vector<Vector3> places;
+};
+HEXHORDE_JSON_RECORD(FormationFile, places)
+
+struct FirstLoadingFile {
+    std::string sceneName = "Startup";
+    float fakeLoadingTime = 7.0f;
+    std::optional<float> developmentLoadingTime;
+};
+HEXHORDE_JSON_RECORD(FirstLoadingFile, sceneName, fakeLoadingTime, developmentLoadingTime)
+
+// --- geometry the code fixes -----------------------------------------------------------------------
+
+constexpr Vector3 kFormationParent{0.0f, 0.0f, -2.0f};  // the formation's parent at stage 0
+constexpr Vector3 kCastleAt{0.0f, 0.0f, 49.5f};         // the pool shifts it to 49
+constexpr EnumPrefab kBossOrder[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab::Prefab_Boss_Vesk,
+                                     EnumPrefab::Prefab_Boss_Pellow};
+constexpr int kLevelCount = Constant::TOTAL_LEVEL;
+
+bool Near(Vector3 a, Vector3 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+}
+
+std::string Name(EnumPrefab id) { return std::string(EnumPrefabName(id)); }
+std::string Index(const std::string& list, std::size_t i) { return list + "[" + std::to_string(i) + "]"; }
+int Raw(EnumPrefab id) { return static_cast<int>(id); }
+
+bool InRange(EnumPrefab id, EnumPrefab first, EnumPrefab last) { return Raw(id) >= Raw(first) && Raw(id) <= Raw(last); }
+bool IsCard(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_Multiple_Card, EnumPrefab::Prefab_Upgrade_Card); }
+bool IsColourModel(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_RedMonster_3); }
+bool IsEnemyModel(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_Enemy_Type_0, EnumPrefab::Prefab_Enemy_Type_19); }
+
+std::string LevelFileName(int stored) {
+    return (stored < 10 ? "levels/level_0" : "levels/level_") + std::to_string(stored) + ".json";
+}
+
+/// What the code expects to find: the templates, scenes and clips the game registers.
+struct GameSurface {
+    std::set<std::string> templates;
+    std::set<std::string> scenes;
+    std::vector<std::string> clips;
+};
+
+GameSurface ProbeGame(const std::string& root) {
+    engine::WorldConfig config;
+    config.contentDir = root;
+    engine::World scratch(config);
+    RegisterGame(scratch);
+    GameSurface surface;
+    for (int v = 0; v < kEnumPrefabCount; ++v) {
+        const std::string key = Name(static_cast<EnumPrefab>(v));
+        if (scratch.templates().has(key)) surface.templates.insert(key);
+    }
+    for (const char* scene : {"FirstLoading", "Startup", "GamePlay"})
+        if (scratch.scenes().isRegistered(scene)) surface.scenes.insert(scene);
+    // The clips the sound manager plays, read from a live one so a renamed clip cannot drift.
+    const SoundManager& sound = scratch.createObject("SoundProbe").addComponent<SoundManager>();
+    for (const SoundInfor* info :
+         {&sound.InGameBg1, &sound.InGameBg2, &sound.InGameBattle, &sound.MeleeAtkSFX, &sound.LazerSFX,
+          &sound.RangerSFX, &sound.ThunderSFX, &sound.MeteorSFX, &sound.SheepSFX, &sound.Card_Use_Fail,
+          &sound.CoinSFX, &sound.Lose_SFX, &sound.Win_SFX, &sound.Reward_SFX, &sound.YeahSFX, &sound.Upgrade_SFX,
+          &sound.UI_Click})
+        if (!info->Clip.empty()) surface.clips.push_back(info->Clip);
+    return surface;
+}
+
+class Validator {
+public:
+    explicit Validator(std::string root) : root_(std::move(root)), game_(ProbeGame(root_)) {}
+
+    ContentReport Run() {
+        CheckActors();
+        CheckBosses();
+        CheckFormation();
+        CheckLevels();
+        CheckLineUps();
+        CheckSounds();
+        CheckFramework();
+        CheckTheRest();
+        return std::move(report_);
+    }
+
+private:
+    // --- reporting ----------------------------------------------------------------------------
+
+    void Add(const std::string& file, const std::string& field, const std::string& message) {
+        report_.problems.push_back({file, field, message});
+    }
+    /// Takes a "field: problem" text apart.
+    void AddSplit(const std::string& file, const std::string& text) {
+        const std::size_t cut = text.find(": ");
+        if (cut == std::string::npos)
+            Add(file, "(root)", text);
+        else
+            Add(file, text.substr(0, cut), text.substr(cut + 2));
+    }
+
+    // --- reading --------------------------------------------------------------------------------
+
+    std::optional<engine::Json> Parse(const std::string& rel) {
+        handled_.insert(rel);
+        const std::string file = root_ + "/" + rel;
+        std::string error;
+        std::optional<engine::Json> json = engine::loadJsonFile(file, error);
+        if (!json) {
+            if (error.rfind(file + ": ", 0) == 0) error.erase(0, file.size() + 2);
+            if (!fs::exists(file)) error = "(file): missing";
+            AddSplit(rel, error);
+            return std::nullopt;
+        }
+        ++report_.filesChecked;
+        return json;
+    }
+
+    /// Reads `rel` into `record`; false (with its problem) when unreadable or of the wrong shape.
+    template <class T>
+    bool Load(const std::string& rel, T& record) {
+        std::optional<engine::Json> json = Parse(rel);
+        if (!json) return false;
+        std::string error;
+        if (!engine::fromJsonValue(*json, record, error)) {
+            AddSplit(rel, error);
+            return false;
+        }
+        return true;
+    }
+
+    /// An identifier read from content is only a number: it must name a template the code
+    /// registers, and one of the kind this field takes.
+    bool CheckPrefab(const std::string& file, const std::string& field, EnumPrefab id,
+                     const std::function<bool(EnumPrefab)>& allowed, const char* kind) {
+        if (!IsValidPrefab(id)) {
+            Add(file, field, std::to_string(Raw(id)) + " is not an object template identifier (0..62)");
+            return false;
+        }
+        if (!game_.templates.count(Name(id))) {
+            Add(file, field, Name(id) + " has no template");
+            return false;
+        }
+        if (allowed && !allowed(id)) {
+            Add(file, field, Name(id) + " is not " + kind);
+            return false;
+        }
+        return true;
+    }
+
+    void CheckTable(const std::string& file, const std::string& at, const ActorTypeData& table) {
+        for (std::size_t t = 0; t < table.actorEvolutionType.size(); ++t)
+            CheckPrefab(file, Index(at + ".actorEvolutionType", t) + ".id", table.actorEvolutionType[t].id, nullptr, "");
+    }
+
+    // --- unit tables ----------------------------------------------------------------------------
+
+    void CheckActors() {
+        const std::string rel = "units/actors.json";
+        UnitTablesFile units;
+        if (!Load(rel, units)) return;
+        for (std::size_t i = 0; i < units.actors.size(); ++i) CheckTable(rel, Index("actors", i), units.actors[i]);
+        for (const std::string& p : DataManager::ValidateActors(units.actors)) AddSplit(rel, p);
+    }
+
+    void CheckBosses() {
+        const std::string rel = "units/bosses.json";
+        BossTableFile file;
+        if (!Load(rel, file)) return;
+        CheckTable(rel, "boss", file.boss);
+        const std::vector<std::string> order = DataManager::ValidateBosses(file.boss);
+        for (const std::string& p : order) AddSplit(rel, p);
+        for (std::size_t k = 0; k < file.boss.actorEvolutionType.size(); ++k) {
+            const ActorData& b = file.boss.actorEvolutionType[k];
+            const std::string at = Index("boss.actorEvolutionType", k);
+            if (b.health < 1) Add(rel, at + ".health", "must be at least 1");
+            if (!(b.attackSpeed > 0.0f)) Add(rel, at + ".attackSpeed", "must be above 0 (seconds between blows)");
+        }
+        if (order.empty()) bosses_ = std::move(file.boss);
+    }
+
+    void CheckFormation() {
+        const std::string rel = "units/formation.json";
+        FormationFile formation;
+        if (!Load(rel, formation)) return;
+        if (formation.places.size() < static_cast<std::size_t>(Constant::MAX_PLAYER_SIDE))
+            Add(rel, "places",
+                std::to_string(formation.places.size()) + " places, at least " +
+                    std::to_string(Constant::MAX_PLAYER_SIDE) + " needed (the largest army)");
+        for (std::size_t i = 0; i < formation.places.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (Near(formation.places[i], formation.places[j])) {
+                    Add(rel, Index("places", i), "the same place as places[" + std::to_string(j) + "]");
+                    break;
+                }
+        places_ = std::move(formation.places);
+    }
+
+    /// Index of the formation place a stage-0 point stands on, or -1 (and -2 with no formation).
+    int PlaceAt(Vector3 point) const {
+        if (places_.empty()) return -2;
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            if (Near(places_[i] + kFormationParent, point)) return static_cast<int>(i);
+        return -1;
+    }
+
+    /// A player unit must stand on a formation place nobody else holds: the army reserves it.
+    void CheckOnFreePlace(const std::string& file, const std::string& field, Vector3 point, std::set<int>& taken) {
+        const int place = PlaceAt(point);
+        if (place == -2) return;  // the formation's own problem is reported already
+        if (place < 0)
+            Add(file, field, "not on a formation place (a place of units/formation.json plus (0, 0, -2))");
+        else if (!taken.insert(place).second)
+            Add(file, field, "formation place " + std::to_string(place) + " is already taken");
+    }
+
+    // --- authored levels ------------------------------------------------------------------------
+
+    void CheckLevels() {
+        // Which level files exist: the game reads level_00, level_01, ... and stops at a gap.
+        std::set<int> present;
+        std::error_code ec;
+        const std::regex pattern(R"(level_(\d+)\.json)");
+        for (const auto& entry : fs::directory_iterator(root_ + "/levels", ec)) {
+            const std::string name = entry.path().filename().string();
+            std::smatch m;
+            if (!std::regex_match(name, m, pattern)) continue;
+            const int number = std::stoi(m[1].str());
+            const std::string rel = "levels/" + name;
+            if (rel != LevelFileName(number)) {
+                handled_.insert(rel);
+                Add(rel, "(file)", "never read: levels are named level_00.json … level_29.json");
+                continue;
+            }
+            present.insert(number);
+        }
+        for (int stored = 0; stored < kLevelCount; ++stored)
+            if (!present.count(stored))
+                Add(LevelFileName(stored), "(file)",
+                    "missing: the game holds exactly " + std::to_string(kLevelCount) + " authored levels, without a gap");
+        for (int stored : present) {
+            if (stored >= kLevelCount) {
+                handled_.insert(LevelFileName(stored));
+                Add(LevelFileName(stored), "(file)",
+                    "one level too many: the game holds exactly " + std::to_string(kLevelCount) + " authored levels");
+                continue;
+            }
+            LevelData level;
+            if (Load(LevelFileName(stored), level)) CheckLevel(LevelFileName(stored), stored, level);
+        }
+    }
+
+    /// A card's value by its kind: a colour card gives an ActorType, every other kind a count.
+    void CheckCardValue(const std::string& file, const std::string& at, EnumPrefab kind, int value) {
+        if (kind == EnumPrefab::Prefab_Color_Card) {
+            if (value < 0 || value > 4) Add(file, at, std::to_string(value) + " is not a colour (0 Blue … 4 Red)");
+        } else if (value < 1) {
+            Add(file, at, std::to_string(value) + " is below 1");
+        }
+    }
+
+    void CheckLevel(const std::string& file, int stored, const LevelData& level) {
+        if (level.stages.empty()) Add(file, "stages", "empty: a level has at least one stage");
+        if (level.destroyCastle && level.stages.size() != 3)
+            Add(file, "stages", std::to_string(level.stages.size()) + " stages, a castle level has three");
+        const std::size_t handCap = level.hasOfferCard ? 6 : 7;
+        std::set<int> taken;
+        std::vector<EnumPrefab> bosses;
+        for (std::size_t s = 0; s < level.stages.size(); ++s) {
+            const LevelBaseData& st = level.stages[s];
+            const std::string at = Index("stages", s);
+            const bool castleEnd = level.destroyCastle && s + 1 == level.stages.size();
+            const bool hasEnemies = !st.enemySides.empty() || !st.boss.empty();
+            // The fight of a stage starts only when its hand is used up; the castle ends the last one.
+            if (castleEnd) {
+                if (hasEnemies) Add(file, at, "the castle's stage holds enemies");
+                if (!st.cards.empty()) Add(file, at + ".cards", "the castle's stage deals no cards");
+            } else if (!hasEnemies) {
+                Add(file, at, "no enemies: only a castle level's last stage goes without");
+            } else if (st.cards.empty()) {
+                Add(file, at + ".cards", "empty: a stage with enemies needs cards, or its fight never starts");
+            }
+            if (st.cards.size() > handCap)
+                Add(file, at + ".cards",
+                    std::to_string(st.cards.size()) + " cards, at most " + std::to_string(handCap) +
+                        (level.hasOfferCard ? " on an offer level" : ""));
+            for (std::size_t c = 0; c < st.cards.size(); ++c) {
+                const std::string field = Index(at + ".cards", c);
+                if (CheckPrefab(file, field + ".enumPrefab", st.cards[c].enumPrefab, IsCard, "a card template"))
+                    CheckCardValue(file, field + ".number", st.cards[c].enumPrefab, st.cards[c].number);
+            }
+            for (std::size_t p = 0; p < st.playerSides.size(); ++p) {
+                const std::string field = Index(at + ".playerSides", p);
+                CheckPrefab(file, field + ".enumPrefab", st.playerSides[p].enumPrefab, IsColourModel,
+                            "a colour model (Prefab_BlueMonster_1 … Prefab_RedMonster_3)");
+                if (s == 0) CheckOnFreePlace(file, field + ".position", st.playerSides[p].position, taken);
+            }
+            // The whole army is placed at the start, on the formation of stage 0.
+            if (s != 0 && !st.playerSides.empty()) Add(file, at + ".playerSides", "player units stand in stage 0 only");
+            for (std::size_t e = 0; e < st.enemySides.size(); ++e)
+                CheckPrefab(file, Index(at + ".enemySides", e) + ".enumPrefab", st.enemySides[e].enumPrefab,
+                            IsEnemyModel, "an enemy model (Prefab_Enemy_Type_0 … Prefab_Enemy_Type_19)");
+            for (std::size_t b = 0; b < st.boss.size(); ++b) {
+                const EnemyMapData& entry = st.boss[b];
+                const std::string field = Index(at + ".boss", b);
+                if (CheckPrefab(file, field + ".enumPrefab", entry.enumPrefab,
+                                [](EnumPrefab id) { return IsEnemyModel(id) || IsBoss(id); }, "an enemy model or a boss") &&
+                    IsBoss(entry.enumPrefab))
+                    bosses.push_back(entry.enumPrefab);
+                if (entry.health < 1) Add(file, field + ".health", "must be at least 1");
+                if (entry.damage < 1) Add(file, field + ".damage", "must be at least 1");
+                if (!(entry.attackSpeed > 0.0f)) Add(file, field + ".attackSpeed", "must be above 0 (seconds between blows)");
+                if (!(entry.attackRange > 0.0f)) Add(file, field + ".attackRange", "must be above 0");
+            }
+            for (std::size_t d = 0; d < st.decoratedObj.size(); ++d) {
+                const std::string field = Index(at + ".decoratedObj", d);
+                const ObjectMapData& deco = st.decoratedObj[d];
+                if (!CheckPrefab(file, field + ".enumPrefab", deco.enumPrefab, nullptr, "")) continue;
+                if (deco.enumPrefab == EnumPrefab::Prefab_Castle && !castleEnd)
+                    Add(file, field, "the castle belongs to a castle level's last stage");
+                else if (deco.enumPrefab == EnumPrefab::Prefab_Castle && !Near(deco.position, kCastleAt))
+                    Add(file, field + ".position", "the castle stands at (0, 0, 49.5)");
+            }
+            if (castleEnd && std::none_of(st.decoratedObj.begin(), st.decoratedObj.end(),
+                                          [](const ObjectMapData& d) { return d.enumPrefab == EnumPrefab::Prefab_Castle; }))
+                Add(file, at + ".decoratedObj", "a castle level's last stage holds the castle (Prefab_Castle)");
+        }
+        // The boss counter, the HUD's portraits and the generator tell one story: Brontle, Vesk, Pellow.
+        if (stored % 10 == 9) {
+            const EnumPrefab want = kBossOrder[(stored / 10) % 3];
+            if (level.stages.size() != 1) Add(file, "stages", "a boss level has exactly one stage");
+            if (bosses != std::vector<EnumPrefab>{want})
+                Add(file, "stages[0].boss", "a boss level holds one boss, " + Name(want));
+        } else if (!bosses.empty()) {
+            Add(file, "stages", "a boss on a level that is not a boss level (9, 19, 29)");
+        }
+        if (level.hasOfferCard &&
+            CheckPrefab(file, "offerCardType", level.offerCardType, IsCard, "a card template"))
+            CheckCardValue(file, "offerCardInt", level.offerCardType, level.offerCardInt);
+        // The bonus card's label always reads "x" + value.
+        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template") && level.bonusCardInt < 1)
+            Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
+        if (level.hasUnlockCard) {
+            if (level.cardToUnlock.rfind("card_", 0) != 0 || !engine::art::find(level.cardToUnlock))
+                Add(file, "cardToUnlock", "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
+        }
+    }
+
+    // --- generator line-ups ---------------------------------------------------------------------
+
+    void CheckLineUps() {
+        const std::string rel = "levels/lineups.json";
+        LineUps content;
+        if (!Load(rel, content)) return;
+        for (const std::string& p : content.Validate()) AddSplit(rel, p);
+        // Enough candidates that two generated levels in a row rarely look alike.
+        const std::pair<const char*, std::size_t> counts[] = {{"player_LineUp", content.player_LineUp.size()},
+                                                              {"lineUp_s1", content.lineUp_s1.size()},
+                                                              {"lineUp_s2", content.lineUp_s2.size()}};
+        for (const auto& [name, count] : counts)
+            if (count > 0 && count < 3) Add(rel, name, std::to_string(count) + " line-ups, at least 3 needed");
+
+        const std::vector<EnumPrefab> tierOne = {EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_GreenMonster_1,
+                                                 EnumPrefab::Prefab_OrangeMonster_1, EnumPrefab::Prefab_PurpleMonster_1,
+                                                 EnumPrefab::Prefab_RedMonster_1};
+        for (std::size_t i = 0; i < content.player_LineUp.size(); ++i) {
+            std::set<int> taken;
+            const PlayerLineUp& lineUp = content.player_LineUp[i];
+            for (std::size_t t = 0; t < lineUp.teams.size(); ++t) {
+                const PlayerTeam& team = lineUp.teams[t];
+                const std::string at = Index(Index("player_LineUp", i) + ".teams", t);
+                for (std::size_t c = 0; c < team.availableClass.size(); ++c)
+                    CheckPrefab(rel, Index(at + ".availableClass", c), team.availableClass[c], nullptr, "");
+                // Melee draws take [0, 3) and ranged draws [3, 5): the order is the rule.
+                if (team.availableClass.size() == tierOne.size() && team.availableClass != tierOne)
+                    Add(rel, at + ".availableClass",
+                        "must be the tier-1 models in colour order (Blue, Green, Orange, Purple, Red): melee first, "
+                        "ranged from the fourth");
+                if (team.playerPos.empty()) Add(rel, at + ".playerPos", "empty: a team has at least one marker");
+                for (std::size_t p = 0; p < team.playerPos.size(); ++p)
+                    CheckOnFreePlace(rel, Index(at + ".playerPos", p), team.playerPos[p], taken);
+            }
+        }
+        const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &content.lineUp_s1},
+                                                                                 {"lineUp_s2", &content.lineUp_s2}};
+        for (const auto& [name, list] : stages)
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const EnemyLineup& lineUp = (*list)[i];
+                const std::string at = Index(name, i);
+                for (std::size_t t = 0; t < lineUp.teams.size(); ++t)
+                    if (lineUp.teams[t].enemyPos.empty())
+                        Add(rel, Index(at + ".teams", t) + ".enemyPos", "empty: a team has at least one marker");
+                CheckTable(rel, at + ".maxLvEnemy", lineUp.maxLvEnemy);
+                if (!lineUp.maxLvEnemy.actorEvolutionType.empty() &&
+                    !(lineUp.maxLvEnemy.actorEvolutionType[0].attackSpeed > 0.0f))
+                    Add(rel, at + ".maxLvEnemy.actorEvolutionType[0].attackSpeed", "must be above 0");
+            }
+        CheckTable(rel, "boss", content.boss);
+        if (content.boss.actorEvolutionType.size() == 3)
+            for (const std::string& p : DataManager::ValidateBosses(content.boss)) AddSplit(rel, p);
+        // The generator reads the boss table of units/bosses.json; this copy must not tell another story.
+        if (bosses_ && content.boss.actorEvolutionType.size() == bosses_->actorEvolutionType.size())
+            for (std::size_t k = 0; k < content.boss.actorEvolutionType.size(); ++k) {
+                const ActorData& a = content.boss.actorEvolutionType[k];
+                const ActorData& b = bosses_->actorEvolutionType[k];
+                if (a.health != b.health || a.damage != b.damage)
+                    Add(rel, Index("boss.actorEvolutionType", k), "health and damage differ from units/bosses.json");
+            }
+    }
+
+    // --- sounds and framework -------------------------------------------------------------------
+
+    void CheckSounds() {
+        std::set<std::string> recipes;
+        std::error_code ec;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(root_ + "/sounds", ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& path : files) {
+            const std::string rel = "sounds/" + path.filename().string();
+            std::optional<engine::Json> json = Parse(rel);
+            if (!json) continue;
+            std::string error;
+            if (!engine::synth::parseRecipe(*json, path.stem().string(), error))
+                AddSplit(rel, error);
+            recipes.insert(path.stem().string());
+        }
+        for (const std::string& clip : game_.clips)
+            if (!recipes.count(clip)) Add("sounds/" + clip + ".json", "(file)", "missing: the game plays this clip");
+    }
+
+    void CheckFramework() {
+        {
+            const std::string rel = "framework/nlx_settings.json";
+            NLX::NLXSettingConfig settings;
+            if (Load(rel, settings) && settings.enableAds && settings.adsLibrary == NLX::AdsLibrary::None)
+                Add(rel, "adsLibrary", "ads are on but no ad library is chosen");
+        }
+        {
+            const std::string rel = "framework/first_loading.json";
+            FirstLoadingFile layout;
+            if (Load(rel, layout)) {
+                if (!game_.scenes.count(layout.sceneName))
+                    Add(rel, "sceneName", "\"" + layout.sceneName + "\" is not a scene of the game");
+                if (!(layout.fakeLoadingTime > 0.0f)) Add(rel, "fakeLoadingTime", "must be above 0 (seconds)");
+                if (layout.developmentLoadingTime && !(*layout.developmentLoadingTime > 0.0f))
+                    Add(rel, "developmentLoadingTime", "must be above 0 (seconds), or null");
+            }
+        }
+        {
+            const std::string rel = "framework/sdk_standins.json";
+            NLX::StandInSettings settings;
+            if (!Load(rel, settings)) return;
+            const std::pair<const char*, const NLX::Sdk::AdStandInConfig*> sdks[] = {{"mobileAds", &settings.mobileAds},
+                                                                                   {"mediation", &settings.mediation}};
+            auto rate = [&](const std::string& field, float value) {
+                if (!(value >= 0.0f && value <= 1.0f)) Add(rel, field, "a fill rate lies in [0, 1]");
+            };
+            for (const auto& [name, sdk] : sdks) {
+                const std::string at = name;
+                rate(at + ".fillRate", sdk->fillRate);
+                for (std::size_t u = 0; u < sdk->unitFill.size(); ++u)
+                    rate(Index(at + ".unitFill", u) + ".fillRate", sdk->unitFill[u].fillRate);
+                if (!(sdk->initLatency >= 0.0f)) Add(rel, at + ".initLatency", "must not be negative (seconds)");
+                if (!(sdk->loadLatency >= 0.0f)) Add(rel, at + ".loadLatency", "must not be negative (seconds)");
+                if (!(sdk->adLength > 0.0f)) Add(rel, at + ".adLength", "must be above 0 (seconds)");
+                if (!(sdk->skipAfter >= 0.0f)) Add(rel, at + ".skipAfter", "must not be negative (seconds)");
+            }
+            if (!(settings.analytics.dependencyCheckMs >= 0.0f))
+                Add(rel, "analytics.dependencyCheckMs", "must not be negative (milliseconds)");
+        }
+    }
+
+    // --- everything else ------------------------------------------------------------------------
+
+    /// Files no reader above knows: screen layouts and the like must at least be JSON objects,
+    /// and any other JSON file must parse.
+    void CheckTheRest() {
+        std::vector<std::string> rest;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            const std::string rel = fs::relative(entry.path(), root_).generic_string();
+            if (!handled_.count(rel)) rest.push_back(rel);
+        }
+        std::sort(rest.begin(), rest.end());
+        for (const std::string& rel : rest) {
+            std::optional<engine::Json> json = Parse(rel);
+            if (json && rel.rfind("ui/", 0) == 0 && !json->is_object())
+                Add(rel, "(root)", std::string("expected an object, found ") + json->type_name());
+        }
+    }
+
+    std::string root_;
+    GameSurface game_;
+    ContentReport report_;
+    std::set<std::string> handled_;
+    std::optional<ActorTypeData> bosses_;
+    std::vector<Vector3> places_;
+};
+
+}  // namespace
+
+std::string ContentProblem::line() const { return file + ": " + field + ": " + message; }
+
+std::string DefaultContentDir() { return HEXHORDE_CONTENT_DIR; }
+
+ContentReport ValidateContent(const std::string& root) {
+    if (!fs::is_directory(root)) {
+        ContentReport report;
+        report.problems.push_back({root, "(file)", "not a folder"});
+        return report;
+    }
+    return Validator(root).Run();
+}

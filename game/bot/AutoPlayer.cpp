@@ -30,7 +30,9 @@
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/LoadingCanvas.h"
+#include "game/ui/FailCanvas.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WinCanvas.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/BaseActor.h"
 #include "game/units/EnemySide.h"
@@ -74,20 +76,6 @@ BotUnit Describe(const BaseActor& a, bool enemy) {
     const float hits = static_cast<float>(std::max(1, a.damage)) / std::max(0.2f, a.attackSpeed);
     u.power = std::sqrt(static_cast<float>(std::max(1, a.health)) * hits);
     return u;
-}
-
-/// The start panel's price of raising an upgrade from `level`, for the path where the panel
-/// shows no price of its own: 50 x 1.4^level, flattening after 19 and 59; floats, ties to even.
-int FallbackUpgradeCost(int level) {
-    const auto power = [](float base, int exponent) {
-        return static_cast<float>(std::pow(static_cast<double>(base), exponent));
-    };
-    float cost = 0.0f;
-    if (level <= 19) cost = 50.0f * power(1.4f, std::max(0, level));
-    else if (level <= 59) cost = 50.0f * power(1.4f, 18) * power(1.03f, level - 19);
-    else cost = 50.0f * power(1.4f, 18) * power(1.03f, 40) * power(1.01f, level - 59);
-    if (!(cost < 2147483520.0f)) return 2147483647;  // saturate: prices grow without end
-    return static_cast<int>(std::nearbyint(cost));
 }
 
 UICanvas* OpenScreen(UIManager* ui, UIID id) {
@@ -290,7 +278,6 @@ bool AutoPlayer::HandleAdOverlay() {
 // --- end screens -------------------------------------------------------------------------------
 
 bool AutoPlayer::HandleVictory() {
-    engine::World& w = world();
     UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICVictory);
     if (!screen) return false;
@@ -305,20 +292,13 @@ bool AutoPlayer::HandleVictory() {
         return true;
     }
     if (FindNamed(root, "NoThankButton")) return true;  // shown a little later
-    // Path used while the win screen has no buttons: what its decline does — advance the level,
-    // pay the base amount, reload.
-    DataManager* data = Find(data_, true);
-    data->playerData.level += 1;
-    data->ChangeGold(data->playerData.level % 10 == 0 ? 500 : 50);
-    LevelSpawner::Instance(w)->DespawnTheme();
-    if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
-    ui->CloseUI(UIID::UICVictory);
-    Wait(30);
+    // Path used when the win screen's layout has no decline button.
+    if (auto* win = dynamic_cast<WinCanvas*>(screen)) win->Btn_NoThank();
+    Wait(90);
     return true;
 }
 
 bool AutoPlayer::HandleFail() {
-    engine::World& w = world();
     UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICFail);
     if (!screen) return false;
@@ -339,14 +319,8 @@ bool AutoPlayer::HandleFail() {
         return true;
     }
     if (FindNamed(root, "NoThankButton")) return true;
-    // Path used while the fail screen has no buttons: what its retry (or a granted skip) does.
-    if (skip) {
-        Find(data_, true)->playerData.level += 1;
-        skipRequested_ = true;
-    }
-    LevelSpawner::Instance(w)->DespawnTheme();
-    if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
-    ui->CloseUI(UIID::UICFail);
+    // Path used when the fail screen's layout has no retry button.
+    if (auto* fail = dynamic_cast<FailCanvas*>(screen)) fail->Btn_Retry();
     Wait(30);
     return true;
 }
@@ -363,15 +337,28 @@ bool AutoPlayer::HandleHud() {
     // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
     if (engine::GameObject* popup = FindNamed(hud, "NewCardPanel"); Shown(popup)) {
         if (PressNamed(hud, "NewCardCloseButton")) return true;
-        // Path used while the popup has no close button.
+        // Path used when the popup's layout has no close button.
         if (canvas) canvas->Btn_Close_NewCard();
         Wait(10);
         return true;
     }
     if (engine::GameObject* offer = FindNamed(hud, "OfferCardPanel"); Shown(offer)) {
         if (PressNamed(hud, "OfferCloseButton")) return true;
-        // Path used while the offer has no close button.
-        offer->setActive(false);
+        // Path used when the offer's layout has no close button.
+        if (canvas) canvas->Show_Popup_Offer(false);
+        return true;
+    }
+
+    // Panels a stray touch may open: close them again.
+    if (Shown(FindNamed(hud, "SettingPanel"))) {
+        if (!PressNamed(hud, "SettingCloseButton") && canvas) canvas->Btn_CloseSetting();
+        Wait(10);
+        return true;
+    }
+    if (Shown(FindNamed(hud, "CataloguePanel"))) {
+        if (!PressNamed(hud, "DescCloseButton") && !PressNamed(hud, "CatalogueCloseButton") && canvas)
+            canvas->Btn_Close_CardPanel();
+        Wait(10);
         return true;
     }
 
@@ -412,38 +399,32 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
         }
         ++tries_;
         if (onLevelStart) onLevelStart(record);
+        Wait(30);  // the panel slides in before its buttons are where they will stay
+        return true;
     }
 
     if (upgradePressed_ && record.gold == goldBeforePress_) upgradesDone_ = true;  // the press bought nothing
     upgradePressed_ = false;
-    if (options_.buyUpgrades && !upgradesDone_) {
-        auto* canvas = dynamic_cast<GamePlayCanvas*>(Find(ui_, true)->FindUI(UIID::UICGamePlay));
-        const int incomeCost = FallbackUpgradeCost(record.incomeLevel);
-        const int powerCost = FallbackUpgradeCost(record.powerLevel);
-        const int choice = ChooseUpgrade(record.gold, incomeCost, powerCost);
+    auto* canvas = hud.getComponent<GamePlayCanvas>();
+    if (options_.buyUpgrades && !upgradesDone_ && canvas) {
+        // The panel shows each price; a player who saves buys the cheaper affordable one.
+        const int choice = ChooseUpgrade(record.gold, canvas->requireGoldCoin, canvas->requireGoldPower);
         if (choice != 0) {
             const std::string name = choice == 1 ? "Upgrade1Button" : "Upgrade2Button";
-            if (PressNamed(hud, name)) {
-                upgradePressed_ = true;
-                goldBeforePress_ = record.gold;
-                Wait(15);  // the purchase lock lasts 0.2 s
-                return true;
-            }
-            if (!FindNamed(hud, name) || !FindNamed(hud, name)->getComponent<engine::Button>()) {
-                // Path used while the start panel has no upgrade buttons: the purchase itself.
-                data->ChangeGold(choice == 1 ? -incomeCost : -powerCost);
-                if (choice == 1) {
-                    ++record.incomeLevel;
-                } else {
-                    if (ActorSpawner* spawner = Find(spawner_, false))
-                        if (spawner->playerSideManager)
-                            spawner->playerSideManager->UpgradeAll(Constant::ADDED_HEALTH, record.powerLevel > 10 ? 1 : 0);
-                    ++record.powerLevel;
+            upgradePressed_ = true;
+            goldBeforePress_ = record.gold;
+            if (!PressNamed(hud, name)) {
+                engine::GameObject* button = FindNamed(hud, name);
+                if (button && button->getComponent<engine::Button>()) {
+                    upgradesDone_ = true;  // shown but not taking clicks: leave it
+                    return true;
                 }
-                if (canvas) canvas->UpdateGoldText(record.gold);
-                Wait(2);
-                return true;
+                // Path used when the panel's layout has no such button.
+                if (choice == 1) canvas->UpgradeIncome();
+                else canvas->UpgradePower();
             }
+            Wait(15);  // the purchase lock lasts 0.2 s
+            return true;
         }
     }
 
@@ -456,9 +437,9 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     goldAtStart_ = record.gold;
     matchStarted_ = true;
     handChangedAt_ = w.clock().timePrecise();
-    if (!PressNamed(hud, "StartButton")) {
-        // Path used while the start button has no Button.
-        if (auto* canvas = hud.getComponent<GamePlayCanvas>()) canvas->Btn_StartGame();
+    if (!PressNamed(hud, "StartButton") && canvas) {
+        // Path used when the panel's layout has no start button.
+        canvas->Btn_StartGame();
     }
     Wait(40);  // the hand comes 0.5 s after start
     return true;

@@ -22,8 +22,8 @@
 #include "game/core/Catalogue.h"
 #include "game/units/ModelLook.h"
 #include "game/levels/CastleDestroy.h"
+#include "game/ui/EndScreenTemplates.h"
 #include "game/ui/HudTemplate.h"
-#include "game/ui/LoadingCanvas.h"
 #include "game/ui/UICanvas.h"
 #include "game/ui/UIID.h"
 
@@ -99,13 +99,6 @@ GameObject& BuildCastle(World& w) {
     return root;
 }
 
-GameObject& BuildLoading(World& w) {
-    GameObject& root = w.createObject("loading");
-    LoadingCanvas& loading = root.addComponent<LoadingCanvas>();
-    loading.loadingPanel = &Child(w, root, "LoadingPanel");
-    return root;
-}
-
 void RegisterScreen(World& w, UIID id, bool destroyOnClose) {
     w.templates().registerTemplate("UI/" + std::string(UIIDName(id)), [destroyOnClose](World& world) -> GameObject& {
         GameObject& root = world.createObject("screen");
@@ -131,8 +124,6 @@ void RegisterCoreTemplates(World& w) {
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, engine::ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
     w.templates().registerTemplate("Prefab_Castle", BuildCastle);
     RegisterHudTemplate(w);
-    w.templates().registerTemplate("UI/UICLoading", BuildLoading);
-    RegisterScreen(w, UIID::UICVictory, false);
-    RegisterScreen(w, UIID::UICFail, false);
+    RegisterEndScreenTemplates(w);
     RegisterScreen(w, UIID::UICBlockRaycast, false);
 }

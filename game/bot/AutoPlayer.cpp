@@ -235,7 +235,7 @@ void AutoPlayer::GiveUp() {
     current_.timedOut = true;
     current_.unitsLeft = AliveUnits();
     pendingResult_ = true;
-    if (options_.skipAfterLosses > 0 && lossesHere_ + 1 >= options_.skipAfterLosses) {
+    if (options_.skipAfterStuck > 0 && lossesHere_ + 1 >= options_.skipAfterStuck) {
         // Stuck for good: what the developer panel's level jump does, as a tester would.
         skipRequested_ = true;
         Find(data_, true)->playerData.level += 1;

@@ -28,10 +28,11 @@ struct PlayerData;
 struct AutoplayOptions {
     int firstLevel = 0;    ///< stored level the campaign starts at (a lower stored level jumps here)
     int lastLevel = 40;    ///< the campaign ends once this stored level is won (or skipped)
-    int skipAfterLosses = 5;  ///< losses on one level before the bot skips it; 0 = never
+    int skipAfterLosses = 5;  ///< losses on one level before the bot skips it with the video; 0 = never
+    int skipAfterStuck = 3;   ///< tries of a level whose fights never end before the level jump; 0 = never
     bool singleLevel = false;  ///< stop after the first result (balance runs)
     bool buyUpgrades = true;
-    float matchTimeout = 180.0f;  ///< seconds of fight after which the bot gives up on it
+    float matchTimeout = 150.0f;  ///< seconds of fight after which the bot gives up on it
 };
 
 struct LevelResult {

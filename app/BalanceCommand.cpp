@@ -252,6 +252,7 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
             options.lastLevel = level;
             options.singleLevel = true;
             options.skipAfterLosses = 0;
+            options.skipAfterStuck = 0;
             AutoPlayer* bot = nullptr;
             const bool finished = Play(world, record, bot, options, kRunLimitSeconds, {});
             LevelResult r;

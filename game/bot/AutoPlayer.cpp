@@ -30,7 +30,9 @@
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/LoadingCanvas.h"
+#include "game/ui/FailCanvas.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WinCanvas.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/BaseActor.h"
 #include "game/units/EnemySide.h"
@@ -76,20 +78,6 @@ BotUnit Describe(const BaseActor& a, bool enemy) {
     return u;
 }
 
-/// The start panel's price of raising an upgrade from `level`, for the path where the panel
-/// shows no price of its own: 50 x 1.4^level, flattening after 19 and 59; floats, ties to even.
-int FallbackUpgradeCost(int level) {
-    const auto power = [](float base, int exponent) {
-        return static_cast<float>(std::pow(static_cast<double>(base), exponent));
-    };
-    float cost = 0.0f;
-    if (level <= 19) cost = 50.0f * power(1.4f, std::max(0, level));
-    else if (level <= 59) cost = 50.0f * power(1.4f, 18) * power(1.03f, level - 19);
-    else cost = 50.0f * power(1.4f, 18) * power(1.03f, 40) * power(1.01f, level - 59);
-    if (!(cost < 2147483520.0f)) return 2147483647;  // saturate: prices grow without end
-    return static_cast<int>(std::nearbyint(cost));
-}
-
 UICanvas* OpenScreen(UIManager* ui, UIID id) {
     if (!ui || !ui->IsOpenedUI(id)) return nullptr;
     return ui->FindUI(id);
@@ -104,6 +92,14 @@ AutoPlayer& AttachAutoPlayer(engine::World& world, AutoplayOptions options) {
     engine::GameObject& go = world.createObject("AutoPlayer");
     world.keepAcrossScenes(go);
     return go.addComponent<AutoPlayer>(options);
+}
+
+template <class T>
+T* AutoPlayer::Find(engine::Handle<T>& slot, bool includeInactive) {
+    if (T* t = slot.get()) return t;
+    T* t = world().findObjectOfType<T>(includeInactive);
+    if (t) slot = engine::Handle<T>(t);
+    return t;
 }
 
 // --- pointer steps -----------------------------------------------------------------------------
@@ -192,8 +188,8 @@ void AutoPlayer::onUpdate() {
 
 void AutoPlayer::ObserveMatch() {
     engine::World& w = world();
-    MatchManager* m = w.findObjectOfType<MatchManager>();
-    if (m && m != match_.get()) {
+    MatchManager* m = match_.get();
+    if (!m && (m = w.findObjectOfType<MatchManager>())) {
         // A freshly loaded gameplay scene: a new attempt begins.
         match_ = engine::Handle<MatchManager>(m);
         matchStarted_ = false;
@@ -209,40 +205,66 @@ void AutoPlayer::ObserveMatch() {
     if (m->IsEndGame) {
         decided_ = true;
         current_.fightTime = m->timer;
-        int alive = 0;
-        if (ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>())
-            if (PlayerSideManager* army = spawner->playerSideManager)
-                for (const auto& h : army->playerSides)
-                    if (!BaseActor::IsGoneOrDead(h.get())) ++alive;
+        const int alive = AliveUnits();
         current_.unitsLeft = alive;
         current_.won = alive > 0;
         pendingResult_ = true;
     } else if (m->hasStartMatch && m->timer > options_.matchTimeout) {
-        // A fight that never ends: retry as a player would.
-        UIManager* ui = w.findObjectOfType<UIManager>(true);
-        if (UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay)) {
-            decided_ = true;
-            current_.fightTime = m->timer;
-            current_.won = false;
-            current_.timedOut = true;
-            pendingResult_ = true;
-            if (!PressNamed(hud->gameObject(), "RetryButton"))
-                if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
-        }
+        // A fight that never ends (units that cannot reach each other): give up on it.
+        current_.fightTime = m->timer;
+        GiveUp();
     }
 }
 
+int AutoPlayer::AliveUnits() {
+    int alive = 0;
+    if (ActorSpawner* spawner = Find(spawner_, false))
+        if (PlayerSideManager* army = spawner->playerSideManager)
+            for (const auto& h : army->playerSides)
+                if (!BaseActor::IsGoneOrDead(h.get())) ++alive;
+    return alive;
+}
+
+void AutoPlayer::GiveUp() {
+    engine::World& w = world();
+    UIManager* ui = Find(ui_, true);
+    UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay);
+    if (!hud) return;
+    decided_ = true;
+    current_.won = false;
+    current_.timedOut = true;
+    current_.unitsLeft = AliveUnits();
+    pendingResult_ = true;
+    if (options_.skipAfterStuck > 0 && lossesHere_ + 1 >= options_.skipAfterStuck) {
+        // Stuck for good: what the developer panel's level jump does, as a tester would.
+        skipRequested_ = true;
+        Find(data_, true)->playerData.level += 1;
+        ActorSpawner::Instance(w)->DespawnAllMatch();
+        LevelSpawner::Instance(w)->DespawnTheme();
+        if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+        ui->CloseUI(UIID::UICGamePlay);
+        Wait(30);
+        return;
+    }
+    if (!PressNamed(hud->gameObject(), "RetryButton"))
+        if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
+}
+
 bool AutoPlayer::HandleAdOverlay() {
-    for (engine::Button* b : world().findObjectsOfType<engine::Button>()) {
-        engine::GameObject& obj = b->gameObject();
-        if (obj.name() != "CloseButton") continue;
-        engine::Transform* parent = obj.transform().parent();
-        if (!parent) continue;
-        const std::string& root = parent->gameObject().name();
-        if (root.size() < 3 || root.compare(root.size() - 3, 3, " ad") != 0) continue;
+    engine::World& w = world();
+    // Listing the roots walks every object: look a few times a second, as an eye would.
+    if (++overlayLook_ % 10 != 0) return false;
+    // Full-screen ads stand above every scene: roots of the scene that survives loads.
+    for (engine::GameObject* overlay : w.rootObjects(w.persistentScene())) {
+        const std::string& root = overlay->name();
+        if (!overlay->activeInHierarchy() || root.size() < 3 || root.compare(root.size() - 3, 3, " ad") != 0) continue;
+        engine::GameObject* close = FindNamed(*overlay, "CloseButton");
+        engine::Button* b = close ? close->getComponent<engine::Button>() : nullptr;
+        if (!b) continue;
+        engine::GameObject& obj = *close;
         // A rewarded video is watched to its end, the others closed as soon as they let us.
         if (root.find("rewarded") != std::string::npos) {
-            engine::GameObject* countdown = FindNamed(parent->gameObject(), "Countdown");
+            engine::GameObject* countdown = FindNamed(*overlay, "Countdown");
             auto* text = countdown ? countdown->getComponent<engine::Text>() : nullptr;
             if (!text || text->text() != "Reward granted") return true;
         }
@@ -256,8 +278,7 @@ bool AutoPlayer::HandleAdOverlay() {
 // --- end screens -------------------------------------------------------------------------------
 
 bool AutoPlayer::HandleVictory() {
-    engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICVictory);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -271,21 +292,14 @@ bool AutoPlayer::HandleVictory() {
         return true;
     }
     if (FindNamed(root, "NoThankButton")) return true;  // shown a little later
-    // Path used while the win screen has no buttons: what its decline does — advance the level,
-    // pay the base amount, reload.
-    DataManager* data = w.findObjectOfType<DataManager>(true);
-    data->playerData.level += 1;
-    data->ChangeGold(data->playerData.level % 10 == 0 ? 500 : 50);
-    LevelSpawner::Instance(w)->DespawnTheme();
-    if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
-    ui->CloseUI(UIID::UICVictory);
-    Wait(30);
+    // Path used when the win screen's layout has no decline button.
+    if (auto* win = dynamic_cast<WinCanvas*>(screen)) win->Btn_NoThank();
+    Wait(90);
     return true;
 }
 
 bool AutoPlayer::HandleFail() {
-    engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICFail);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -305,14 +319,8 @@ bool AutoPlayer::HandleFail() {
         return true;
     }
     if (FindNamed(root, "NoThankButton")) return true;
-    // Path used while the fail screen has no buttons: what its retry (or a granted skip) does.
-    if (skip) {
-        w.findObjectOfType<DataManager>(true)->playerData.level += 1;
-        skipRequested_ = true;
-    }
-    LevelSpawner::Instance(w)->DespawnTheme();
-    if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
-    ui->CloseUI(UIID::UICFail);
+    // Path used when the fail screen's layout has no retry button.
+    if (auto* fail = dynamic_cast<FailCanvas*>(screen)) fail->Btn_Retry();
     Wait(30);
     return true;
 }
@@ -320,8 +328,7 @@ bool AutoPlayer::HandleFail() {
 // --- the HUD -----------------------------------------------------------------------------------
 
 bool AutoPlayer::HandleHud() {
-    engine::World& w = world();
-    UIManager* ui = w.findObjectOfType<UIManager>(true);
+    UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
     if (!screen || !match_.get()) return false;
     engine::GameObject& hud = screen->gameObject();
@@ -330,15 +337,28 @@ bool AutoPlayer::HandleHud() {
     // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
     if (engine::GameObject* popup = FindNamed(hud, "NewCardPanel"); Shown(popup)) {
         if (PressNamed(hud, "NewCardCloseButton")) return true;
-        // Path used while the popup has no close button.
+        // Path used when the popup's layout has no close button.
         if (canvas) canvas->Btn_Close_NewCard();
         Wait(10);
         return true;
     }
     if (engine::GameObject* offer = FindNamed(hud, "OfferCardPanel"); Shown(offer)) {
         if (PressNamed(hud, "OfferCloseButton")) return true;
-        // Path used while the offer has no close button.
-        offer->setActive(false);
+        // Path used when the offer's layout has no close button.
+        if (canvas) canvas->Show_Popup_Offer(false);
+        return true;
+    }
+
+    // Panels a stray touch may open: close them again.
+    if (Shown(FindNamed(hud, "SettingPanel"))) {
+        if (!PressNamed(hud, "SettingCloseButton") && canvas) canvas->Btn_CloseSetting();
+        Wait(10);
+        return true;
+    }
+    if (Shown(FindNamed(hud, "CataloguePanel"))) {
+        if (!PressNamed(hud, "DescCloseButton") && !PressNamed(hud, "CatalogueCloseButton") && canvas)
+            canvas->Btn_Close_CardPanel();
+        Wait(10);
         return true;
     }
 
@@ -350,7 +370,7 @@ bool AutoPlayer::HandleHud() {
 
 bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     engine::World& w = world();
-    DataManager* data = w.findObjectOfType<DataManager>(true);
+    DataManager* data = Find(data_, true);
     PlayerData& record = data->playerData;
     if (!startPanelSeen_) {
         startPanelSeen_ = true;
@@ -366,7 +386,7 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
             record.level = options_.firstLevel;
             ActorSpawner::Instance(w)->DespawnAllMatch();
             LevelSpawner::Instance(w)->DespawnTheme();
-            UIManager* ui = w.findObjectOfType<UIManager>(true);
+            UIManager* ui = Find(ui_, true);
             if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
             ui->CloseUI(UIID::UICGamePlay);
             Wait(30);
@@ -379,38 +399,32 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
         }
         ++tries_;
         if (onLevelStart) onLevelStart(record);
+        Wait(30);  // the panel slides in before its buttons are where they will stay
+        return true;
     }
 
     if (upgradePressed_ && record.gold == goldBeforePress_) upgradesDone_ = true;  // the press bought nothing
     upgradePressed_ = false;
-    if (options_.buyUpgrades && !upgradesDone_) {
-        auto* canvas = dynamic_cast<GamePlayCanvas*>(w.findObjectOfType<UIManager>(true)->FindUI(UIID::UICGamePlay));
-        const int incomeCost = FallbackUpgradeCost(record.incomeLevel);
-        const int powerCost = FallbackUpgradeCost(record.powerLevel);
-        const int choice = ChooseUpgrade(record.gold, incomeCost, powerCost);
+    auto* canvas = hud.getComponent<GamePlayCanvas>();
+    if (options_.buyUpgrades && !upgradesDone_ && canvas) {
+        // The panel shows each price; a player who saves buys the cheaper affordable one.
+        const int choice = ChooseUpgrade(record.gold, canvas->requireGoldCoin, canvas->requireGoldPower);
         if (choice != 0) {
             const std::string name = choice == 1 ? "Upgrade1Button" : "Upgrade2Button";
-            if (PressNamed(hud, name)) {
-                upgradePressed_ = true;
-                goldBeforePress_ = record.gold;
-                Wait(15);  // the purchase lock lasts 0.2 s
-                return true;
-            }
-            if (!FindNamed(hud, name) || !FindNamed(hud, name)->getComponent<engine::Button>()) {
-                // Path used while the start panel has no upgrade buttons: the purchase itself.
-                data->ChangeGold(choice == 1 ? -incomeCost : -powerCost);
-                if (choice == 1) {
-                    ++record.incomeLevel;
-                } else {
-                    if (ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>())
-                        if (spawner->playerSideManager)
-                            spawner->playerSideManager->UpgradeAll(Constant::ADDED_HEALTH, record.powerLevel > 10 ? 1 : 0);
-                    ++record.powerLevel;
+            upgradePressed_ = true;
+            goldBeforePress_ = record.gold;
+            if (!PressNamed(hud, name)) {
+                engine::GameObject* button = FindNamed(hud, name);
+                if (button && button->getComponent<engine::Button>()) {
+                    upgradesDone_ = true;  // shown but not taking clicks: leave it
+                    return true;
                 }
-                if (canvas) canvas->UpdateGoldText(record.gold);
-                Wait(2);
-                return true;
+                // Path used when the panel's layout has no such button.
+                if (choice == 1) canvas->UpgradeIncome();
+                else canvas->UpgradePower();
             }
+            Wait(15);  // the purchase lock lasts 0.2 s
+            return true;
         }
     }
 
@@ -423,9 +437,9 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     goldAtStart_ = record.gold;
     matchStarted_ = true;
     handChangedAt_ = w.clock().timePrecise();
-    if (!PressNamed(hud, "StartButton")) {
-        // Path used while the start button has no Button.
-        if (auto* canvas = hud.getComponent<GamePlayCanvas>()) canvas->Btn_StartGame();
+    if (!PressNamed(hud, "StartButton") && canvas) {
+        // Path used when the panel's layout has no start button.
+        canvas->Btn_StartGame();
     }
     Wait(40);  // the hand comes 0.5 s after start
     return true;
@@ -456,7 +470,7 @@ void AutoPlayer::Finish() {
 
 bool AutoPlayer::PlayNextCard() {
     engine::World& w = world();
-    CardManager* cards = w.findObjectOfType<CardManager>();
+    CardManager* cards = Find(cards_, false);
     CardAlignment* hand = cards ? cards->cardAlignment : nullptr;
     MatchManager* m = match_.get();
     if (!hand || !m || m->IsEndGame) return false;
@@ -479,15 +493,7 @@ bool AutoPlayer::PlayNextCard() {
     if (tryingCard_.get() == card) {
         if (++cardFailures_ > 12) {
             // No place takes this card (say, only sheep left for a colour card): start over.
-            UIManager* ui = w.findObjectOfType<UIManager>(true);
-            if (UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay)) {
-                decided_ = true;
-                current_.won = false;
-                current_.timedOut = true;
-                pendingResult_ = true;
-                if (!PressNamed(hud->gameObject(), "RetryButton"))
-                    if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
-            }
+            GiveUp();
             return true;
         }
     } else {
@@ -498,7 +504,7 @@ bool AutoPlayer::PlayNextCard() {
     current_.cardsUsed += 1;  // taken back below if the card stays in the hand
     engine::Handle<BaseCard> dragged(card);
     Call([this, dragged]() {
-        CardManager* cm = world().findObjectOfType<CardManager>();
+        CardManager* cm = Find(cards_, false);
         CardAlignment* h = cm ? cm->cardAlignment : nullptr;
         if (h && dragged.get() && h->GetCardIndex(dragged.get()) >= 0) current_.cardsUsed -= 1;
     });
@@ -509,8 +515,8 @@ void AutoPlayer::DragCard(BaseCard& card) {
     engine::World& w = world();
     const auto from = ScreenCentre(card.gameObject());
     engine::Camera* cam = engine::Camera::main(w);
-    RangeController* range = w.findObjectOfType<RangeController>();
-    ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>();
+    RangeController* range = Find(range_, false);
+    ActorSpawner* spawner = Find(spawner_, false);
     MatchManager* m = match_.get();
     if (!from || !cam || !range || !spawner || !m) {
         Wait(10);
@@ -583,8 +589,8 @@ void AutoPlayer::DragCard(BaseCard& card) {
 
 std::string FormatLevelResult(const LevelResult& r) {
     char line[200];
-    const char* outcome = r.won ? "won " : (r.timedOut ? "timeout" : (r.skipped ? "lost, skipped" : "lost"));
-    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-7s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
+    const char* outcome = r.won ? "won " : (r.timedOut ? (r.skipped ? "stuck, skipped" : "stuck") : (r.skipped ? "lost, skipped" : "lost"));
+    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-14s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
                   r.level, r.level + 1, r.attempt, outcome, static_cast<double>(r.fightTime), r.goldEarned, r.goldTotal,
                   r.unitsLeft, r.cardsUsed);
     return line;

@@ -16,25 +16,31 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
+class ActorSpawner;
 class BaseCard;
+class CardManager;
+class DataManager;
 class MatchManager;
+class RangeController;
+class UIManager;
 struct PlayerData;
 
 struct AutoplayOptions {
     int firstLevel = 0;    ///< stored level the campaign starts at (a lower stored level jumps here)
     int lastLevel = 40;    ///< the campaign ends once this stored level is won (or skipped)
     int skipAfterLosses = 5;  ///< losses on one level before the bot skips it with the video; 0 = never
+    int skipAfterStuck = 3;   ///< tries of a level whose fights never end before the level jump; 0 = never
     bool singleLevel = false;  ///< stop after the first result (balance runs)
     bool buyUpgrades = true;
-    float matchTimeout = 300.0f;  ///< seconds of fight after which the bot presses retry
+    float matchTimeout = 150.0f;  ///< seconds of fight after which the bot gives up on it
 };
 
 struct LevelResult {
     int level = 0;        ///< stored level number ("Level 1" is stored level 0)
     int attempt = 1;      ///< 1 = first try of this level in this run
     bool won = false;
-    bool timedOut = false;  ///< the bot gave up on a fight that did not end
-    bool skipped = false;   ///< lost, then skipped with a rewarded video
+    bool timedOut = false;  ///< the bot gave up on a fight that did not end (or a card no place takes)
+    bool skipped = false;   ///< lost, then skipped (rewarded video, or the level jump when stuck)
     float fightTime = 0.0f;  ///< the match timer at the end, seconds
     int goldEarned = 0;   ///< kills and payout of this level
     int goldTotal = 0;    ///< balance after the payout, before the next level's purchases
@@ -88,10 +94,22 @@ private:
     bool HandleStartPanel(engine::GameObject& hud);
     bool PlayNextCard();
     void DragCard(BaseCard& card);
+    /// Ends a match that cannot end: retry, or after too many tries jump to the next level.
+    void GiveUp();
+    int AliveUnits();
     void FinishPending(int goldNow);
     void Finish();
 
+    /// The live object of T, looked up once and kept until it is gone (the scans are costly).
+    template <class T>
+    T* Find(engine::Handle<T>& slot, bool includeInactive);
+
     AutoplayOptions options_;
+    engine::Handle<UIManager> ui_;
+    engine::Handle<DataManager> data_;
+    engine::Handle<CardManager> cards_;
+    engine::Handle<ActorSpawner> spawner_;
+    engine::Handle<RangeController> range_;
     std::deque<Step> steps_;
     std::vector<LevelResult> results_;
     bool finished_ = false;
@@ -118,6 +136,7 @@ private:
     int cardFailures_ = 0;
     double lastActionAt_ = 0.0;
     int stalls_ = 0;
+    unsigned overlayLook_ = 0;
 };
 
 /// Adds the bot to `world` on an object that survives scene loads; the world owns it.

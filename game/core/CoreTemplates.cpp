@@ -22,8 +22,8 @@
 #include "game/core/Catalogue.h"
 #include "game/units/ModelLook.h"
 #include "game/levels/CastleDestroy.h"
-#include "game/ui/GamePlayCanvas.h"
-#include "game/ui/LoadingCanvas.h"
+#include "game/ui/EndScreenTemplates.h"
+#include "game/ui/HudTemplate.h"
 #include "game/ui/UICanvas.h"
 #include "game/ui/UIID.h"
 
@@ -99,55 +99,6 @@ GameObject& BuildCastle(World& w) {
     return root;
 }
 
-GameObject& BuildHud(World& w) {
-    GameObject& root = w.createObject("hud");
-    GamePlayCanvas& hud = root.addComponent<GamePlayCanvas>();
-    hud.startPanel = &Child(w, root, "StartPanel");
-    hud.startBtn = &Child(w, *hud.startPanel, "StartButton");
-    hud.gamePanel = &Child(w, root, "GamePanel", Vector3(0.0f), false);
-    hud.retryBtn = &Child(w, *hud.gamePanel, "RetryButton");
-    hud.inGameHiding = &Child(w, *hud.gamePanel, "InGameHiding", Vector3(0.0f), false);
-    hud.offerCardPanel = &Child(w, root, "OfferCardPanel", Vector3(0.0f), false);
-    hud.newCardPanel = &Child(w, root, "NewCardPanel", Vector3(0.0f), false);
-    hud.notification = &Child(w, root, "Notification", Vector3(0.0f), false);
-    // The hand at the bottom of the screen: a fan of anchors for every hand size.
-    GameObject& handObj = Child(w, *hud.gamePanel, "Hand", Vector3(0.0f, -800.0f, 0.0f));
-    CardAlignment& hand = handObj.addComponent<CardAlignment>();
-    hand.cardContainer = &Child(w, handObj, "Cards").transform();
-    hand.spawnPoint = &Child(w, handObj, "SpawnPoint", Vector3(0.0f, -400.0f, 0.0f)).transform();
-    hand.controlPoint = &Child(w, handObj, "ControlPoint", Vector3(0.0f, -200.0f, 0.0f)).transform();
-    std::vector<engine::Transform*>* sets[] = {&hand.card_1,  &hand.cards_2, &hand.cards_3, &hand.cards_4,
-                                               &hand.cards_5, &hand.cards_6, &hand.cards_7, &hand.cards_8};
-    for (int n = 1; n <= 8; ++n) {
-        GameObject& set = Child(w, handObj, "Anchors_" + std::to_string(n));
-        for (int i = 0; i < n; ++i) {
-            const float offset = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
-            GameObject& anchor = Child(w, set, "Anchor_" + std::to_string(i), Vector3(offset * 125.0f, -std::abs(offset) * 12.0f, 0.0f));
-            anchor.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, -offset * 5.0f));
-            sets[n - 1]->push_back(&anchor.transform());
-        }
-    }
-    hud.cardAlignment = &hand;
-    // A screen canvas with rectangle transforms throughout, so pointer events reach the cards.
-    root.addComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace);
-    std::vector<engine::Transform*> stack{&root.transform()};
-    while (!stack.empty()) {
-        engine::Transform* t = stack.back();
-        stack.pop_back();
-        engine::requireRectTransform(t->gameObject());
-        for (engine::Transform* c : t->children()) stack.push_back(c);
-    }
-    root.setActive(false);  // getting a screen does not open it
-    return root;
-}
-
-GameObject& BuildLoading(World& w) {
-    GameObject& root = w.createObject("loading");
-    LoadingCanvas& loading = root.addComponent<LoadingCanvas>();
-    loading.loadingPanel = &Child(w, root, "LoadingPanel");
-    return root;
-}
-
 void RegisterScreen(World& w, UIID id, bool destroyOnClose) {
     w.templates().registerTemplate("UI/" + std::string(UIIDName(id)), [destroyOnClose](World& world) -> GameObject& {
         GameObject& root = world.createObject("screen");
@@ -172,9 +123,7 @@ void RegisterCoreTemplates(World& w) {
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, engine::ThemeKind::Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
     RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, engine::ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
     w.templates().registerTemplate("Prefab_Castle", BuildCastle);
-    w.templates().registerTemplate("UI/UICGamePlay", BuildHud);
-    w.templates().registerTemplate("UI/UICLoading", BuildLoading);
-    RegisterScreen(w, UIID::UICVictory, false);
-    RegisterScreen(w, UIID::UICFail, false);
+    RegisterHudTemplate(w);
+    RegisterEndScreenTemplates(w);
     RegisterScreen(w, UIID::UICBlockRaycast, false);
 }

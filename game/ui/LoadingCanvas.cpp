@@ -4,6 +4,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/Yielders.h"
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/SoundManager.h"
@@ -17,16 +19,29 @@ void LoadingCanvas::LoadScene(const std::string& nameScene) {
     startRoutine(LoadSceneRoutine(nameScene));
 }
 
+std::string LoadingCanvas::ProgressText() const { return txtProgress ? txtProgress->text() : std::string(); }
+
+void LoadingCanvas::SetProgress(int counter) {
+    if (txtProgress) txtProgress->setText(std::to_string(counter) + "%");
+    if (progressFill) progressFill->setFillAmount(static_cast<float>(counter) / 100.0f);
+}
+
+void LoadingCanvas::SetAlpha(float alpha) {
+    if (canvasGroup) canvasGroup->setAlpha(alpha);
+}
+
 engine::Routine LoadingCanvas::LoadSceneRoutine(std::string nameScene) {
     engine::World& w = world();
     // Count up while the scene loads behind the panel.
     int counter = 0;
+    SetAlpha(1.0f);
+    if (progressFill) progressFill->setFillAmount(0.0f);
     if (loadingPanel) loadingPanel->setActive(true);
     w.scenes().loadSceneAsync(nameScene);
     co_await engine::WaitFrames{1};
     while (counter < 100) {
         ++counter;
-        txtProgress = std::to_string(counter) + "%";
+        SetProgress(counter);
         co_await Yielders::Get(w, 0.0125f);
     }
     // Music of the start panel.
@@ -34,15 +49,15 @@ engine::Routine LoadingCanvas::LoadSceneRoutine(std::string nameScene) {
     sound->PlayBackgroundSound(w.random().range(0, 10) < 5 ? &sound->InGameBg1 : &sound->InGameBg2, true);
     co_await engine::WaitEndOfFrame{};
     // Fade out.
-    txtProgress = "100%";
+    SetProgress(100);
     float fade = 1.0f;
     do {
-        canvasGroupAlpha = fade;
+        SetAlpha(fade);
         fade -= 0.05f;
         co_await engine::WaitEndOfFrame{};
     } while (fade > 0.0f);
     // Hand over to the HUD.
-    canvasGroupAlpha = 0.0f;
+    SetAlpha(0.0f);
     if (loadingPanel) loadingPanel->setActive(false);
     UIManager* ui = UIManager::Instance(w);
     ui->OpenUI(UIID::UICGamePlay);

@@ -8,8 +8,11 @@
 #include "game/ui/UICanvas.h"
 
 namespace engine {
+class CanvasGroup;
 class GameObject;
-}
+class Image;
+class Text;
+}  // namespace engine
 
 class LoadingCanvas : public UICanvas {
 public:
@@ -20,10 +23,17 @@ public:
     void Show(const std::string& nameScene) { LoadScene(nameScene); }
 
     engine::GameObject* loadingPanel = nullptr;
-    std::string txtProgress;       ///< the progress text, "1%" .. "100%"
-    float canvasGroupAlpha = 1.0f; ///< group alpha of the panel
+    engine::Text* txtProgress = nullptr;         ///< "1%" .. "100%"
+    engine::CanvasGroup* canvasGroup = nullptr;  ///< group alpha of the panel
+    /// A bar that fills with the count; the screen works without one.
+    engine::Image* progressFill = nullptr;
+
+    /// The text now shown, "" without a text.
+    std::string ProgressText() const;
 
 private:
     bool loading_ = false;
     engine::Routine LoadSceneRoutine(std::string nameScene);
+    void SetProgress(int counter);
+    void SetAlpha(float alpha);
 };

@@ -1,6 +1,11 @@
 #include "game/ui/SoundManager.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/audio/Audio.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -15,6 +20,7 @@ SoundManager::SoundManager(engine::GameObject& owner) : PersistentSingleton<Soun
 void SoundManager::onCreate() {
     PersistentSingleton<SoundManager>::onCreate();
     engine::World& w = world();
+    LoadMix(ContentDir(w) + "/ui/sound.json");
     engine::audioOf(w).useRecipes(ContentDir(w) + "/sounds", w.log());
     if (!BackgroundSound)
         BackgroundSound = &w.createObject("BackgroundSound", &transform()).addComponent<engine::AudioSource>();
@@ -66,4 +72,71 @@ void SoundManager::StopSoundEffect() {
 void SoundManager::StopAll() {
     StopBackgroundSound();
     StopSoundEffect();
+}
+
+std::vector<std::pair<const char*, SoundInfor*>> SoundManager::Entries() {
+    return {{"InGameBg1", &InGameBg1},     {"InGameBg2", &InGameBg2},         {"InGameBattle", &InGameBattle},
+            {"MeleeAtkSFX", &MeleeAtkSFX}, {"LazerSFX", &LazerSFX},           {"RangerSFX", &RangerSFX},
+            {"ThunderSFX", &ThunderSFX},   {"MeteorSFX", &MeteorSFX},         {"SheepSFX", &SheepSFX},
+            {"Card_Use_Fail", &Card_Use_Fail}, {"CoinSFX", &CoinSFX},         {"Lose_SFX", &Lose_SFX},
+            {"Win_SFX", &Win_SFX},         {"Reward_SFX", &Reward_SFX},       {"YeahSFX", &YeahSFX},
+            {"Upgrade_SFX", &Upgrade_SFX}, {"UI_Click", &UI_Click}};
+}
+
+bool SoundManager::LoadMix(const std::string& file) {
+    engine::Log& log = world().log();
+    std::ifstream in(file);
+    if (!in) {
+        log.error(file + ": cannot be read; every sound keeps its built-in clip and volume");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::Json root = engine::Json::parse(text.str(), nullptr, false);
+    if (!root.is_object()) {
+        log.error(file + ": not a JSON object; every sound keeps its built-in clip and volume");
+        return false;
+    }
+    bool ok = true;
+    const auto refuse = [&](const std::string& field, const std::string& problem) {
+        log.error(file + ": " + field + ": " + problem);
+        ok = false;
+    };
+    const auto entries = Entries();
+    for (const auto& [key, value] : root.items()) {
+        SoundInfor* target = nullptr;
+        for (const auto& [name, info] : entries)
+            if (key == name) target = info;
+        if (!target) {
+            refuse(key, "no such sound");
+            continue;
+        }
+        if (!value.is_object()) {
+            refuse(key, "expected an object with \"clip\" and \"volume\"");
+            continue;
+        }
+        SoundInfor read = *target;
+        bool good = true;
+        if (value.contains("clip")) {
+            const engine::Json& clip = value["clip"];
+            if (!clip.is_string() || clip.get<std::string>().empty()) {
+                refuse(key + ".clip", "expected a clip name");
+                good = false;
+            } else {
+                read.Clip = clip.get<std::string>();
+            }
+        }
+        if (value.contains("volume")) {
+            const engine::Json& volume = value["volume"];
+            const double v = volume.is_number() ? volume.get<double>() : -1.0;
+            if (v < 0.0 || v > 1.0) {
+                refuse(key + ".volume", "expected a number from 0 to 1");
+                good = false;
+            } else {
+                read.Volume = static_cast<float>(v);
+            }
+        }
+        if (good) *target = read;
+    }
+    return ok;
 }

@@ -1,9 +1,12 @@
 // Music and sound effects through two engine audio sources (looping music, one-shot effects);
 // every effect and music start respects the HUD's sound switch. Clips are rendered from the
-// recipes in content/sounds/ the first time they are played. Process-wide.
+// recipes in content/sounds/ the first time they are played; which clip each entry plays and at
+// what volume is authored in content/ui/sound.json. Process-wide.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/framework/Singleton.h"
 #include "game/ui/SoundInfor.h"
@@ -16,8 +19,16 @@ class SoundManager : public PersistentSingleton<SoundManager> {
 public:
     explicit SoundManager(engine::GameObject& owner);
 
-    /// Registers, points the clip library at the recipes, makes the two sources (children).
+    /// Registers, reads the authored mix, points the clip library at the recipes, makes the two
+    /// sources (children).
     void onCreate() override;
+
+    /// Reads {"Entry": {"clip": name, "volume": 0..1}} for the entries named here. A bad file or
+    /// field writes one error line (file, field, problem) and keeps that entry's default.
+    /// Returns false when anything was refused.
+    bool LoadMix(const std::string& file);
+    /// Every entry by its name, in declaration order.
+    std::vector<std::pair<const char*, SoundInfor*>> Entries();
 
     void PlaySound(const SoundInfor& soundInfo);
     void PlayBackgroundSound(const SoundInfor* infor, bool loop);

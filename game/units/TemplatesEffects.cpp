@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/LegacyAnimation.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Renderers.h"
 #include "engine/render/models/Models.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
@@ -71,8 +73,24 @@ void RegisterEffectTemplates(engine::World& world) {
         engine::GameObject& go = w.createObject("Prefab_GoldEffect");
         auto& gold = go.addComponent<EffectGold>();
         ModelLook& text = unit_templates::AddPart(w, go, "Txt", "GoldText", Vector3(0.0f), Vector4(1.0f, 0.85f, 0.1f, 1.0f));
-        engine::buildEffect(w, engine::EffectKind::Gold, &text.gameObject().transform());
-        gold.txtTrans = &text.gameObject().transform();
+        engine::GameObject& label = text.gameObject();
+        auto& words = label.addComponent<engine::TextRenderer>("+0$");
+        words.colour = Vector4(0.992f, 0.878f, 0.278f, 1.0f);
+        words.outlineColour = Vector4(0.231f, 0.165f, 0.02f, 1.0f);
+        words.height = 0.7f;
+        gold.txtTrans = &label.transform();
+        gold.goldTxt = &words;
+        // Pops in, rises about a unit and a half, fades over its last half second.
+        engine::Handle<engine::Transform> t(label.transform());
+        engine::Handle<engine::TextRenderer> r(words);
+        engine::AnimationClip rise(EffectGold::kRiseClip, 1.25f);
+        rise.vector3Track([t](const Vector3& p) { if (t) t->setLocalPosition(p); },
+                          {{0.0f, Vector3(0.0f)}, {0.45f, Vector3(0.0f, 1.0f, 0.0f)}, {1.25f, Vector3(0.0f, 1.5f, 0.0f)}});
+        rise.floatTrack([t](float k) { if (t) t->setLocalScale(Vector3(k)); }, {{0.0f, 0.6f}, {0.12f, 1.15f}, {0.25f, 1.0f}});
+        rise.floatTrack([r](float a) { if (r) r->colour.a = a; }, {{0.0f, 1.0f}, {0.75f, 1.0f}, {1.2f, 0.0f}});
+        auto& anim = go.addComponent<engine::LegacyAnimation>();
+        anim.addClip(std::move(rise));
+        gold.anim = &anim;
         return go;
     });
     RegisterLook(world, "Prefab_Txt_UsedCard", "UsedCardText", Vector4(1.0f), 1.0f);

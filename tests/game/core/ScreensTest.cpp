@@ -96,7 +96,7 @@ TEST_F(Screens, LoadingCountsFromOneToAHundredThenOpensTheHud) {
     while (!ui->IsOpenedUI(UIID::UICGamePlay) && w.clock().time() - start < 5.0f) {
         w.tick(kFrame);
         if (LoadingCanvas* l = ui->FindUI<LoadingCanvas>(UIID::UICLoading))
-            if (shown.empty() || shown.back() != l->txtProgress) shown.push_back(l->txtProgress);
+            if (shown.empty() || shown.back() != l->ProgressText()) shown.push_back(l->ProgressText());
     }
     ASSERT_TRUE(ui->IsOpenedUI(UIID::UICGamePlay));
     EXPECT_GE(w.clock().time() - start, 1.25f);

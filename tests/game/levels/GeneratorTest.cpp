@@ -179,7 +179,7 @@ TEST(GeneratedLevel, Level30ResetsTheBudgetAndIsPlayable) {
     GamePlayCanvas* hud = UIManager::Instance(g.w)->FindUI<GamePlayCanvas>(UIID::UICGamePlay);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->bonusCardType, EnumPrefab::Prefab_Multiple_Card);
-    EXPECT_EQ(hud->bonusCardTxt, "x3");
+    EXPECT_EQ(hud->bonusCardTxt->text(), "x3");
     // Starting deals the generated hand.
     hud->Btn_StartGame();
     EXPECT_TRUE(g.runUntil(

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/levels/CastleDestroy.h"
+#include "engine/render/Renderers.h"
 #include "game/ui/EffectGold.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
@@ -268,7 +269,7 @@ TEST(EnemyArmy, KillsPayGoldAndTheLastOfAStageMovesTheMatchOn) {
     EXPECT_EQ(u.match->currentStage, 0);
     bool label = false;
     for (auto* g : u.world.findObjectsOfType<EffectGold>())
-        label = label || g->goldTxt.find("25") != std::string::npos;
+        label = label || (g->goldTxt && g->goldTxt->text.find("25") != std::string::npos);
     EXPECT_TRUE(label) << "the floating amount shows 25";
     b->TakeDamage(1000);
     u.run(0.05f);

@@ -1,0 +1,385 @@
+#include "game/ui/EndScreenTemplates.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/core/Color.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Templates.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/Game.h"
+#include "game/ui/FailCanvas.h"
+#include "game/ui/LoadingCanvas.h"
+#include "game/ui/RewardEndgame.h"
+#include "game/ui/ScreenLayout.h"
+#include "game/ui/SwingTween.h"
+#include "game/ui/WinCanvas.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using engine::World;
+
+// Above the HUD; the loading screen above the end screens it replaces.
+constexpr int kEndScreenSortOrder = 20;
+constexpr int kLoadingSortOrder = 30;
+
+// The dial: the zones' band (radius of its middle, thickness), the needle, and the swing.
+constexpr float kDialRadius = 320.0f;
+constexpr float kDialBand = 84.0f;
+constexpr float kDialFirst = 30.0f;   ///< arrow angle at the band's left end
+constexpr float kDialLast = -125.0f;  ///< arrow angle at the band's right end
+constexpr float kSwingFrom = 27.0f;
+constexpr float kSwingTo = -122.0f;
+constexpr float kSwingHalfPeriod = 0.9f;  ///< seconds from one end to the other
+
+constexpr float kPi = 3.14159265358979f;
+
+// --- layout entries --------------------------------------------------------------------------
+
+WidgetLayout At(Vector2 position, Vector2 size) {
+    WidgetLayout e;
+    e.position = position;
+    e.size = size;
+    return e;
+}
+
+WidgetLayout Stretch() {
+    WidgetLayout e;
+    e.anchorMin = Vector2(0.0f, 0.0f);
+    e.anchorMax = Vector2(1.0f, 1.0f);
+    e.position = Vector2(0.0f);
+    e.size = Vector2(0.0f);
+    return e;
+}
+
+WidgetLayout WithSprite(WidgetLayout e, std::string sprite) {
+    e.sprite = std::move(sprite);
+    return e;
+}
+
+WidgetLayout WithColour(WidgetLayout e, Color colour) {
+    e.colour = colour;
+    return e;
+}
+
+WidgetLayout WithText(WidgetLayout e, std::string text, float fontSize, bool bold, Color colour = Color::white()) {
+    e.text = std::move(text);
+    e.fontSize = fontSize;
+    e.bold = bold;
+    e.colour = colour;
+    return e;
+}
+
+constexpr Color Hex(unsigned rgb, float alpha = 1.0f) {
+    return Color(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(rgb & 0xFF) / 255.0f, alpha);
+}
+
+const Color kGoldColour = Hex(0xFACC15);
+const Color kDim = Hex(0x020617, 0.62f);
+const Color kMuted = Hex(0xCBD5E1);
+
+// --- building blocks -------------------------------------------------------------------------
+
+GameObject& Node(World& w, GameObject& parent, const std::string& name) {
+    GameObject& go = w.createObject(name, &parent.transform());
+    engine::requireRectTransform(go);
+    return go;
+}
+
+engine::Image& AddImage(GameObject& go, bool hit = false) {
+    auto& image = go.addComponent<engine::Image>();
+    image.setRaycastTarget(hit);
+    return image;
+}
+
+/// Texts sit over the 3D scene or a translucent panel: a dark outline keeps them readable.
+engine::Text& AddText(GameObject& go) {
+    auto& text = go.addComponent<engine::Text>();
+    text.setOutline(true);
+    text.setEffectColor(Hex(0x0B1120, 0.85f));
+    text.setWrap(false);
+    text.setRaycastTarget(false);
+    return text;
+}
+
+/// A pressable: its picture takes the pointer, its Button calls `press` on the screen.
+template <class Screen>
+engine::Button& AddButton(GameObject& go, Screen& screen, void (Screen::*press)()) {
+    AddImage(go, true);
+    auto& button = go.addComponent<engine::Button>();
+    engine::Handle<Screen> h(screen);
+    button.onClick().addListener([h, press]() {
+        if (Screen* s = h.get()) (s->*press)();
+    });
+    return button;
+}
+
+GameObject& ScreenRoot(World& w, const std::string& name, int sortOrder) {
+    GameObject& root = w.createObject(name);
+    root.addComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace).setSortOrder(sortOrder);
+    return root;
+}
+
+/// Fades and pops the popup in: the group goes from clear to opaque while it scales past 1.
+engine::LegacyAnimation& PopupEntrance(GameObject& root, GameObject& popup) {
+    engine::Handle<engine::Transform> t(popup.transform());
+    engine::Handle<engine::CanvasGroup> g(popup.getComponent<engine::CanvasGroup>());
+    engine::AnimationClip clip("popup", 0.35f);
+    clip.floatTrack([t](float k) { if (t) t->setLocalScale(Vector3(k, k, 1.0f)); },
+                    {{0.0f, 0.7f}, {0.22f, 1.06f}, {0.35f, 1.0f}});
+    clip.floatTrack([g](float a) { if (g) g->setAlpha(a); }, {{0.0f, 0.0f}, {0.18f, 1.0f}});
+    auto& anim = root.addComponent<engine::LegacyAnimation>();
+    anim.addClip(std::move(clip));
+    return anim;
+}
+
+void ApplyLayout(World& w, GameObject& root, ScreenLayout layout, const std::string& file) {
+    layout.loadFile(ContentDir(w) + "/ui/" + file, w.log());
+    layout.applyTree(root, w.log());
+}
+
+// --- the dial --------------------------------------------------------------------------------
+
+Vector2 Polar(float radius, float degrees) {
+    const float r = degrees * kPi / 180.0f;
+    return Vector2(radius * std::cos(r), radius * std::sin(r));
+}
+
+const char* ZoneSprite(int factor) {
+    switch (factor) {
+        case 2: return "button_green";
+        case 3: return "button_orange";
+        case 4: return "button_red";
+        default: return "button_purple";
+    }
+}
+
+/// The band of zones, cut where the factor rule changes, so each tile shows the factor the
+/// arrow reads over it. Each zone is split into tiles about 11° wide, with a small gap between.
+void BuildDial(World& w, GameObject& dial) {
+    const float cuts[] = {kDialFirst, RewardEndgame::x2limit - 360.0f, RewardEndgame::x3limit - 360.0f,
+                          RewardEndgame::x4limit - 360.0f, kDialLast};
+    int tile = 0;
+    for (int zone = 0; zone < 4; ++zone) {
+        const float from = cuts[zone], to = cuts[zone + 1];
+        const int factor = RewardEndgame::CheckTimeValue(std::fmod((from + to) * 0.5f + 360.0f, 360.0f));
+        const int count = std::max(1, static_cast<int>(std::lround((from - to) / 11.0f)));
+        const float step = (from - to) / static_cast<float>(count);
+        for (int i = 0; i < count; ++i) {
+            const float centre = from - step * (static_cast<float>(i) + 0.5f) + kDialNeedleOffset;
+            GameObject& go = Node(w, dial, "Zone_" + std::to_string(tile++));
+            auto& image = AddImage(go);
+            image.setSprite(engine::Sprite(ZoneSprite(factor), Vector2(400.0f, 160.0f)));
+            auto* rect = go.getComponent<engine::RectTransform>();
+            const float chord = 2.0f * kDialRadius * std::sin(step * 0.5f * kPi / 180.0f) - 6.0f;
+            rect->setSizeDelta(Vector2(chord, kDialBand));
+            rect->setAnchoredPosition(Polar(kDialRadius, centre));
+            go.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, centre - 90.0f));
+        }
+        GameObject& label = Node(w, dial, "ZoneLabel_" + std::to_string(factor));
+        auto& text = AddText(label);
+        text.setText("x" + std::to_string(factor));
+        text.setFontSize(factor == 5 ? 52.0f : 60.0f);
+        text.setBold(true);
+        auto* rect = label.getComponent<engine::RectTransform>();
+        rect->setSizeDelta(Vector2(120.0f, 70.0f));
+        rect->setAnchoredPosition(Polar(kDialRadius + kDialBand * 0.5f + 52.0f, (from + to) * 0.5f + kDialNeedleOffset));
+    }
+}
+
+/// The needle: a shaft and a tip drawn off the arrow's zero by kDialNeedleOffset, so that the
+/// arrow's own turn is the one the factor rule reads.
+void BuildNeedle(World& w, GameObject& arrow) {
+    const float tipRadius = kDialRadius - 10.0f;
+    GameObject& shaft = Node(w, arrow, "Shaft");
+    AddImage(shaft).setColor(Hex(0xF8FAFC));
+    auto* shaftRect = shaft.getComponent<engine::RectTransform>();
+    shaftRect->setSizeDelta(Vector2(18.0f, tipRadius - 100.0f));
+    shaftRect->setAnchoredPosition(Polar((tipRadius - 70.0f) * 0.5f, kDialNeedleOffset));
+    shaft.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, kDialNeedleOffset - 90.0f));
+    GameObject& tip = Node(w, arrow, "Tip");
+    AddImage(tip).setSprite(engine::Sprite("multiplier_arrow", Vector2(80.0f, 112.0f)));
+    auto* tipRect = tip.getComponent<engine::RectTransform>();
+    tipRect->setSizeDelta(Vector2(64.0f, 90.0f));
+    tipRect->setAnchoredPosition(Polar(tipRadius - 45.0f, kDialNeedleOffset));
+    // The drawing points down (-y); turned so that it points outwards along the needle.
+    tip.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, kDialNeedleOffset + 90.0f));
+}
+
+// --- the screens -----------------------------------------------------------------------------
+
+GameObject& BuildWin(World& w) {
+    GameObject& root = ScreenRoot(w, "WinCanvas", kEndScreenSortOrder);
+    WinCanvas& win = root.addComponent<WinCanvas>();
+    AddImage(Node(w, root, "Dim"), true);  // the battlefield below takes no touches
+    GameObject& popup = Node(w, root, "Popup");
+    popup.addComponent<engine::CanvasGroup>();
+    AddImage(Node(w, popup, "Panel"));
+    win.levelTxt = &AddText(Node(w, popup, "LevelTxt"));
+    AddText(Node(w, popup, "CompleteTxt"));
+    GameObject& goldRow = Node(w, popup, "GoldRow");
+    AddImage(Node(w, goldRow, "CoinIcon"));
+    win.goldTxt = &AddText(Node(w, goldRow, "GoldTxt"));
+    win.goldTxt->setAlignment(engine::TextAlignment::Left);  // grows away from the coin
+
+    GameObject& reward = Node(w, popup, "Reward");
+    GameObject& dial = Node(w, reward, "Dial");
+    BuildDial(w, dial);
+    GameObject& arrow = Node(w, reward, "Arrow");
+    BuildNeedle(w, arrow);
+    AddImage(Node(w, reward, "Hub"));
+    RewardEndgame& endgame = reward.addComponent<RewardEndgame>();
+    endgame.arrow = arrow.getComponent<engine::RectTransform>();
+    endgame.arrowAnim = &arrow.addComponent<SwingTween>(kSwingFrom, kSwingTo, kSwingHalfPeriod);
+
+    GameObject& rewardButton = Node(w, popup, "RewardButton");
+    win.btn_Reward = &AddButton(rewardButton, win, &WinCanvas::Btn_Reward);
+    AddImage(Node(w, rewardButton, "VideoIcon"));
+    endgame.moneyTxt = &AddText(Node(w, rewardButton, "MoneyTxt"));
+    GameObject& noThank = Node(w, popup, "NoThankButton");
+    AddButton(noThank, win, &WinCanvas::Btn_NoThank);
+    AddText(Node(w, noThank, "NoThankTxt"));
+    win.btn_NoThank = &noThank;
+
+    win.rewardEndgame = &endgame;
+    win.arrowAnim = endgame.arrowAnim;
+    win.showPopupAnim = &PopupEntrance(root, popup);
+    ApplyLayout(w, root, WinLayout(), "win.json");
+    root.setActive(false);  // getting a screen does not open it
+    return root;
+}
+
+GameObject& BuildFail(World& w) {
+    GameObject& root = ScreenRoot(w, "FailCanvas", kEndScreenSortOrder);
+    FailCanvas& fail = root.addComponent<FailCanvas>();
+    AddImage(Node(w, root, "Dim"), true);
+    GameObject& popup = Node(w, root, "Popup");
+    popup.addComponent<engine::CanvasGroup>();
+    AddImage(Node(w, popup, "Panel"));
+    fail.levelTxt = &AddText(Node(w, popup, "LevelTxt"));
+    AddText(Node(w, popup, "FailedTxt"));
+    AddText(Node(w, popup, "HintTxt"));
+    GameObject& skip = Node(w, popup, "SkipLevelButton");
+    fail.btn_SkipLevel = &AddButton(skip, fail, &FailCanvas::Btn_SkipLevel);
+    AddImage(Node(w, skip, "VideoIcon"));
+    AddText(Node(w, skip, "SkipTxt"));
+    GameObject& retry = Node(w, popup, "NoThankButton");
+    AddButton(retry, fail, &FailCanvas::Btn_Retry);
+    AddImage(Node(w, retry, "RetryIcon"));
+    AddText(Node(w, retry, "RetryTxt"));
+    fail.btn_NoThank = &retry;
+    fail.showPopupAnim = &PopupEntrance(root, popup);
+    ApplyLayout(w, root, FailLayout(), "fail.json");
+    root.setActive(false);
+    return root;
+}
+
+GameObject& BuildLoading(World& w) {
+    GameObject& root = ScreenRoot(w, "LoadingCanvas", kLoadingSortOrder);
+    LoadingCanvas& loading = root.addComponent<LoadingCanvas>();
+    GameObject& panel = Node(w, root, "LoadingPanel");
+    loading.loadingPanel = &panel;
+    loading.canvasGroup = &panel.addComponent<engine::CanvasGroup>();
+    AddImage(Node(w, panel, "Backdrop"), true);  // nothing below is touched while loading
+    AddText(Node(w, panel, "TitleTxt"));
+    AddText(Node(w, panel, "TaglineTxt"));
+    GameObject& cards = Node(w, panel, "Cards");
+    for (int i = 0; i < 5; ++i) {
+        GameObject& card = Node(w, cards, "Card_" + std::to_string(i));
+        AddImage(card);
+        const float offset = static_cast<float>(i - 2);
+        card.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, -offset * 9.0f));
+    }
+    GameObject& frame = Node(w, panel, "BarFrame");
+    AddImage(frame);
+    GameObject& fill = Node(w, frame, "BarFill");
+    engine::Image& bar = AddImage(fill);
+    bar.setType(engine::ImageType::Filled);
+    bar.setFillMethod(engine::FillMethod::Horizontal);
+    bar.setFillOrigin(0);
+    bar.setFillAmount(0.0f);
+    loading.progressFill = &bar;
+    loading.txtProgress = &AddText(Node(w, panel, "ProgressTxt"));
+    ApplyLayout(w, root, LoadingLayout(), "loading.json");
+    // Requested without being opened and started at once: the template is active.
+    return root;
+}
+
+}  // namespace
+
+ScreenLayout WinLayout() {
+    return ScreenLayout({
+        {"Dim", WithColour(Stretch(), kDim)},
+        {"Popup", At({0.0f, 40.0f}, {980.0f, 1480.0f})},
+        {"Panel", WithSprite(Stretch(), "panel")},
+        {"LevelTxt", WithText(At({0.0f, 620.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
+        {"CompleteTxt", WithText(At({0.0f, 505.0f}, {900.0f, 96.0f}), "COMPLETE!", 76.0f, true, kGoldColour)},
+        {"GoldRow", At({0.0f, 395.0f}, {520.0f, 120.0f})},
+        {"CoinIcon", WithSprite(At({-125.0f, 0.0f}, {104.0f, 104.0f}), "icon_coin")},
+        {"GoldTxt", WithText(At({95.0f, 0.0f}, {300.0f, 120.0f}), "+ 50", 96.0f, true, kGoldColour)},
+        {"Reward", At({0.0f, -130.0f}, {900.0f, 520.0f})},
+        {"Dial", At({0.0f, 0.0f}, {0.0f, 0.0f})},
+        {"Arrow", At({0.0f, 0.0f}, {40.0f, 40.0f})},
+        {"Hub", WithSprite(At({0.0f, 0.0f}, {96.0f, 96.0f}), "icon_coin")},
+        {"RewardButton", WithSprite(At({0.0f, -370.0f}, {740.0f, 200.0f}), "button_green")},
+        {"VideoIcon", WithSprite(At({-275.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
+        {"MoneyTxt", WithText(At({70.0f, 4.0f}, {540.0f, 150.0f}), "GET + 100", 72.0f, true)},
+        {"NoThankButton", WithColour(At({0.0f, -600.0f}, {460.0f, 140.0f}), Color::clear())},
+        {"NoThankTxt", WithText(At({0.0f, 0.0f}, {460.0f, 100.0f}), "No, thanks", 56.0f, false, kMuted)},
+    });
+}
+
+ScreenLayout FailLayout() {
+    return ScreenLayout({
+        {"Dim", WithColour(Stretch(), kDim)},
+        {"Popup", At({0.0f, 40.0f}, {980.0f, 980.0f})},
+        {"Panel", WithSprite(Stretch(), "panel")},
+        {"LevelTxt", WithText(At({0.0f, 360.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
+        {"FailedTxt", WithText(At({0.0f, 245.0f}, {900.0f, 96.0f}), "FAILED", 80.0f, true, Hex(0xF87171))},
+        {"HintTxt", WithText(At({0.0f, 100.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
+        {"SkipLevelButton", WithSprite(At({0.0f, -60.0f}, {740.0f, 200.0f}), "button_orange")},
+        {"VideoIcon", WithSprite(At({-250.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
+        {"SkipTxt", WithText(At({55.0f, 4.0f}, {520.0f, 150.0f}), "Skip level", 80.0f, true)},
+        {"NoThankButton", WithSprite(At({0.0f, -310.0f}, {560.0f, 170.0f}), "button_blue")},
+        {"RetryIcon", WithSprite(At({-165.0f, 4.0f}, {92.0f, 92.0f}), "icon_retry")},
+        {"RetryTxt", WithText(At({45.0f, 4.0f}, {320.0f, 130.0f}), "Retry", 72.0f, true)},
+    });
+}
+
+ScreenLayout LoadingLayout() {
+    return ScreenLayout({
+        {"LoadingPanel", Stretch()},
+        {"Backdrop", WithColour(Stretch(), Hex(0x0F2742))},
+        {"TitleTxt", WithText(At({0.0f, 420.0f}, {1000.0f, 180.0f}), "HEXHORDE", 150.0f, true, kGoldColour)},
+        {"TaglineTxt", WithText(At({0.0f, 300.0f}, {1000.0f, 70.0f}), "Lead the horde. Take the castle.", 48.0f, false, Hex(0xE2E8F0))},
+        {"Cards", At({0.0f, -60.0f}, {900.0f, 320.0f})},
+        {"Card_0", WithSprite(At({-330.0f, -36.0f}, {180.0f, 252.0f}), "card_color_blue")},
+        {"Card_1", WithSprite(At({-165.0f, -9.0f}, {180.0f, 252.0f}), "card_color_green")},
+        {"Card_2", WithSprite(At({0.0f, 0.0f}, {180.0f, 252.0f}), "card_color_orange")},
+        {"Card_3", WithSprite(At({165.0f, -9.0f}, {180.0f, 252.0f}), "card_color_purple")},
+        {"Card_4", WithSprite(At({330.0f, -36.0f}, {180.0f, 252.0f}), "card_color_red")},
+        {"BarFrame", WithSprite(At({0.0f, -560.0f}, {760.0f, 60.0f}), "healthbar_frame")},
+        {"BarFill", WithSprite(At({0.0f, 0.0f}, {744.0f, 44.0f}), "healthbar_fill_green")},
+        {"ProgressTxt", WithText(At({0.0f, -470.0f}, {600.0f, 90.0f}), "", 64.0f, true)},
+    });
+}
+
+void RegisterEndScreenTemplates(World& w) {
+    w.templates().registerTemplate("UI/UICVictory", BuildWin);
+    w.templates().registerTemplate("UI/UICFail", BuildFail);
+    w.templates().registerTemplate("UI/UICLoading", BuildLoading);
+}

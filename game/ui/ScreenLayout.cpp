@@ -1,0 +1,280 @@
+#include "game/ui/ScreenLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "engine/ui/art/Art.h"
+
+namespace {
+
+using engine::Json;
+using engine::Vector2;
+
+template <class T>
+void Take(std::optional<T>& into, const std::optional<T>& from) {
+    if (from) into = from;
+}
+
+bool ReadVector2(const Json& in, Vector2& out) {
+    if (!in.is_array() || in.size() != 2 || !in[0].is_number() || !in[1].is_number()) return false;
+    out = Vector2(in[0].get<float>(), in[1].get<float>());
+    return true;
+}
+
+std::string TypeProblem(const char* expected, const Json& in) {
+    return std::string("expected ") + expected + ", found " + in.type_name();
+}
+
+// Reads one entry; every refused field is reported and skipped, the rest still count.
+bool ReadEntry(const Json& in, const std::string& where, WidgetLayout& out, engine::Log& log) {
+    bool ok = true;
+    const auto refuse = [&](const std::string& field, const std::string& problem) {
+        log.error(where + "." + field + ": " + problem);
+        ok = false;
+    };
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (key == "anchor") {
+            if (v.is_string()) {
+                if (auto preset = ScreenLayout::anchorPreset(v.get<std::string>())) {
+                    out.anchorMin = preset->first;
+                    out.anchorMax = preset->second;
+                } else {
+                    refuse(key, "unknown anchor preset \"" + v.get<std::string>() + "\"");
+                }
+            } else if (v.is_array() && v.size() == 4 && v[0].is_number() && v[1].is_number() && v[2].is_number() &&
+                       v[3].is_number()) {
+                const Vector2 lo(v[0].get<float>(), v[1].get<float>());
+                const Vector2 hi(v[2].get<float>(), v[3].get<float>());
+                if (lo.x < 0.0f || lo.y < 0.0f || hi.x > 1.0f || hi.y > 1.0f || lo.x > hi.x || lo.y > hi.y)
+                    refuse(key, "anchors must satisfy 0 <= min <= max <= 1");
+                else {
+                    out.anchorMin = lo;
+                    out.anchorMax = hi;
+                }
+            } else {
+                refuse(key, "expected a preset name or [minX, minY, maxX, maxY]");
+            }
+        } else if (key == "pivot" || key == "position" || key == "size") {
+            Vector2 value;
+            if (!ReadVector2(v, value)) {
+                refuse(key, "expected [x, y] numbers");
+                continue;
+            }
+            if (key == "pivot") out.pivot = value;
+            else if (key == "position") out.position = value;
+            else if (value.x < 0.0f || value.y < 0.0f) refuse(key, "a size cannot be negative");
+            else out.size = value;
+        } else if (key == "sprite") {
+            if (!v.is_string()) {
+                refuse(key, TypeProblem("a sprite name", v));
+                continue;
+            }
+            const std::string name = v.get<std::string>();
+            if (!name.empty() && !engine::art::find(name)) refuse(key, "unknown sprite \"" + name + "\"");
+            else out.sprite = name;
+        } else if (key == "colour") {
+            std::optional<engine::Color> c;
+            if (v.is_string()) c = ScreenLayout::parseColour(v.get<std::string>());
+            if (!c) refuse(key, "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+            else out.colour = c;
+        } else if (key == "text") {
+            if (!v.is_string()) refuse(key, TypeProblem("a string", v));
+            else out.text = v.get<std::string>();
+        } else if (key == "fontSize") {
+            if (!v.is_number() || v.get<float>() <= 0.0f) refuse(key, "expected a number above 0");
+            else out.fontSize = v.get<float>();
+        } else if (key == "bold") {
+            if (!v.is_boolean()) refuse(key, TypeProblem("true or false", v));
+            else out.bold = v.get<bool>();
+        } else {
+            refuse(key, "unknown field");
+        }
+    }
+    return ok;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void WidgetLayout::merge(const WidgetLayout& over) {
+    Take(anchorMin, over.anchorMin);
+    Take(anchorMax, over.anchorMax);
+    Take(pivot, over.pivot);
+    Take(position, over.position);
+    Take(size, over.size);
+    Take(sprite, over.sprite);
+    Take(colour, over.colour);
+    Take(text, over.text);
+    Take(fontSize, over.fontSize);
+    Take(bold, over.bold);
+}
+
+ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults) {
+    for (auto& [name, entry] : defaults) {
+        auto [it, added] = entries_.emplace(name, entry);
+        if (added) order_.push_back(name);
+        else it->second.merge(entry);
+    }
+}
+
+bool ScreenLayout::loadFile(const std::string& file, engine::Log& log) {
+    std::string error;
+    std::optional<Json> root = engine::loadJsonFile(file, error);
+    if (!root) {
+        log.error(error + "; using the built-in layout");
+        return false;
+    }
+    return loadJson(*root, file, log);
+}
+
+bool ScreenLayout::loadJson(const Json& root, const std::string& file, engine::Log& log) {
+    source_ = file;
+    if (!root.is_object() || !root.contains("widgets") || !root["widgets"].is_object()) {
+        log.error(file + ": widgets: expected an object of named entries; using the built-in layout");
+        return false;
+    }
+    bool ok = true;
+    const Json& widgets = root["widgets"];
+    for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+        const std::string where = file + ": widgets." + it.key();
+        if (!it.value().is_object()) {
+            log.error(where + ": " + TypeProblem("an object", it.value()));
+            ok = false;
+            continue;
+        }
+        WidgetLayout entry;
+        ok = ReadEntry(it.value(), where, entry, log) && ok;
+        auto [slot, added] = entries_.emplace(it.key(), WidgetLayout{});
+        if (added) order_.push_back(it.key());
+        slot->second.merge(entry);
+    }
+    return ok;
+}
+
+engine::Json ScreenLayout::toJson() const {
+    static const char* kPresetNames[] = {"center",       "top",          "bottom",      "left",
+                                         "right",        "top-left",     "top-right",   "bottom-left",
+                                         "bottom-right", "stretch",      "top-stretch", "bottom-stretch"};
+    const auto pair = [](Vector2 v) { return Json::array({v.x, v.y}); };
+    Json widgets = Json::object();
+    for (const std::string& name : order_) {
+        const WidgetLayout& e = entries_.at(name);
+        Json out = Json::object();
+        if (e.anchorMin || e.anchorMax) {
+            const Vector2 lo = e.anchorMin.value_or(Vector2(0.5f)), hi = e.anchorMax.value_or(Vector2(0.5f));
+            Json anchor = Json::array({lo.x, lo.y, hi.x, hi.y});
+            for (const char* preset : kPresetNames)
+                if (auto p = anchorPreset(preset); p && p->first == lo && p->second == hi) {
+                    anchor = preset;
+                    break;
+                }
+            out["anchor"] = anchor;
+        }
+        if (e.pivot) out["pivot"] = pair(*e.pivot);
+        if (e.position) out["position"] = pair(*e.position);
+        if (e.size) out["size"] = pair(*e.size);
+        if (e.sprite) out["sprite"] = *e.sprite;
+        if (e.colour) {
+            static const char* kHex = "0123456789ABCDEF";
+            std::string hex = "#";
+            for (float channel : {e.colour->r, e.colour->g, e.colour->b, e.colour->a}) {
+                const int byte = static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+                hex += kHex[byte / 16];
+                hex += kHex[byte % 16];
+            }
+            out["colour"] = hex;
+        }
+        if (e.text) out["text"] = *e.text;
+        if (e.fontSize) out["fontSize"] = *e.fontSize;
+        if (e.bold) out["bold"] = *e.bold;
+        widgets[name] = std::move(out);
+    }
+    return Json{{"widgets", std::move(widgets)}};
+}
+
+const WidgetLayout* ScreenLayout::find(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+bool ScreenLayout::apply(engine::GameObject& object) const {
+    const WidgetLayout* e = find(object.name());
+    if (!e) return false;
+    engine::RectTransform& rect = engine::requireRectTransform(object);
+    if (e->anchorMin || e->anchorMax) rect.setAnchors(e->anchorMin.value_or(rect.anchorMin()), e->anchorMax.value_or(rect.anchorMax()));
+    if (e->pivot) rect.setPivot(*e->pivot);
+    if (e->size) rect.setSizeDelta(*e->size);
+    if (e->position) rect.setAnchoredPosition(*e->position);
+    engine::Image* image = object.getComponent<engine::Image>();
+    if (e->sprite) {
+        if (!image) image = &object.addComponent<engine::Image>();
+        const auto info = engine::art::find(*e->sprite);
+        image->setSprite(info ? engine::Sprite(*e->sprite, info->nativeSize) : engine::Sprite());
+    }
+    engine::Text* text = object.getComponent<engine::Text>();
+    if (e->text && !text && !image) text = &object.addComponent<engine::Text>();
+    if (text) {
+        if (e->text) text->setText(*e->text);
+        if (e->fontSize) text->setFontSize(*e->fontSize);
+        if (e->bold) text->setBold(*e->bold);
+    }
+    if (e->colour) {
+        if (image) image->setColor(*e->colour);
+        else if (text) text->setColor(*e->colour);
+    }
+    return true;
+}
+
+void ScreenLayout::applyTree(engine::GameObject& root, engine::Log& log) const {
+    std::unordered_set<std::string> used;
+    std::vector<engine::Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        if (apply(t->gameObject())) used.insert(t->gameObject().name());
+        for (engine::Transform* c : t->children()) stack.push_back(c);
+    }
+    for (const std::string& name : order_)
+        if (!used.count(name)) log.error(source_ + ": widgets." + name + ": no object of that name on this screen");
+}
+
+std::optional<std::pair<Vector2, Vector2>> ScreenLayout::anchorPreset(const std::string& name) {
+    static const std::pair<const char*, std::pair<Vector2, Vector2>> kPresets[] = {
+        {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},        {"top", {{0.5f, 1.0f}, {0.5f, 1.0f}}},
+        {"bottom", {{0.5f, 0.0f}, {0.5f, 0.0f}}},        {"left", {{0.0f, 0.5f}, {0.0f, 0.5f}}},
+        {"right", {{1.0f, 0.5f}, {1.0f, 0.5f}}},         {"top-left", {{0.0f, 1.0f}, {0.0f, 1.0f}}},
+        {"top-right", {{1.0f, 1.0f}, {1.0f, 1.0f}}},     {"bottom-left", {{0.0f, 0.0f}, {0.0f, 0.0f}}},
+        {"bottom-right", {{1.0f, 0.0f}, {1.0f, 0.0f}}},  {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+        {"top-stretch", {{0.0f, 1.0f}, {1.0f, 1.0f}}},   {"bottom-stretch", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+    };
+    for (const auto& [key, value] : kPresets)
+        if (name == key) return value;
+    return std::nullopt;
+}
+
+std::optional<engine::Color> ScreenLayout::parseColour(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+    int bytes[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int hi = HexDigit(text[i + 1]);
+        const int lo = HexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        bytes[i / 2] = hi * 16 + lo;
+    }
+    return engine::Color::fromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}

@@ -1,0 +1,41 @@
+#include "game/ui/SwingTween.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+SwingTween::SwingTween(engine::GameObject& owner, float from, float to, float half)
+    : engine::Component(owner), fromZ(from), toZ(to), halfPeriod(half > 0.0f ? half : 0.01f) {}
+
+void SwingTween::Apply(float z) {
+    angle_ = z;
+    engine::Vector3 euler = transform().localEulerAngles();
+    euler.z = z;
+    transform().setLocalEulerAngles(euler);
+}
+
+void SwingTween::Play() {
+    if (tween_.isActive()) {
+        tween_.play();
+        return;
+    }
+    Apply(fromZ);
+    engine::Handle<SwingTween> self(this);
+    tween_ = world()
+                 .tweens()
+                 .tweenFloat(
+                     this, [self] { return self ? self->angle_ : 0.0f; },
+                     [self](float z) {
+                         if (SwingTween* s = self.get()) s->Apply(z);
+                     },
+                     toZ, halfPeriod)
+                 .setEase(ease)
+                 .setLoops(-1, engine::LoopType::Yoyo);
+}
+
+void SwingTween::Pause() { tween_.pause(); }
+
+void SwingTween::Restart() {
+    tween_.kill();
+    Play();
+}

@@ -1,0 +1,305 @@
+// The gameplay HUD on the booted game: the start panel's texts, upgrades and progress, the
+// developer panel, the switches, notifications and the layout rules of the built screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/app/App.h"
+#include "engine/audio/Audio.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/GameManager.h"
+#include "game/ui/HudTemplate.h"
+#include "game/ui/LoadingCanvas.h"
+#include "game/ui/ScreenLayout.h"
+#include "game/ui/SoundManager.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/PlayerSide.h"
+#include "game/units/PlayerSideManager.h"
+#include "tests/TempDir.h"
+#include "tests/game/ui/HudFixture.h"
+
+using hudtest::HudWorld;
+using hudtest::Record;
+
+TEST(HudUpgradeCost, FollowsTheThreeSegmentCurve) {
+    const std::pair<int, int> cases[] = {
+        {0, 50},      {1, 70},      {2, 98},      {3, 137},     {4, 192},     {5, 269},
+        {9, 1033},    {10, 1446},   {18, 21344},  {19, 29882},  {20, 21984},  {21, 22644},
+        {30, 29545},  {56, 63716},  {59, 69625},  {60, 70321},  {100, 104698},
+    };
+    for (const auto& [level, cost] : cases) EXPECT_EQ(GamePlayCanvas::ComputeUpgradeGold(level), cost) << level;
+    // Endless upgrades stop at the largest price instead of overflowing.
+    EXPECT_EQ(GamePlayCanvas::ComputeUpgradeGold(100000), 2147483647);
+}
+
+TEST(HudStartPanel, ShowsLevelGoldAndTheTenLevelProgress) {
+    struct Case {
+        int level;
+        int bossLevel;
+        const char* levelText;
+        int doneMarks;
+        const char* lastBoss;
+        const char* nextBoss;
+    } cases[] = {
+        {0, 0, "Level 1", 1, "boss_brontle", "boss_brontle"},
+        {13, 1, "Level 14", 4, "boss_brontle", "boss_vesk"},
+        {29, 2, "Level 30", 10, "boss_vesk", "boss_pellow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        PlayerData r = Record(c.level, 1234);
+        r.bossLevel = c.bossLevel;
+        HudWorld h(r);
+        EXPECT_EQ(h.hud->levelTxt->text(), c.levelText);
+        EXPECT_EQ(h.hud->goldTxt->text(), "1234");
+        ASSERT_EQ(h.hud->progress_imgs.size(), 10u);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(h.hud->progress_imgs[static_cast<std::size_t>(i)]->sprite().name,
+                      i < c.doneMarks ? "progress_done" : "progress_todo")
+                << "mark " << i;
+        EXPECT_EQ(h.hud->last_boss_img->sprite().name, c.lastBoss);
+        EXPECT_EQ(h.hud->next_boss_img->sprite().name, c.nextBoss);
+        EXPECT_TRUE(h.shown("StartButton"));
+        EXPECT_FALSE(h.shown("GamePanel"));
+        EXPECT_FALSE(h.shown("CheatLevelPanel")) << "only developer set-ups show it";
+    }
+}
+
+TEST(HudUpgrades, SixtyGoldBuysIncomeOnceAndTurnsPowerIntoAnAdButton) {
+    HudWorld h(Record(3, 60));
+    GamePlayCanvas& hud = *h.hud;
+    for (const char* coin : {"Upgrade1Coin", "Upgrade2Coin"}) EXPECT_TRUE(h.shown(coin)) << coin;
+    EXPECT_EQ(hud.upg1_gold_require_text->text(), "50");
+    EXPECT_EQ(hud.upg2_gold_require_text->text(), "50");
+
+    h.press("Upgrade1Button");
+    EXPECT_EQ(h.data().gold, 10);
+    EXPECT_EQ(h.data().incomeLevel, 1);
+    EXPECT_EQ(hud.goldTxt->text(), "10");
+    EXPECT_EQ(hud.upg1_lv_text->text(), "Level 2");
+    EXPECT_EQ(hud.upg1_gold_require_text->text(), "70");
+    EXPECT_TRUE(h.shown("Upgrade2Ads"));
+    EXPECT_FALSE(h.shown("Upgrade2Coin"));
+    EXPECT_TRUE(hud.upg2_btn->isInteractable());
+}
+
+TEST(HudUpgrades, TwoTapsWithinTheLockBuyOnce) {
+    HudWorld h(Record(3, 1000));
+    h.press("Upgrade1Button");
+    h.press("Upgrade1Button");  // 2 frames later: still inside the 0.2 s lock
+    EXPECT_EQ(h.data().incomeLevel, 1);
+    EXPECT_EQ(h.data().gold, 950);
+    h.run(0.25f);
+    h.press("Upgrade1Button");
+    EXPECT_EQ(h.data().incomeLevel, 2);
+    EXPECT_EQ(h.data().gold, 880);
+}
+
+TEST(HudUpgrades, OneRewardedUpgradePerStartPanelVisit) {
+    engine::WorldConfig config = hudtest::Config();
+    config.developmentBuild = true;  // rewarded videos answer at once
+    HudWorld h(Record(3, 0), config);
+    GamePlayCanvas& hud = *h.hud;
+    EXPECT_TRUE(h.shown("Upgrade1Ads"));
+    h.press("Upgrade1Button");
+    ASSERT_TRUE(h.runUntil([&] { return h.data().incomeLevel == 1; }, 8.0f));
+    EXPECT_EQ(h.data().gold, 0) << "an ad costs no gold";
+    EXPECT_TRUE(hud.hasWatchedAds);
+    for (auto* btn : {hud.upg1_btn, hud.upg2_btn}) EXPECT_FALSE(btn->isInteractable());
+    EXPECT_TRUE(h.shown("Upgrade2Coin"));
+    EXPECT_FALSE(h.shown("Upgrade2Ads"));
+
+    h.reopen();
+    EXPECT_FALSE(hud.hasWatchedAds);
+    EXPECT_TRUE(hud.upg2_btn->isInteractable());
+    EXPECT_TRUE(h.shown("Upgrade2Ads"));
+}
+
+TEST(HudUpgrades, PowerAddsDamageOnlyBeyondTheTenthUpgrade) {
+    struct Case {
+        const char* name;
+        int powerLevel;
+        int gold;
+        bool rewarded;
+        int addedDamage;
+    } cases[] = {
+        {"bought from 11", 11, 1000000, false, 1},
+        {"bought from 10", 10, 1000000, false, 0},
+        {"rewarded from 10 to 11", 10, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::WorldConfig config = hudtest::Config();
+        config.developmentBuild = true;
+        PlayerData r = Record(3, c.gold);
+        r.powerLevel = c.powerLevel;
+        HudWorld h(r, config);
+        auto& army = ActorSpawner::Instance(h.w)->playerSideManager->playerSides;
+        ASSERT_FALSE(army.empty());
+        PlayerSide* unit = army.front().get();
+        const int damage = unit->damage;
+        const int health = unit->health;
+        if (c.rewarded) h.hud->Reward_Upgrade_Btn(false);
+        else h.hud->UpgradePower();
+        ASSERT_TRUE(h.runUntil([&] { return h.data().powerLevel == c.powerLevel + 1; }, 8.0f));
+        EXPECT_EQ(unit->damage, damage + c.addedDamage);
+        EXPECT_EQ(unit->health, health + 5);
+    }
+}
+
+TEST(HudDeveloperPanel, ClampsTheLevelAddsGoldAndReloads) {
+    struct Case {
+        const char* level;
+        const char* gold;
+        int wantLevel;
+        int wantGold;
+        bool reloads;
+    } cases[] = {
+        {"45", "", 29, 500, true},
+        {"", "-100", 7, 400, true},
+        {"-3", "", 0, 500, true},  // a negative level never reaches the level builder
+        {"12", "-", 12, 500, false},  // stops at the bad field; the level already changed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " / " + c.gold);
+        HudWorld h(Record(7, 500));
+        h.hud->levelCheat_if->setText(c.level);
+        h.hud->goldCheat_if->setText(c.gold);
+        h.hud->Btn_CheatLevel();
+        EXPECT_EQ(h.data().level, c.wantLevel);
+        EXPECT_EQ(h.data().gold, c.wantGold);
+        EXPECT_EQ(!UIManager::Instance(h.w)->IsOpenedUI(UIID::UICGamePlay), c.reloads);
+        if (c.reloads) {
+            // The new level loads and the HUD comes back with it.
+            EXPECT_TRUE(h.runUntil([&] { return UIManager::Instance(h.w)->IsOpenedUI(UIID::UICGamePlay); }, 6.0f));
+            EXPECT_EQ(h.hud->levelTxt->text(), "Level " + std::to_string(c.wantLevel + 1));
+        }
+    }
+}
+
+TEST(HudSettings, SwitchesDefaultToOnAndPersistAcrossRuns) {
+    testing_support::TempDir dir;
+    {
+        HudWorld h(Record(3), hudtest::Config(dir.str()));
+        EXPECT_EQ(h.w.store().getInt("sound", -1), 1);
+        EXPECT_EQ(h.w.store().getInt("vibration", -1), 1);
+        EXPECT_TRUE(h.shown("SettingButton"));
+        h.press("SettingButton");
+        EXPECT_TRUE(h.shown("SettingPanel"));
+        EXPECT_FALSE(h.shown("StartPanel"));
+        EXPECT_TRUE(h.shown("SoundOn"));
+        SoundManager* sound = SoundManager::Instance(h.w);
+        h.press("SoundButton");
+        EXPECT_FALSE(h.hud->isSound);
+        EXPECT_EQ(h.w.store().getInt("sound", -1), 0);
+        EXPECT_TRUE(h.shown("SoundOff"));
+        EXPECT_EQ(sound->BackgroundSound->volume(), 0.0f) << "the music is silenced at once";
+        h.press("VibrationButton");
+        EXPECT_EQ(h.w.store().getInt("vibration", -1), 0);
+        const std::size_t impacts = h.w.app().lightImpactCount();
+        h.hud->Vibrate_LightImpact();
+        EXPECT_EQ(h.w.app().lightImpactCount(), impacts);
+        h.press("SettingCloseButton");
+        EXPECT_TRUE(h.shown("StartPanel"));
+        EXPECT_FALSE(h.shown("SettingPanel"));
+    }
+    HudWorld again(Record(3), hudtest::Config(dir.str()));
+    EXPECT_FALSE(again.hud->isSound);
+    EXPECT_FALSE(again.hud->isVibra);
+    EXPECT_TRUE(again.on("SoundOff"));
+    EXPECT_FALSE(again.on("SoundOn"));
+    // Turning it back on restarts one of the two calm tracks, audibly.
+    again.hud->SwitchStageSound();
+    SoundManager* sound = SoundManager::Instance(again.w);
+    EXPECT_TRUE(sound->CurrentBgClip == "InGameBg1" || sound->CurrentBgClip == "InGameBg2") << sound->CurrentBgClip;
+    EXPECT_GT(sound->BackgroundSound->volume(), 0.0f);
+    EXPECT_EQ(again.w.store().getInt("sound", -1), 1);
+}
+
+TEST(HudNotification, ANewOneRestartsTheClipAndTheClipEndHidesIt) {
+    HudWorld h(Record(3));
+    GamePlayCanvas& hud = *h.hud;
+    hud.ShowNotification("No units here");
+    EXPECT_TRUE(h.shown("Notification"));
+    h.run(1.0f);
+    hud.ShowNotification("Pick your own units");
+    EXPECT_EQ(hud.notiTxt->text(), "Pick your own units");
+    EXPECT_LT(hud.notificationAnim->time(), 0.05f) << "the clip starts again";
+    h.run(1.2f);  // past the first clip's end, not the second's
+    EXPECT_TRUE(h.shown("Notification"));
+    hud.ShowNotification("");
+    EXPECT_EQ(hud.notiTxt->text(), "Pick your own units") << "an empty text keeps the last one";
+    h.run(2.0f);
+    EXPECT_FALSE(h.shown("Notification"));
+    EXPECT_FALSE(hud.isShowingNoti);
+}
+
+TEST(HudLayout, BuildsCleanlyWithEveryNamedPressableOnAButton) {
+    HudWorld h(Record(3));
+    EXPECT_EQ(h.w.log().count("hud.json"), 0u) << "the shipped layout matches the screen";
+    EXPECT_EQ(h.w.log().count("no object of that name"), 0u);
+    const char* objects[] = {"StartPanel", "GamePanel", "InGameHiding", "OfferCardPanel", "NewCardPanel", "Notification",
+                             "SettingPanel", "CataloguePanel", "CheatLevelPanel", "Hand", "Cards", "SpawnPoint",
+                             "ControlPoint", "Anchors_1", "Anchors_8"};
+    for (const char* name : objects) EXPECT_NE(h.find(name), nullptr) << name;
+    const char* pressables[] = {"StartButton", "RetryButton", "BonusCardButton", "OfferGetButton", "OfferCloseButton",
+                                "NewCardCloseButton", "Upgrade1Button", "Upgrade2Button", "SettingButton",
+                                "CatalogueButton"};
+    for (const char* name : pressables) {
+        engine::GameObject* obj = h.find(name);
+        ASSERT_NE(obj, nullptr) << name;
+        EXPECT_NE(obj->getComponent<engine::Button>(), nullptr) << name;
+    }
+    // Every button is thumb-sized.
+    for (engine::Button* b : h.hud->gameObject().getComponentsInChildren<engine::Button>(true))
+        EXPECT_GE(b->gameObject().getComponent<engine::RectTransform>()->rect().height, 140.0f) << b->gameObject().name();
+}
+
+TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
+    // Phones from 16:9 to 9:21: the bars hang from the edges, so the middle takes up the slack.
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{591, 1280}, std::pair{1080, 2520}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::WorldConfig config;
+        config.screenWidth = width;
+        config.screenHeight = height;
+        HudWorld h(Record(3), config);
+        const char* names[] = {"SettingButton", "LevelText", "GoldPill", "CatalogueButton", "ProgressBar",
+                               "Upgrade1Button", "Upgrade2Button", "StartButton"};
+        std::vector<std::pair<std::string, engine::Rect>> boxes;
+        for (const char* name : names) {
+            const auto c = h.find(name)->getComponent<engine::RectTransform>()->screenCorners();
+            boxes.push_back({name, engine::Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y}});
+            EXPECT_GE(c[0].x, 0.0f) << name;
+            EXPECT_LE(c[2].x, static_cast<float>(width)) << name;
+            EXPECT_GE(c[0].y, 0.0f) << name;
+            EXPECT_LE(c[2].y, static_cast<float>(height)) << name;
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const engine::Rect& a = boxes[i].second;
+                const engine::Rect& b = boxes[j].second;
+                const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+                EXPECT_TRUE(apart) << boxes[i].first << " overlaps " << boxes[j].first;
+            }
+    }
+}
+
+TEST(HudLayout, ABadLayoutFileFallsBackToTheBuiltInScreen) {
+    testing_support::TempDir dir;
+    std::filesystem::copy(HEXHORDE_CONTENT_DIR, dir.str(), std::filesystem::copy_options::recursive);
+    { std::ofstream(dir.file("ui/hud.json")) << R"({"widgets":{"StartButton":{"size":"big"}}})"; }
+    engine::WorldConfig config;
+    config.contentDir = dir.str();
+    HudWorld h(Record(3), config);
+    EXPECT_EQ(h.w.log().count("ui/hud.json: widgets.StartButton.size: expected [x, y] numbers"), 1u);
+    EXPECT_EQ(h.find("StartButton")->getComponent<engine::RectTransform>()->sizeDelta(),
+              *HudLayout().find("StartButton")->size);
+}

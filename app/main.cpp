@@ -1,5 +1,7 @@
 // The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
-// optionally bounded by frames or seconds. Exit codes: 0 done, 1 cannot run, 2 bad arguments.
+// optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign and
+// `balance` (first argument) runs the balance report. Exit codes: 0 done, 1 cannot run, 2 bad
+// arguments, 3 the campaign stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
@@ -14,6 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/Game.h"
+#include "game/bot/Campaign.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
 #include "engine/app/sdl/SdlWindow.h"
@@ -24,6 +28,8 @@ int main(int argc, char** argv) {
     // Subcommands (tools) come first and take their own arguments.
     if (argc > 1 && std::string(argv[1]) == "validate-content")
         return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "balance")
+        return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
     const std::optional<engine::CommandLine> line =
         engine::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -82,6 +88,18 @@ int main(int argc, char** argv) {
 
     const std::string firstScene = RegisterGame(world);
     if (!world.scenes().loadScene(firstScene)) return 1;
+    std::unique_ptr<Campaign> campaign;
+    if (line->autoplay) {
+        AutoplayOptions options;
+        if (line->levels) {
+            options.firstLevel = line->levels->first;
+            options.lastLevel = line->levels->last;
+        }
+        campaign = std::make_unique<Campaign>(world, options, [](const std::string& text) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        });
+    }
 
     std::unique_ptr<engine::RuntimeBackend> backend;
     if (line->headless) {
@@ -103,5 +121,6 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(world, *backend, engine::RunLimits{line->frames, line->seconds});
     const std::uint64_t frames = runtime.run();
     if (line->headless) world.log().info("hexhorde: ran " + std::to_string(frames) + " frames headless");
+    if (campaign && !campaign->summary().finished) return 3;  // stopped before the range was played
     return 0;
 }

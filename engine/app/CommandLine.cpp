@@ -25,6 +25,23 @@ bool parseSeconds(const std::string& text, double& out) {
 
 }  // namespace
 
+std::optional<LevelRange> parseLevelRange(const std::string& text, std::string& error) {
+    const auto dash = text.find('-');
+    const std::string a = text.substr(0, dash);
+    const std::string b = dash == std::string::npos ? a : text.substr(dash + 1);
+    std::uint64_t first = 0, last = 0;
+    constexpr std::uint64_t kMax = 1000000;  // far beyond any level a campaign reaches
+    if (!parseUnsigned(a, first) || !parseUnsigned(b, last) || first > kMax || last > kMax) {
+        error = "--levels: \"" + text + "\" is not a range of level numbers like 0-40";
+        return std::nullopt;
+    }
+    if (first > last) {
+        error = "--levels: \"" + text + "\" ends before it starts";
+        return std::nullopt;
+    }
+    return LevelRange{static_cast<int>(first), static_cast<int>(last)};
+}
+
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -47,6 +64,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             line.help = true;
         } else if (option == "--headless" && !inlineValue) {
             line.headless = true;
+        } else if (option == "--autoplay" && !inlineValue) {
+            line.autoplay = true;
+        } else if (option == "--levels") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            line.levels = parseLevelRange(*v, error);
+            if (!line.levels) return std::nullopt;
         } else if (option == "--frames") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -110,7 +134,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "       [--screenshot PATH [--after-seconds S]] [--help]\n"
+           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--help]\n"
+           "       " + program + " balance --help\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"
@@ -120,6 +145,9 @@ std::string usageText(const std::string& program) {
            "  --content DIR   folder of the authored content\n"
            "  --screenshot PATH  (window) write a PNG of the screen after S seconds (default 1), then quit\n"
            "  --after-seconds S  when --screenshot shoots\n"
+           "  --autoplay      the bot plays a campaign from the stored record, one line per level\n"
+           "  --levels A-B    stored levels the campaign plays (\"Level 1\" is stored level 0; default\n"
+           "                  from the record's level through 40)\n"
            "  F12 in the window writes screenshot-<time>.png into the data folder\n"
            "  --help          show this text\n";
 }

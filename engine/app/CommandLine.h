@@ -8,6 +8,14 @@
 
 namespace engine {
 
+struct LevelRange {
+    int first = 0;  ///< [Limit: >= 0]
+    int last = 0;   ///< [Limit: >= first]
+};
+
+/// Reads "A-B" or a single "A" (whole numbers, A <= B); none and `error` set otherwise.
+std::optional<LevelRange> parseLevelRange(const std::string& text, std::string& error);
+
 struct CommandLine {
     bool headless = false;
     bool help = false;
@@ -18,6 +26,9 @@ struct CommandLine {
     std::string contentDir;
     std::string screenshotPath;  ///< window only: write a PNG here, then quit
     double screenshotAfterSeconds = 1.0;
+    bool autoplay = false;  ///< the bot plays a campaign
+    /// Stored level numbers A-B (inclusive) for --autoplay; none = from the record through 40.
+    std::optional<LevelRange> levels;
 };
 
 /// Parses the arguments after the program name. On a bad argument returns none and `error`

@@ -80,13 +80,13 @@ void BuildGamePlayScene(World& w) {
     camera.transform().setEulerAngles(Vector3(43.5f, 0.0f, 0.0f));
     camera.addComponent<engine::Camera>();  // 60 degrees vertical, near 0.3, far 1000
 
-    // Ground: walkable for the agents, solid for the targeting ray. It reaches z 76 so that a
-    // third stage (enemies up to about z 70, finger bound at 71) is on the ground too.
+    // Ground: walkable for the agents, solid for the targeting ray. It runs from behind the army
+    // (z -12) past a third fighting stage (enemies up to z 70, the finger's bound at 71) to z 80.
     GameObject& ground = w.createObject("Ground");
     ground.setLayer(kGroundLayer);
-    ground.addComponent<engine::NavSurface>(Vector3(0.0f, 0.0f, 32.0f), Vector3(16.0f, 0.0f, 88.0f));
-    auto& groundBox = ground.addComponent<engine::BoxCollider>(Vector3(16.0f, 0.2f, 88.0f));
-    groundBox.setCenter(Vector3(0.0f, -0.1f, 32.0f));
+    ground.addComponent<engine::NavSurface>(Vector3(0.0f, 0.0f, 34.0f), Vector3(16.0f, 0.0f, 92.0f));
+    auto& groundBox = ground.addComponent<engine::BoxCollider>(Vector3(16.0f, 0.2f, 92.0f));
+    groundBox.setCenter(Vector3(0.0f, -0.1f, 34.0f));
     ground.addComponent<ModelLook>("ground", engine::Vector4(0.35f, 0.6f, 0.3f, 1.0f));
 
     // Containers (the victory line-up treats world positions as player-container positions).

@@ -1,0 +1,597 @@
+// The bot's frame: play out queued pointer steps first; otherwise read the screens in the order
+// a player would notice them (an ad on top, the end screens, the HUD's popups, the start panel,
+// the hand) and queue the next gesture. Scene singletons are looked up with find, never with
+// Instance, so that watching a scene never creates a manager in the wrong one.
+#include "game/bot/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/bot/BotStrategy.h"
+#include "game/cards/BaseCard.h"
+#include "game/cards/CardAlignment.h"
+#include "game/cards/CardManager.h"
+#include "game/cards/ColorCard.h"
+#include "game/cards/RangeController.h"
+#include "game/core/DataManager.h"
+#include "game/core/MatchManager.h"
+#include "game/levels/LevelSpawner.h"
+#include "game/ui/GamePlayCanvas.h"
+#include "game/ui/LoadingCanvas.h"
+#include "game/ui/FailCanvas.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/WinCanvas.h"
+#include "game/units/ActorSpawner.h"
+#include "game/units/BaseActor.h"
+#include "game/units/EnemySide.h"
+#include "game/units/EnemySideManager.h"
+#include "game/units/PlayerSide.h"
+#include "game/units/PlayerSideManager.h"
+
+namespace {
+
+constexpr int kDragFrames = 8;         ///< card widget to target: well inside the 0.3 s lift
+constexpr int kSelectTimeout = 60;     ///< frames to wait for the circle to take a unit
+constexpr int kSettleFrames = 24;      ///< after a card is used: fly-away and re-layout
+constexpr double kHandSettle = 0.6;    ///< s after the hand changed before the next drag
+constexpr double kStallSeconds = 20.0; ///< nothing to do for this long counts as a stall
+
+engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name) {
+    if (root.name() == name) return &root;
+    for (engine::Transform* child : root.transform().children())
+        if (engine::GameObject* found = FindNamed(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+bool Shown(const engine::GameObject* obj) { return obj && obj->activeInHierarchy(); }
+
+std::optional<engine::Vector2> ScreenCentre(engine::GameObject& obj) {
+    auto* rect = obj.getComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const auto c = rect->screenCorners();
+    return engine::Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+}
+
+BotUnit Describe(const BaseActor& a, bool enemy) {
+    BotUnit u;
+    u.pos = a.transform().position();
+    u.enemy = enemy;
+    u.boss = IsBoss(a.id);
+    u.animal = a.isAnimal;
+    u.type = a.type;
+    u.tier = static_cast<int>(a.level);
+    // Health times hits per second, square-rooted so one giant does not outweigh a crowd.
+    const float hits = static_cast<float>(std::max(1, a.damage)) / std::max(0.2f, a.attackSpeed);
+    u.power = std::sqrt(static_cast<float>(std::max(1, a.health)) * hits);
+    return u;
+}
+
+UICanvas* OpenScreen(UIManager* ui, UIID id) {
+    if (!ui || !ui->IsOpenedUI(id)) return nullptr;
+    return ui->FindUI(id);
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::GameObject& owner, AutoplayOptions options)
+    : engine::Component(owner), options_(options) {}
+
+AutoPlayer& AttachAutoPlayer(engine::World& world, AutoplayOptions options) {
+    engine::GameObject& go = world.createObject("AutoPlayer");
+    world.keepAcrossScenes(go);
+    return go.addComponent<AutoPlayer>(options);
+}
+
+template <class T>
+T* AutoPlayer::Find(engine::Handle<T>& slot, bool includeInactive) {
+    if (T* t = slot.get()) return t;
+    T* t = world().findObjectOfType<T>(includeInactive);
+    if (t) slot = engine::Handle<T>(t);
+    return t;
+}
+
+// --- pointer steps -----------------------------------------------------------------------------
+
+void AutoPlayer::Wait(int frames, std::function<bool()> until) {
+    Step s;
+    s.kind = Step::Kind::Wait;
+    s.frames = frames;
+    s.until = std::move(until);
+    steps_.push_back(std::move(s));
+}
+
+void AutoPlayer::Tap(const engine::Vector2& screen) {
+    steps_.push_back(Step{Step::Kind::Down, screen, 0, {}, {}});
+    steps_.push_back(Step{Step::Kind::Up, screen, 1, {}, {}});
+    Wait(6);
+}
+
+void AutoPlayer::Call(std::function<void()> call) {
+    Step s;
+    s.kind = Step::Kind::Call;
+    s.call = std::move(call);
+    steps_.push_back(std::move(s));
+}
+
+bool AutoPlayer::RunSteps() {
+    engine::Input& input = world().input();
+    while (!steps_.empty()) {
+        Step& s = steps_.front();
+        if (s.kind == Step::Kind::Wait) {
+            if (s.until && s.until()) {
+                steps_.pop_front();
+                continue;
+            }
+            if (s.frames-- > 0) return true;
+            steps_.pop_front();
+            continue;
+        }
+        if (s.frames > 0) {
+            --s.frames;
+            return true;
+        }
+        Step step = std::move(s);
+        steps_.pop_front();
+        switch (step.kind) {
+        case Step::Kind::Down: input.pointerDown(step.position); break;
+        case Step::Kind::Move: input.pointerMove(step.position); break;
+        case Step::Kind::Up: input.pointerUp(step.position); break;
+        case Step::Kind::Call:
+            if (step.call) step.call();
+            break;
+        case Step::Kind::Wait: break;
+        }
+    }
+    return false;
+}
+
+bool AutoPlayer::PressNamed(engine::GameObject& screen, const std::string& name) {
+    engine::GameObject* obj = FindNamed(screen, name);
+    if (!Shown(obj)) return false;
+    auto* button = obj->getComponent<engine::Button>();
+    if (!button || !button->isInteractable()) return false;
+    const auto at = ScreenCentre(*obj);
+    if (!at) return false;
+    Tap(*at);
+    return true;
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+void AutoPlayer::onUpdate() {
+    if (finished_) return;
+    ObserveMatch();
+    if (RunSteps()) return;
+    const double now = world().clock().timePrecise();
+    const bool acted = HandleAdOverlay() || HandleVictory() || HandleFail() || HandleHud();
+    if (acted || !steps_.empty()) {
+        lastActionAt_ = now;
+    } else if (now - lastActionAt_ > kStallSeconds) {
+        // Fights and loading legitimately run long without the player; count only real idling.
+        MatchManager* m = match_.get();
+        if (!(m && m->hasStartMatch)) ++stalls_;
+        lastActionAt_ = now;
+    }
+}
+
+void AutoPlayer::ObserveMatch() {
+    engine::World& w = world();
+    MatchManager* m = match_.get();
+    if (!m && (m = w.findObjectOfType<MatchManager>())) {
+        // A freshly loaded gameplay scene: a new attempt begins.
+        match_ = engine::Handle<MatchManager>(m);
+        matchStarted_ = false;
+        decided_ = false;
+        startPanelSeen_ = false;
+        upgradePressed_ = false;
+        upgradesDone_ = false;
+        lastHandSize_ = 0;
+        tryingCard_ = {};
+        cardFailures_ = 0;
+    }
+    if (!m || decided_ || !matchStarted_) return;
+    if (m->IsEndGame) {
+        decided_ = true;
+        current_.fightTime = m->timer;
+        const int alive = AliveUnits();
+        current_.unitsLeft = alive;
+        current_.won = alive > 0;
+        pendingResult_ = true;
+    } else if (m->hasStartMatch && m->timer > options_.matchTimeout) {
+        // A fight that never ends (units that cannot reach each other): give up on it.
+        current_.fightTime = m->timer;
+        GiveUp();
+    }
+}
+
+int AutoPlayer::AliveUnits() {
+    int alive = 0;
+    if (ActorSpawner* spawner = Find(spawner_, false))
+        if (PlayerSideManager* army = spawner->playerSideManager)
+            for (const auto& h : army->playerSides)
+                if (!BaseActor::IsGoneOrDead(h.get())) ++alive;
+    return alive;
+}
+
+void AutoPlayer::GiveUp() {
+    engine::World& w = world();
+    UIManager* ui = Find(ui_, true);
+    UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay);
+    if (!hud) return;
+    decided_ = true;
+    current_.won = false;
+    current_.timedOut = true;
+    current_.unitsLeft = AliveUnits();
+    pendingResult_ = true;
+    if (options_.skipAfterStuck > 0 && lossesHere_ + 1 >= options_.skipAfterStuck) {
+        // Stuck for good: what the developer panel's level jump does, as a tester would.
+        skipRequested_ = true;
+        Find(data_, true)->playerData.level += 1;
+        ActorSpawner::Instance(w)->DespawnAllMatch();
+        LevelSpawner::Instance(w)->DespawnTheme();
+        if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+        ui->CloseUI(UIID::UICGamePlay);
+        Wait(30);
+        return;
+    }
+    if (!PressNamed(hud->gameObject(), "RetryButton"))
+        if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
+}
+
+bool AutoPlayer::HandleAdOverlay() {
+    engine::World& w = world();
+    // Listing the roots walks every object: look a few times a second, as an eye would.
+    if (++overlayLook_ % 10 != 0) return false;
+    // Full-screen ads stand above every scene: roots of the scene that survives loads.
+    for (engine::GameObject* overlay : w.rootObjects(w.persistentScene())) {
+        const std::string& root = overlay->name();
+        if (!overlay->activeInHierarchy() || root.size() < 3 || root.compare(root.size() - 3, 3, " ad") != 0) continue;
+        engine::GameObject* close = FindNamed(*overlay, "CloseButton");
+        engine::Button* b = close ? close->getComponent<engine::Button>() : nullptr;
+        if (!b) continue;
+        engine::GameObject& obj = *close;
+        // A rewarded video is watched to its end, the others closed as soon as they let us.
+        if (root.find("rewarded") != std::string::npos) {
+            engine::GameObject* countdown = FindNamed(*overlay, "Countdown");
+            auto* text = countdown ? countdown->getComponent<engine::Text>() : nullptr;
+            if (!text || text->text() != "Reward granted") return true;
+        }
+        if (!b->isInteractable()) return true;
+        if (const auto at = ScreenCentre(obj)) Tap(*at);
+        return true;
+    }
+    return false;
+}
+
+// --- end screens -------------------------------------------------------------------------------
+
+bool AutoPlayer::HandleVictory() {
+    UIManager* ui = Find(ui_, true);
+    UICanvas* screen = OpenScreen(ui, UIID::UICVictory);
+    if (!screen) return false;
+    if (!pendingResult_ && !decided_) {
+        decided_ = true;
+        current_.won = true;
+        pendingResult_ = true;
+    }
+    engine::GameObject& root = screen->gameObject();
+    if (PressNamed(root, "NoThankButton")) {
+        Wait(90);  // the reload starts 0.5 s after the press
+        return true;
+    }
+    if (FindNamed(root, "NoThankButton")) return true;  // shown a little later
+    // Path used when the win screen's layout has no decline button.
+    if (auto* win = dynamic_cast<WinCanvas*>(screen)) win->Btn_NoThank();
+    Wait(90);
+    return true;
+}
+
+bool AutoPlayer::HandleFail() {
+    UIManager* ui = Find(ui_, true);
+    UICanvas* screen = OpenScreen(ui, UIID::UICFail);
+    if (!screen) return false;
+    if (!pendingResult_ && !decided_) {
+        decided_ = true;
+        current_.won = false;
+        pendingResult_ = true;
+    }
+    engine::GameObject& root = screen->gameObject();
+    const bool skip = options_.skipAfterLosses > 0 && lossesHere_ + 1 >= options_.skipAfterLosses;
+    if (skip && PressNamed(root, "SkipLevelButton")) {
+        skipRequested_ = true;
+        Wait(30);
+        return true;
+    }
+    if (PressNamed(root, "NoThankButton")) {
+        Wait(30);
+        return true;
+    }
+    if (FindNamed(root, "NoThankButton")) return true;
+    // Path used when the fail screen's layout has no retry button.
+    if (auto* fail = dynamic_cast<FailCanvas*>(screen)) fail->Btn_Retry();
+    Wait(30);
+    return true;
+}
+
+// --- the HUD -----------------------------------------------------------------------------------
+
+bool AutoPlayer::HandleHud() {
+    UIManager* ui = Find(ui_, true);
+    UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
+    if (!screen || !match_.get()) return false;
+    engine::GameObject& hud = screen->gameObject();
+    auto* canvas = dynamic_cast<GamePlayCanvas*>(screen);
+
+    // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
+    if (engine::GameObject* popup = FindNamed(hud, "NewCardPanel"); Shown(popup)) {
+        if (PressNamed(hud, "NewCardCloseButton")) return true;
+        // Path used when the popup's layout has no close button.
+        if (canvas) canvas->Btn_Close_NewCard();
+        Wait(10);
+        return true;
+    }
+    if (engine::GameObject* offer = FindNamed(hud, "OfferCardPanel"); Shown(offer)) {
+        if (PressNamed(hud, "OfferCloseButton")) return true;
+        // Path used when the offer's layout has no close button.
+        if (canvas) canvas->Show_Popup_Offer(false);
+        return true;
+    }
+
+    // Panels a stray touch may open: close them again.
+    if (Shown(FindNamed(hud, "SettingPanel"))) {
+        if (!PressNamed(hud, "SettingCloseButton") && canvas) canvas->Btn_CloseSetting();
+        Wait(10);
+        return true;
+    }
+    if (Shown(FindNamed(hud, "CataloguePanel"))) {
+        if (!PressNamed(hud, "DescCloseButton") && !PressNamed(hud, "CatalogueCloseButton") && canvas)
+            canvas->Btn_Close_CardPanel();
+        Wait(10);
+        return true;
+    }
+
+    if (Shown(FindNamed(hud, "StartButton")) && Shown(FindNamed(hud, "StartPanel")) && !matchStarted_)
+        return HandleStartPanel(hud);
+    if (matchStarted_ && !decided_) return PlayNextCard();
+    return false;
+}
+
+bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
+    engine::World& w = world();
+    DataManager* data = Find(data_, true);
+    PlayerData& record = data->playerData;
+    if (!startPanelSeen_) {
+        startPanelSeen_ = true;
+        if (pendingResult_) FinishPending(record.gold);
+        if (finished_) return true;
+        if (record.level > options_.lastLevel) {
+            Finish();
+            return true;
+        }
+        if (record.level < options_.firstLevel && !jumped_) {
+            // The campaign begins further on than the record: the developer panel's jump.
+            jumped_ = true;
+            record.level = options_.firstLevel;
+            ActorSpawner::Instance(w)->DespawnAllMatch();
+            LevelSpawner::Instance(w)->DespawnTheme();
+            UIManager* ui = Find(ui_, true);
+            if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+            ui->CloseUI(UIID::UICGamePlay);
+            Wait(30);
+            return true;
+        }
+        if (record.level != lastLevel_) {
+            lastLevel_ = record.level;
+            tries_ = 0;
+            lossesHere_ = 0;
+        }
+        ++tries_;
+        if (onLevelStart) onLevelStart(record);
+        Wait(30);  // the panel slides in before its buttons are where they will stay
+        return true;
+    }
+
+    if (upgradePressed_ && record.gold == goldBeforePress_) upgradesDone_ = true;  // the press bought nothing
+    upgradePressed_ = false;
+    auto* canvas = hud.getComponent<GamePlayCanvas>();
+    if (options_.buyUpgrades && !upgradesDone_ && canvas) {
+        // The panel shows each price; a player who saves buys the cheaper affordable one.
+        const int choice = ChooseUpgrade(record.gold, canvas->requireGoldCoin, canvas->requireGoldPower);
+        if (choice != 0) {
+            const std::string name = choice == 1 ? "Upgrade1Button" : "Upgrade2Button";
+            upgradePressed_ = true;
+            goldBeforePress_ = record.gold;
+            if (!PressNamed(hud, name)) {
+                engine::GameObject* button = FindNamed(hud, name);
+                if (button && button->getComponent<engine::Button>()) {
+                    upgradesDone_ = true;  // shown but not taking clicks: leave it
+                    return true;
+                }
+                // Path used when the panel's layout has no such button.
+                if (choice == 1) canvas->UpgradeIncome();
+                else canvas->UpgradePower();
+            }
+            Wait(15);  // the purchase lock lasts 0.2 s
+            return true;
+        }
+    }
+
+    // Start the level.
+    current_ = LevelResult{};
+    current_.level = record.level;
+    current_.attempt = tries_;
+    current_.incomeLevel = record.incomeLevel;
+    current_.powerLevel = record.powerLevel;
+    goldAtStart_ = record.gold;
+    matchStarted_ = true;
+    handChangedAt_ = w.clock().timePrecise();
+    if (!PressNamed(hud, "StartButton") && canvas) {
+        // Path used when the panel's layout has no start button.
+        canvas->Btn_StartGame();
+    }
+    Wait(40);  // the hand comes 0.5 s after start
+    return true;
+}
+
+void AutoPlayer::FinishPending(int goldNow) {
+    pendingResult_ = false;
+    current_.goldTotal = goldNow;
+    current_.goldEarned = goldNow - goldAtStart_;
+    if (!current_.won) {
+        ++lossesHere_;
+        current_.skipped = skipRequested_;
+    }
+    skipRequested_ = false;
+    results_.push_back(current_);
+    if (onLevelEnd) onLevelEnd(current_);
+    if (options_.singleLevel) Finish();
+}
+
+void AutoPlayer::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    steps_.clear();
+    if (onFinished) onFinished();
+}
+
+// --- cards -------------------------------------------------------------------------------------
+
+bool AutoPlayer::PlayNextCard() {
+    engine::World& w = world();
+    CardManager* cards = Find(cards_, false);
+    CardAlignment* hand = cards ? cards->cardAlignment : nullptr;
+    MatchManager* m = match_.get();
+    if (!hand || !m || m->IsEndGame) return false;
+    const double now = w.clock().timePrecise();
+    if (hand->cards.size() != lastHandSize_) {
+        lastHandSize_ = hand->cards.size();
+        handChangedAt_ = now;
+        return false;
+    }
+    if (hand->cards.empty() || now - handChangedAt_ < kHandSettle) return false;
+
+    std::vector<BaseCard*> ready;
+    for (const auto& h : hand->cards)
+        if (BaseCard* c = h.get(); c && c->gameObject().activeInHierarchy()) ready.push_back(c);
+    if (ready.empty()) return false;
+    std::stable_sort(ready.begin(), ready.end(), [](BaseCard* a, BaseCard* b) {
+        return PlayPriority(a->type) < PlayPriority(b->type);
+    });
+    BaseCard* card = ready.front();
+    if (tryingCard_.get() == card) {
+        if (++cardFailures_ > 12) {
+            // No place takes this card (say, only sheep left for a colour card): start over.
+            GiveUp();
+            return true;
+        }
+    } else {
+        tryingCard_ = engine::Handle<BaseCard>(card);
+        cardFailures_ = 0;
+    }
+    DragCard(*card);
+    current_.cardsUsed += 1;  // taken back below if the card stays in the hand
+    engine::Handle<BaseCard> dragged(card);
+    Call([this, dragged]() {
+        CardManager* cm = Find(cards_, false);
+        CardAlignment* h = cm ? cm->cardAlignment : nullptr;
+        if (h && dragged.get() && h->GetCardIndex(dragged.get()) >= 0) current_.cardsUsed -= 1;
+    });
+    return true;
+}
+
+void AutoPlayer::DragCard(BaseCard& card) {
+    engine::World& w = world();
+    const auto from = ScreenCentre(card.gameObject());
+    engine::Camera* cam = engine::Camera::main(w);
+    RangeController* range = Find(range_, false);
+    ActorSpawner* spawner = Find(spawner_, false);
+    MatchManager* m = match_.get();
+    if (!from || !cam || !range || !spawner || !m) {
+        Wait(10);
+        return;
+    }
+
+    // What the circle may take, as the player sees the field.
+    std::vector<BotUnit> units;
+    int armySize = 0;
+    if (PlayerSideManager* army = spawner->playerSideManager)
+        for (const auto& h : army->playerSides)
+            if (const BaseActor* a = h.get(); !BaseActor::IsGoneOrDead(a)) {
+                units.push_back(Describe(*a, false));
+                ++armySize;
+            }
+    if (EnemySideManager* enemies = spawner->enemySideManager)
+        if (m->currentStage >= 0 && m->currentStage < static_cast<int>(enemies->enemyByState.size()))
+            for (const auto& h : enemies->enemyByState[static_cast<std::size_t>(m->currentStage)])
+                if (const BaseActor* a = h.get(); !BaseActor::IsGoneOrDead(a)) units.push_back(Describe(*a, true));
+
+    BotCard info;
+    info.type = card.type;
+    float colliderRadius = 1.0f;
+    if (auto* sphere = dynamic_cast<engine::SphereCollider*>(range->col)) colliderRadius = sphere->radius();
+    info.radius = card.effectRange * colliderRadius;
+    info.number = card.number;
+    if (auto* colour = dynamic_cast<ColorCard*>(&card)) info.number = static_cast<int>(colour->level);
+    info.canAffectEnemy = card.canAffectEnemy;
+    info.singleTarget = card.singleTarget;
+    info.humanOnly = card.hasEffectOn == HasEffectOn::HumanUnit;
+    BotBounds bounds;
+    bounds.xMin = range->mousePosX_min;
+    bounds.xMax = range->mousePosX_max;
+    bounds.zMin = range->mousePosY_min;
+    bounds.zMax = range->mousePosY_max;
+
+    std::optional<BotAim> aim = ChooseAim(info, units, armySize, bounds);
+    engine::Vector3 finger = aim ? aim->finger : engine::Vector3(0.0f, 0.0f, (bounds.zMin + bounds.zMax) * 0.5f);
+    if (cardFailures_ > 0) {
+        // The last try left the card in the hand: aim a little off, as a player adjusts.
+        finger.x += w.random().range(-0.6f, 0.6f);
+        finger.z += w.random().range(-0.6f, 0.6f);
+    }
+    const engine::Vector3 screen3 = cam->worldToScreenPoint(finger);
+    const engine::Vector2 to(screen3.x, screen3.y);
+
+    // Press on the card, slide to the target while the lift runs, hold until the circle has
+    // taken someone, release.
+    steps_.push_back(Step{Step::Kind::Down, *from, 0, {}, {}});
+    for (int i = 1; i <= kDragFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kDragFrames);
+        steps_.push_back(Step{Step::Kind::Move, *from + (to - *from) * t, 1, {}, {}});
+    }
+    engine::Handle<RangeController> rangeHandle(range);
+    engine::Handle<BaseCard> cardHandle(&card);
+    int held = 0;
+    Wait(kSelectTimeout, [rangeHandle, cardHandle, held]() mutable {
+        ++held;
+        RangeController* r = rangeHandle.get();
+        BaseCard* c = cardHandle.get();
+        if (!r || !c || !c->hasClicked) return held > 4;  // not lifted: give up early
+        // A few fixed steps after the circle went live, so the trigger has reported everyone.
+        return r->hasChosenCard && !r->selectedActors.empty() && held > 24;
+    });
+    steps_.push_back(Step{Step::Kind::Up, to, 0, {}, {}});
+    Wait(kSettleFrames);
+}
+
+// --- report ------------------------------------------------------------------------------------
+
+std::string FormatLevelResult(const LevelResult& r) {
+    char line[200];
+    const char* outcome = r.won ? "won " : (r.timedOut ? (r.skipped ? "stuck, skipped" : "stuck") : (r.skipped ? "lost, skipped" : "lost"));
+    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-14s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
+                  r.level, r.level + 1, r.attempt, outcome, static_cast<double>(r.fightTime), r.goldEarned, r.goldTotal,
+                  r.unitsLeft, r.cardsUsed);
+    return line;
+}

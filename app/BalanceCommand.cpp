@@ -20,6 +20,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
@@ -28,6 +29,7 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BalanceReport.h"
 #include "game/core/PlayerData.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -261,6 +263,17 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
             } else {
                 r.level = level;
                 r.timedOut = true;
+                // Say why, once per run: where it stood and the last lines the world wrote.
+                std::fprintf(stderr, "balance: level %d run %d did not finish: scene %s at %.0f s, %zu roots\n", level, run,
+                             world.scenes().activeSceneName().c_str(), world.clock().timePrecise(),
+                             world.rootObjects(world.persistentScene()).size());
+                if (UIManager* ui = world.findObjectOfType<UIManager>(true))
+                    for (const auto& [id, canvas] : ui->UICanvas_)
+                        std::fprintf(stderr, "   screen %s %s\n", UIIDName(id).data(),
+                                     canvas.get() && canvas.get()->gameObject().activeInHierarchy() ? "open" : "closed");
+                const auto lines = world.log().lines();
+                for (std::size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i)
+                    std::fprintf(stderr, "balance: level %d run %d did not finish: %s\n", level, run, lines[i].text.c_str());
             }
             errorLines += static_cast<int>(world.log().errorCount());
             const int count = ++done;
@@ -269,8 +282,8 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
                 results.push_back(r);
                 const double elapsed = WallNow() - started;
                 const double left = count > 0 ? elapsed / count * (total - count) : 0.0;
-                std::fprintf(stderr, "balance: %d/%d runs (%d%%)  level %d run %d %s  %.0f s elapsed, about %.0f s left\n",
-                             count, total, count * 100 / total, level, run, r.won ? "won" : "lost", elapsed, left);
+                std::fprintf(stderr, "balance: %d/%d runs (%d%%), %.0f s elapsed, about %.0f s left; run %d: %s\n", count,
+                             total, count * 100 / total, elapsed, left, run, FormatLevelResult(r).c_str());
             }
         }
     };

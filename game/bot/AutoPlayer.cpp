@@ -47,6 +47,7 @@ constexpr int kSelectTimeout = 60;     ///< frames to wait for the circle to tak
 constexpr int kSettleFrames = 24;      ///< after a card is used: fly-away and re-layout
 constexpr double kHandSettle = 0.6;    ///< s after the hand changed before the next drag
 constexpr double kStallSeconds = 20.0; ///< nothing to do for this long counts as a stall
+constexpr int kGiveUpStalls = 15;      ///< stalls in a row after which the game is taken as hung
 
 engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
@@ -183,6 +184,11 @@ void AutoPlayer::onUpdate() {
         MatchManager* m = match_.get();
         if (!(m && m->hasStartMatch)) ++stalls_;
         lastActionAt_ = now;
+        if (stalls_ >= kGiveUpStalls) {
+            world().log().error("autoplay: nothing to do for " + std::to_string(kGiveUpStalls * static_cast<int>(kStallSeconds)) +
+                                " s of game time; the campaign stops");
+            Finish();
+        }
     }
 }
 
@@ -362,7 +368,8 @@ bool AutoPlayer::HandleHud() {
         return true;
     }
 
-    if (Shown(FindNamed(hud, "StartButton")) && Shown(FindNamed(hud, "StartPanel")) && !matchStarted_)
+    // Still showing after a press means the press never arrived (an ad took it): press again.
+    if (Shown(FindNamed(hud, "StartButton")) && Shown(FindNamed(hud, "StartPanel")) && !decided_)
         return HandleStartPanel(hud);
     if (matchStarted_ && !decided_) return PlayNextCard();
     return false;

@@ -562,11 +562,12 @@ void AutoPlayer::DragCard(BaseCard& card) {
 
     std::optional<BotAim> aim = ChooseAim(info, units, armySize, bounds);
     engine::Vector3 finger = aim ? aim->finger : engine::Vector3(0.0f, 0.0f, (bounds.zMin + bounds.zMax) * 0.5f);
-    if (cardFailures_ > 0) {
-        // The last try left the card in the hand: aim a little off, as a player adjusts.
-        finger.x += w.random().range(-0.6f, 0.6f);
-        finger.z += w.random().range(-0.6f, 0.6f);
-    }
+    // A thumb never lands exactly where it means to: about a body width off, more after a try
+    // that left the card in the hand (a player adjusts). This is also what makes runs of one
+    // level with different seeds differ.
+    const float error = cardFailures_ > 0 ? 0.6f : 0.35f;
+    finger.x = std::clamp(finger.x + w.random().range(-error, error), bounds.xMin + 0.05f, bounds.xMax - 0.05f);
+    finger.z = std::clamp(finger.z + w.random().range(-error, error), bounds.zMin + 0.05f, bounds.zMax - 0.05f);
     const engine::Vector3 screen3 = cam->worldToScreenPoint(finger);
     const engine::Vector2 to(screen3.x, screen3.y);
 

@@ -381,46 +381,39 @@ void GamePlayCanvas::RewireUpgrade(engine::Button* button, std::function<void()>
     button->onClick().addListener(std::move(action));
 }
 
-void GamePlayCanvas::InitCoinUpgrade() {
-    const PlayerData& data = DataManager::Instance(world())->playerData;
-    if (upg1_btn) upg1_btn->setInteractable(true);
-    SetText(upg1_lv_text, "Level " + std::to_string(static_cast<long long>(data.incomeLevel) + 1));
-    requireGoldCoin = ComputeUpgradeGold(data.incomeLevel);
-    SetText(upg1_gold_require_text, std::to_string(requireGoldCoin));
-    if (data.gold >= requireGoldCoin) {
-        Show(upg1_btn_ads, false);
-        Show(upg1_btn_coin, true);
-        RewireUpgrade(upg1_btn, [this] { UpgradeIncome(); });
+void GamePlayCanvas::RefreshUpgrade(const UpgradeWidgets& ui, int level, int& cost, std::function<void()> buy,
+                                    bool isCoinUpgrade) {
+    const int gold = DataManager::Instance(world())->playerData.gold;
+    if (ui.button) ui.button->setInteractable(true);
+    SetText(ui.levelText, "Level " + std::to_string(static_cast<long long>(level) + 1));
+    cost = ComputeUpgradeGold(level);
+    SetText(ui.costText, std::to_string(cost));
+    if (gold >= cost) {
+        Show(ui.ads, false);
+        Show(ui.coin, true);
+        RewireUpgrade(ui.button, std::move(buy));
     } else if (hasWatchedAds) {
-        Show(upg1_btn_ads, false);
-        Show(upg1_btn_coin, true);
-        if (upg1_btn) upg1_btn->setInteractable(false);
+        // One rewarded upgrade per visit: the rest wait, greyed, for the next start panel.
+        Show(ui.ads, false);
+        Show(ui.coin, true);
+        if (ui.button) ui.button->setInteractable(false);
     } else {
-        Show(upg1_btn_ads, true);
-        Show(upg1_btn_coin, false);
-        RewireUpgrade(upg1_btn, [this] { Reward_Upgrade_Btn(true); });
+        Show(ui.ads, true);
+        Show(ui.coin, false);
+        RewireUpgrade(ui.button, [this, isCoinUpgrade] { Reward_Upgrade_Btn(isCoinUpgrade); });
     }
 }
 
+void GamePlayCanvas::InitCoinUpgrade() {
+    RefreshUpgrade({upg1_btn, upg1_lv_text, upg1_gold_require_text, upg1_btn_ads, upg1_btn_coin},
+                   DataManager::Instance(world())->playerData.incomeLevel, requireGoldCoin, [this] { UpgradeIncome(); },
+                   true);
+}
+
 void GamePlayCanvas::InitPowerUpgrade() {
-    const PlayerData& data = DataManager::Instance(world())->playerData;
-    if (upg2_btn) upg2_btn->setInteractable(true);
-    SetText(upg2_lv_text, "Level " + std::to_string(static_cast<long long>(data.powerLevel) + 1));
-    requireGoldPower = ComputeUpgradeGold(data.powerLevel);
-    SetText(upg2_gold_require_text, std::to_string(requireGoldPower));
-    if (data.gold >= requireGoldPower) {
-        Show(upg2_btn_ads, false);
-        Show(upg2_btn_coin, true);
-        RewireUpgrade(upg2_btn, [this] { UpgradePower(); });
-    } else if (hasWatchedAds) {
-        Show(upg2_btn_ads, false);
-        Show(upg2_btn_coin, true);
-        if (upg2_btn) upg2_btn->setInteractable(false);
-    } else {
-        Show(upg2_btn_ads, true);
-        Show(upg2_btn_coin, false);
-        RewireUpgrade(upg2_btn, [this] { Reward_Upgrade_Btn(false); });
-    }
+    RefreshUpgrade({upg2_btn, upg2_lv_text, upg2_gold_require_text, upg2_btn_ads, upg2_btn_coin},
+                   DataManager::Instance(world())->playerData.powerLevel, requireGoldPower, [this] { UpgradePower(); },
+                   false);
 }
 
 void GamePlayCanvas::UpgradeIncome() {

@@ -163,6 +163,17 @@ public:
     int goldCheat = 0;
 
 private:
+    /// The widgets of one upgrade button (income: upg1_, power: upg2_).
+    struct UpgradeWidgets {
+        engine::Button* button;
+        engine::Text* levelText;
+        engine::Text* costText;
+        engine::GameObject* ads;
+        engine::GameObject* coin;
+    };
     void PlayClick();
     void RewireUpgrade(engine::Button* button, std::function<void()> action);
+    /// Shows an upgrade's level and cost (stored in `cost`) and wires its button to `buy`, to
+    /// the rewarded video, or greys it after this visit's rewarded upgrade.
+    void RefreshUpgrade(const UpgradeWidgets& ui, int level, int& cost, std::function<void()> buy, bool isCoinUpgrade);
 };

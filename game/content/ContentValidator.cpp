@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "engine/log/Log.h"
 #include "engine/ui/art/Art.h"
 #include "game/Game.h"
 #include "game/core/Catalogue.h"
@@ -24,6 +25,7 @@
 #include "game/framework/NLXSettingConfig.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LineUps.h"
+#include "game/ui/ScreenLayout.h"
 #include "game/ui/SoundManager.h"
 #include "game/units/ActorData.h"
 
@@ -520,8 +522,18 @@ private:
         std::sort(rest.begin(), rest.end());
         for (const std::string& rel : rest) {
             std::optional<engine::Json> json = Parse(rel);
-            if (json && rel.rfind("ui/", 0) == 0 && !json->is_object())
+            if (json && rel.rfind("ui/", 0) == 0 && !json->is_object()) {
                 Add(rel, "(root)", std::string("expected an object, found ") + json->type_name());
+            } else if (json && rel.rfind("ui/", 0) == 0 && json->contains("widgets")) {
+                // A screen layout: the loader's own checks, so a bad field stops the build here
+                // instead of leaving a silent default on screen.
+                ScreenLayout layout;
+                engine::Log log;
+                layout.loadJson(*json, rel, log);
+                for (const engine::LogLine& line : log.lines())
+                    if (line.severity == engine::Severity::Error)
+                        AddSplit(rel, line.text.rfind(rel + ": ", 0) == 0 ? line.text.substr(rel.size() + 2) : line.text);
+            }
         }
     }
 

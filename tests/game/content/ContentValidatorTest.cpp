@@ -180,6 +180,9 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
          "framework/nlx_settings.json: adsLibrary: ..."},
         {"a screen that is not an object", [](const BrokenCopy& c) { c.write("ui/UICTest.json", "[1, 2]"); },
          "ui/UICTest.json: (root): expected an object, found array"},
+        {"a layout field of the wrong shape",
+         change("ui/hud.json", [](Json& j) { j["widgets"]["StartButton"]["size"] = "big"; }),
+         "ui/hud.json: widgets.StartButton.size: ..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -174,39 +174,33 @@ void GamePlayCanvas::Btn_StartGame() {
 }
 
 void GamePlayCanvas::Btn_Bonus_Action_Card() {
-    engine::World& w = world();
-    PlayClick();
-    const int level = DataManager::Instance(w)->playerData.level;
-    if (auto* analytics = Analytics(w)) analytics->Log_RewardedAdsShow(level, Constant::GAME_PLAY_ACTION_CARD_PLACEMENT);
-    engine::Handle<GamePlayCanvas> self(this);
-    auto grant = [self, &w](bool gotReward) {
-        GamePlayCanvas* hud = self.get();
-        if (!gotReward || !hud) return;
-        SoundManager* s = SoundManager::Instance(w);
-        s->PlaySound(s->Reward_SFX);
-        CardManager::Instance(w)->SpawnCard(hud->bonusCardType, hud->bonusCardInt, 200.0f);
-        if (hud->cardAlignment) hud->cardAlignment->AlignCard(false);
-        hud->InGameHiding(false);
-    };
-    if (auto* ads = Ads(w)) ads->ShowRewardedVideo(Constant::GAME_PLAY_ACTION_CARD_PLACEMENT, grant);
+    GrantCardForVideo(Constant::GAME_PLAY_ACTION_CARD_PLACEMENT, &GamePlayCanvas::bonusCardType,
+                      &GamePlayCanvas::bonusCardInt, [](GamePlayCanvas& hud) { hud.InGameHiding(false); });
 }
 
 void GamePlayCanvas::Btn_GetOffer() {
+    GrantCardForVideo(Constant::GAME_PLAY_BONUS_CARD_PLACEMENT, &GamePlayCanvas::offerCardType,
+                      &GamePlayCanvas::offerCardInt, [](GamePlayCanvas& hud) { hud.Show_Popup_Offer(false); });
+}
+
+void GamePlayCanvas::GrantCardForVideo(const std::string& placement, EnumPrefab GamePlayCanvas::*type,
+                                       int GamePlayCanvas::*number, void (*granted)(GamePlayCanvas&)) {
     engine::World& w = world();
     PlayClick();
     const int level = DataManager::Instance(w)->playerData.level;
-    if (auto* analytics = Analytics(w)) analytics->Log_RewardedAdsShow(level, Constant::GAME_PLAY_BONUS_CARD_PLACEMENT);
+    if (auto* analytics = Analytics(w)) analytics->Log_RewardedAdsShow(level, placement);
     engine::Handle<GamePlayCanvas> self(this);
-    auto grant = [self, &w](bool gotReward) {
+    // The card is read when the video answers: a level built meanwhile may have changed it.
+    auto grant = [self, &w, type, number, granted](bool gotReward) {
         GamePlayCanvas* hud = self.get();
         if (!gotReward || !hud) return;
         SoundManager* s = SoundManager::Instance(w);
         s->PlaySound(s->Reward_SFX);
-        CardManager::Instance(w)->SpawnCard(hud->offerCardType, hud->offerCardInt, 200.0f);
+        CardManager::Instance(w)->SpawnCard(hud->*type, hud->*number, 200.0f);
         if (hud->cardAlignment) hud->cardAlignment->AlignCard(false);
-        hud->Show_Popup_Offer(false);
+        granted(*hud);
     };
-    if (auto* ads = Ads(w)) ads->ShowRewardedVideo(Constant::GAME_PLAY_BONUS_CARD_PLACEMENT, grant);
+    if (auto* ads = Ads(w)) ads->ShowRewardedVideo(placement, grant);
 }
 
 void GamePlayCanvas::Show_Popup_Offer(bool show) {

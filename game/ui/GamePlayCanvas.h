@@ -176,4 +176,8 @@ private:
     /// Shows an upgrade's level and cost (stored in `cost`) and wires its button to `buy`, to
     /// the rewarded video, or greys it after this visit's rewarded upgrade.
     void RefreshUpgrade(const UpgradeWidgets& ui, int level, int& cost, std::function<void()> buy, bool isCoinUpgrade);
+    /// The bonus and offer buttons: a rewarded video that, once watched, deals the card named by the
+    /// two fields into the hand from 200 above it and then runs `granted`.
+    void GrantCardForVideo(const std::string& placement, EnumPrefab GamePlayCanvas::*type, int GamePlayCanvas::*number,
+                           void (*granted)(GamePlayCanvas&));
 };

@@ -89,6 +89,8 @@ void ActorSpawner::SpawnEnemySideActor(EnumPrefab enumPrefab, Vector3 position, 
     enemy->trans->setLocalPosition(position);
     enemy->trans->setLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     enemy->Transformation(enumPrefab, nullptr);
+    // A strong enemy wears its kind's model a size up, so the player can tell it from the rest.
+    if (engine::Transform* model = enemy->modelTrans.get()) model->setLocalScale(Vector3(kStrongEnemyScale));
     enemy->health = enemy->initHealth = health;
     enemy->damage = damage;
     enemy->attackSpeed = attackSpeed;

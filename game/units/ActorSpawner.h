@@ -24,6 +24,8 @@ public:
     void SpawnEnemySideActor(EnumPrefab enumPrefab, engine::Vector3 position, int stage, bool isLocal);
     /// A generated enemy at world `position`.
     void SpawnEnemySideActor(int health, int damage, engine::Vector3 position, int stage);
+    /// Model scale of a strong enemy (an ordinary kind with its own numbers).
+    static constexpr float kStrongEnemyScale = 1.2f;
     void SpawnEnemySideActor(EnumPrefab enumPrefab, engine::Vector3 position, int stage, int health,
                              float attackSpeed, float attackRange, int damage);
     void DespawnAllMatch();

@@ -190,6 +190,7 @@ bool BaseActor::WearModel(EnumPrefab prefab, bool takeRangedSetup) {
     engine::GameObject* model = pool.SpawnOnParent(prefab, trans);
     if (!model) return false;
     model->transform().setLocalPosition(engine::kVectorZero);
+    model->transform().setLocalScale(engine::kVectorOne);  // a pooled model may have worn a strong enemy's size
     model->transform().setLocalEulerAngles(sideId == EnumPrefab::Prefab_EnemySideActor ? Vector3(0.0f, 180.0f, 0.0f)
                                                                                        : engine::kVectorZero);
     modelTrans = &model->transform();

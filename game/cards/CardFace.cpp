@@ -28,3 +28,12 @@ std::optional<CardType> CardTypeOf(EnumPrefab card) {
         default: return std::nullopt;
     }
 }
+
+std::string CardFaceText(CardType type, int number) {
+    switch (type) {
+        case CardType::Multiple: return "x" + std::to_string(number);
+        case CardType::Add:
+        case CardType::Upgrade: return "+" + std::to_string(number);
+        default: return {};
+    }
+}

@@ -10,5 +10,8 @@
 /// Sprite of a card of `type`; a colour card's picture follows `colour` (an ActorType index,
 /// blue when out of range).
 std::string CardFaceSprite(CardType type, int colour = 0);
+/// The value a card of `type` shows on its face ("x3", "+5", "+80"); empty for the kinds that
+/// show none.
+std::string CardFaceText(CardType type, int number);
 /// The kind of a card template; none for a template that is not a card.
 std::optional<CardType> CardTypeOf(EnumPrefab card);

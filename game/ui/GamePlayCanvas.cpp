@@ -210,6 +210,7 @@ void GamePlayCanvas::Show_Popup_Offer(bool show) {
             engine::Sprite face = offerCard_Img->sprite();
             face.name = CardFaceSprite(*kind, offerCardInt);
             offerCard_Img->setSprite(face);
+            if (offerCard_Txt) offerCard_Txt->setText(CardFaceText(*kind, offerCardInt));
         }
     Show(offerCardPanel, show);
 }

@@ -127,6 +127,7 @@ public:
     int requireGoldPower = 0;
     engine::GameObject* offerCardPanel = nullptr;
     engine::Image* offerCard_Img = nullptr;
+    engine::Text* offerCard_Txt = nullptr;  ///< the offered card's value, on its picture
     EnumPrefab offerCardType = EnumPrefab::Prefab_Transform_Card;
     int offerCardInt = 3;
     engine::Text* bonusCardTxt = nullptr;

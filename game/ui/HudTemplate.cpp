@@ -294,6 +294,7 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& offerBox = b.image(offer, "OfferBox").gameObject();
     b.text(offerBox, "OfferTitle", true, false).setColor(kInk);
     hud.offerCard_Img = &b.decal(offerBox, "OfferCardImage");
+    hud.offerCard_Txt = &b.text(hud.offerCard_Img->gameObject(), "OfferCardValue", true, true);
     engine::Button& get = b.button(offerBox, "OfferGetButton", [&hud] { hud.Btn_GetOffer(); });
     b.decal(get.gameObject(), "OfferGetVideo");
     b.text(get.gameObject(), "OfferGetLabel", true, true);
@@ -455,6 +456,8 @@ ScreenLayout HudLayout() {
     add("OfferBox", Centred(Vector2(0.0f, 60.0f), Vector2(760.0f, 920.0f), "panel"));
     add("OfferTitle", Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(660.0f, 100.0f), "", "Special card!", 72.0f), white));
     add("OfferCardImage", Centred(Vector2(0.0f, 60.0f), Vector2(280.0f, 392.0f), "card_transform"));
+    // The card's value in its picture's middle box, as on a dealt card (this picture is 1.4 times as large).
+    add("OfferCardValue", Coloured(Centred(Vector2(0.0f, -21.0f), Vector2(185.0f, 154.0f), "", "", 90.0f), white));
     add("OfferGetButton", At("bottom", Vector2(0.0f, 60.0f), Vector2(460.0f, 170.0f), "button_green"));
     add("OfferGetVideo", At("left", Vector2(30.0f, 0.0f), Vector2(90.0f, 90.0f), "icon_video"));
     add("OfferGetLabel", Coloured(At("right", Vector2(-40.0f, 0.0f), Vector2(270.0f, 110.0f), "", "GET", 80.0f), white));

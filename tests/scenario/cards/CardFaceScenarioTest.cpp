@@ -1,5 +1,5 @@
 // What the player reads on a dealt hand: every card shows its kind's picture from the art (a
-// colour card its colour's) and its value, and the offer popup shows the card it offers.
+// colour card its colour's) and its value, and the offer popup shows the card it offers with its value.
 #include <gtest/gtest.h>
 
 #include "engine/ui/art/Art.h"
@@ -25,13 +25,17 @@ TEST(CardFaceScenario, DealtCardsAndTheOfferShowTheirPicturesAndValues) {
         engine::GameObject* value = level_scenario::FindNamed(card.gameObject().transform(), "Value");
         ASSERT_NE(value, nullptr);
         const std::string text = value->getComponent<engine::Text>()->text();
-        if (card.type == CardType::Multiple) {
-            EXPECT_EQ(text, "x" + std::to_string(authored[i].number));
-        } else if (card.type == CardType::Transform || card.type == CardType::Color) {
-            EXPECT_EQ(text, "");
-        }
+        EXPECT_EQ(text, CardFaceText(card.type, authored[i].number)) << i;
     }
     GamePlayCanvas& hud = s.hud();
     ASSERT_TRUE(s.runUntil([&] { return hud.offerCardPanel->activeSelf(); }, 2.0f));
     EXPECT_EQ(hud.offerCard_Img->sprite().name, "card_action");
+    ASSERT_NE(hud.offerCard_Txt, nullptr);
+    EXPECT_EQ(hud.offerCard_Txt->text(), "");  // a lightning shows no value
+    // An offer with a value shows it on the picture, as the dealt card will.
+    hud.offerCardType = EnumPrefab::Prefab_Multiple_Card;
+    hud.offerCardInt = 2;
+    hud.Show_Popup_Offer(true);
+    EXPECT_EQ(hud.offerCard_Img->sprite().name, "card_multiply");
+    EXPECT_EQ(hud.offerCard_Txt->text(), "x2");
 }

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
@@ -171,6 +172,31 @@ bool AutoPlayer::PressNamed(engine::GameObject& screen, const std::string& name)
 
 // --- the frame ---------------------------------------------------------------------------------
 
+std::string AutoPlayer::DescribeState() {
+    // What a tester would write down on giving up: where the game stood.
+    engine::World& w = world();
+    std::string out = "scene " + w.scenes().activeSceneName() + "; screens open:";
+    if (UIManager* ui = w.findObjectOfType<UIManager>(true))
+        for (const auto& [id, canvas] : ui->UICanvas_)
+            if (canvas.get() && canvas.get()->gameObject().activeInHierarchy()) out += " " + std::string(UIIDName(id));
+    if (const MatchManager* m = match_.get())
+        out += "; stage " + std::to_string(m->currentStage) + (m->hasStartMatch ? ", fighting" : ", not fighting") +
+               (m->IsEndGame ? ", ended" : "");
+    else
+        out += "; no match";
+    const CardManager* cards = w.findObjectOfType<CardManager>(true);
+    const CardAlignment* hand = cards ? cards->cardAlignment : nullptr;
+    out += "; cards in hand " + std::to_string(hand ? hand->cards.size() : 0);
+    int enemies = 0;
+    if (const ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>(true))
+        if (const EnemySideManager* e = spawner->enemySideManager)
+            for (const auto& group : e->enemyByState)
+                for (const auto& h : group)
+                    if (!BaseActor::IsGoneOrDead(h.get())) ++enemies;
+    out += "; enemies alive " + std::to_string(enemies) + "; units alive " + std::to_string(AliveUnits());
+    return out;
+}
+
 void AutoPlayer::onUpdate() {
     if (finished_) return;
     ObserveMatch();
@@ -186,7 +212,7 @@ void AutoPlayer::onUpdate() {
         lastActionAt_ = now;
         if (stalls_ >= kGiveUpStalls) {
             world().log().error("autoplay: nothing to do for " + std::to_string(kGiveUpStalls * static_cast<int>(kStallSeconds)) +
-                                " s of game time; the campaign stops");
+                                " s of game time; the campaign stops (" + DescribeState() + ")");
             Finish();
         }
     }

@@ -97,6 +97,8 @@ private:
     /// Ends a match that cannot end: retry, or after too many tries jump to the next level.
     void GiveUp();
     int AliveUnits();
+    /// Screens, match, hand and sides, for the line written when the bot gives up.
+    std::string DescribeState();
     void FinishPending(int goldNow);
     void Finish();
 

@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/core/DataManager.h"
+#include "game/ui/GamePlayCanvas.h"
 
 TEST(BotCampaign, WinsStoredLevelsZeroAndOneDraggingItsCards) {
     engine::WorldConfig config;
@@ -37,4 +38,29 @@ TEST(BotCampaign, WinsStoredLevelsZeroAndOneDraggingItsCards) {
     EXPECT_EQ(w.findObjectOfType<DataManager>(true)->playerData.level, 2);
     EXPECT_EQ(bot.stalls(), 0);
     EXPECT_EQ(w.log().errorCount(), 0u);
+}
+
+// A game that never offers the start button leaves the bot nothing to do: it gives up with one
+// error line that says where the game stood, instead of waiting for ever.
+TEST(BotCampaign, GivesUpOnAHungGameSayingWhereItStood) {
+    engine::WorldConfig config;
+    config.seed = 7;
+    engine::World w(config);
+    w.scenes().loadScene(RegisterGame(w));
+    AutoplayOptions options;
+    options.firstLevel = 0;
+    options.lastLevel = 0;
+    AutoPlayer& bot = AttachAutoPlayer(w, options);
+    while (!bot.finished() && w.clock().time() < 600.0f) {
+        if (auto* hud = w.findObjectOfType<GamePlayCanvas>(true); hud && hud->startBtn) hud->startBtn->setActive(false);
+        w.tick(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(bot.finished());
+    EXPECT_TRUE(bot.results().empty());
+    ASSERT_EQ(w.log().errorCount(), 1u);
+    const std::string line = w.log().lines().back().text;
+    EXPECT_NE(line.find("nothing to do"), std::string::npos) << line;
+    EXPECT_NE(line.find("screens open: UICGamePlay"), std::string::npos) << line;
+    EXPECT_NE(line.find("not fighting"), std::string::npos) << line;
+    EXPECT_NE(line.find("cards in hand 0"), std::string::npos) << line;
 }

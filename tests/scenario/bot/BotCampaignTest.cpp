@@ -12,16 +12,29 @@
 #include "game/core/DataManager.h"
 #include "game/ui/GamePlayCanvas.h"
 
-TEST(BotCampaign, WinsStoredLevelsZeroAndOneDraggingItsCards) {
+namespace {
+
+engine::WorldConfig Seeded() {
     engine::WorldConfig config;
     config.seed = 7;
-    engine::World w(config);
+    return config;
+}
+
+/// Boots the game in `w` and hands it to the bot for stored levels first..last.
+AutoPlayer& BootWithBot(engine::World& w, int first, int last) {
     w.scenes().loadScene(RegisterGame(w));
     AutoplayOptions options;
-    options.firstLevel = 0;
-    options.lastLevel = 1;
+    options.firstLevel = first;
+    options.lastLevel = last;
     options.skipAfterLosses = 0;
-    AutoPlayer& bot = AttachAutoPlayer(w, options);
+    return AttachAutoPlayer(w, options);
+}
+
+}  // namespace
+
+TEST(BotCampaign, WinsStoredLevelsZeroAndOneDraggingItsCards) {
+    engine::World w(Seeded());
+    AutoPlayer& bot = BootWithBot(w, 0, 1);
     while (!bot.finished() && w.clock().time() < 400.0f) w.tick(1.0f / 60.0f);
 
     ASSERT_TRUE(bot.finished()) << "the bot did not get through levels 0 and 1 in 400 s of game time";
@@ -43,14 +56,8 @@ TEST(BotCampaign, WinsStoredLevelsZeroAndOneDraggingItsCards) {
 // A game that never offers the start button leaves the bot nothing to do: it gives up with one
 // error line that says where the game stood, instead of waiting for ever.
 TEST(BotCampaign, GivesUpOnAHungGameSayingWhereItStood) {
-    engine::WorldConfig config;
-    config.seed = 7;
-    engine::World w(config);
-    w.scenes().loadScene(RegisterGame(w));
-    AutoplayOptions options;
-    options.firstLevel = 0;
-    options.lastLevel = 0;
-    AutoPlayer& bot = AttachAutoPlayer(w, options);
+    engine::World w(Seeded());
+    AutoPlayer& bot = BootWithBot(w, 0, 0);
     while (!bot.finished() && w.clock().time() < 600.0f) {
         if (auto* hud = w.findObjectOfType<GamePlayCanvas>(true); hud && hud->startBtn) hud->startBtn->setActive(false);
         w.tick(1.0f / 60.0f);

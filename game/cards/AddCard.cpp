@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
 #include "game/cards/UsedCard.h"
@@ -20,16 +21,16 @@ void AddCard::onCreate() {
     effectRange = 2.0f;
     hasEffectOn = HasEffectOn::Unit;
     singleTarget = true;
-    numText = "+" + std::to_string(number);
+    numText = CardFaceText(CardType::Add, number);
 }
 
 void AddCard::InitCard(int n) {
     number = n;
-    numText = "+" + std::to_string(number);
+    numText = CardFaceText(CardType::Add, number);
 }
 
 int AddCard::ComputeCard(int input) { return input + number - 1; }
 
-void AddCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("+" + std::to_string(number), "", ""); }
+void AddCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard(numText, "", ""); }
 
 void AddCard::AffectOnActor(std::vector<BaseActor*> actorList) { CloneEach(actorList); }

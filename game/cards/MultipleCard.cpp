@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
 #include "game/cards/UsedCard.h"
@@ -20,16 +21,16 @@ void MultipleCard::onCreate() {
     effectRange = 2.5f;
     hasEffectOn = HasEffectOn::Unit;
     singleTarget = false;
-    numText = "x" + std::to_string(number);
+    numText = CardFaceText(CardType::Multiple, number);
 }
 
 void MultipleCard::InitCard(int n) {
     number = n;
-    numText = "x" + std::to_string(number);
+    numText = CardFaceText(CardType::Multiple, number);
 }
 
 int MultipleCard::ComputeCard(int input) { return input * number - 1; }
 
-void MultipleCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard("x" + std::to_string(number), "", ""); }
+void MultipleCard::SetupUseCard(UsedCard& usedCard) { usedCard.SetupCard(numText, "", ""); }
 
 void MultipleCard::AffectOnActor(std::vector<BaseActor*> actorList) { CloneEach(actorList); }

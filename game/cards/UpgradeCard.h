@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/cards/BaseCard.h"
+#include "game/cards/CardFace.h"
 
 class UpgradeCard : public BaseCard {
 public:
@@ -12,7 +13,7 @@ public:
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1
     void InitCard(int number) override;
-    std::string FaceText() const override { return "+" + std::to_string(addHealth); }
+    std::string FaceText() const override { return CardFaceText(CardType::Upgrade, addHealth); }
     void AffectOnActor(std::vector<BaseActor*> actorList) override;
     void SetupUseCard(UsedCard& usedCard) override;
     int addHealth = 10;  ///< health added to each unit

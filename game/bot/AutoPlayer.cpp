@@ -26,6 +26,7 @@
 #include "game/cards/CardManager.h"
 #include "game/cards/ColorCard.h"
 #include "game/cards/RangeController.h"
+#include "game/core/CounterHelper.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/levels/LevelSpawner.h"
@@ -47,8 +48,6 @@ constexpr int kDragFrames = 8;         ///< card widget to target: well inside t
 constexpr int kSelectTimeout = 60;     ///< frames to wait for the circle to take a unit
 constexpr int kSettleFrames = 24;      ///< after a card is used: fly-away and re-layout
 constexpr double kHandSettle = 0.6;    ///< s after the hand changed before the next drag
-constexpr double kStallSeconds = 20.0; ///< nothing to do for this long counts as a stall
-constexpr int kGiveUpStalls = 15;      ///< stalls in a row after which the game is taken as hung
 
 engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
@@ -180,7 +179,7 @@ std::string AutoPlayer::DescribeState() {
         for (const auto& [id, canvas] : ui->UICanvas_)
             if (canvas.get() && canvas.get()->gameObject().activeInHierarchy()) out += " " + std::string(UIIDName(id));
     if (const MatchManager* m = match_.get())
-        out += "; stage " + std::to_string(m->currentStage) + (m->hasStartMatch ? ", fighting" : ", not fighting") +
+        out += "; stage " + std::to_string(m->currentStage) + " of " + std::to_string(m->stages) + (m->hasStartMatch ? ", fighting" : ", not fighting") +
                (m->IsEndGame ? ", ended" : "");
     else
         out += "; no match";
@@ -194,27 +193,39 @@ std::string AutoPlayer::DescribeState() {
                 for (const auto& h : group)
                     if (!BaseActor::IsGoneOrDead(h.get())) ++enemies;
     out += "; enemies alive " + std::to_string(enemies) + "; units alive " + std::to_string(AliveUnits());
+    // An end screen, a retry or a stage change that never comes is usually a delayed action that
+    // never ran.
+    if (const CounterHelper* counter = w.findObjectOfType<CounterHelper>(true)) {
+        out += "; delayed actions " + std::to_string(counter->queuedActions.size());
+        if (!counter->queuedActions.empty()) {
+            char due[64];
+            std::snprintf(due, sizeof due, " (next due in %.2f s)",
+                          static_cast<double>(counter->queuedActions.front().executeTime - w.clock().time()));
+            out += due;
+        }
+    } else {
+        out += "; no delayed-action queue";
+    }
     return out;
 }
 
 void AutoPlayer::onUpdate() {
     if (finished_) return;
     ObserveMatch();
-    if (RunSteps()) return;
     const double now = world().clock().timePrecise();
+    if (RunSteps()) {
+        idle_.Observe(now, true);
+        return;
+    }
     const bool acted = HandleAdOverlay() || HandleVictory() || HandleFail() || HandleHud();
-    if (acted || !steps_.empty()) {
-        lastActionAt_ = now;
-    } else if (now - lastActionAt_ > kStallSeconds) {
-        // Fights and loading legitimately run long without the player; count only real idling.
-        MatchManager* m = match_.get();
-        if (!(m && m->hasStartMatch)) ++stalls_;
-        lastActionAt_ = now;
-        if (stalls_ >= kGiveUpStalls) {
-            world().log().error("autoplay: nothing to do for " + std::to_string(kGiveUpStalls * static_cast<int>(kStallSeconds)) +
-                                " s of game time; the campaign stops (" + DescribeState() + ")");
-            Finish();
-        }
+    // Fights and loading legitimately run long without the player; a running fight is the game
+    // at work, so it counts as busy.
+    const MatchManager* m = match_.get();
+    const bool busy = acted || !steps_.empty() || (m && m->hasStartMatch);
+    if (idle_.Observe(now, busy)) {
+        world().log().error("autoplay: nothing to do for " + std::to_string(static_cast<int>(idle_.idleSeconds())) +
+                            " s of game time; the campaign stops (" + DescribeState() + ")");
+        Finish();
     }
 }
 

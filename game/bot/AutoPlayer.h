@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "game/bot/BotStrategy.h"
 
 class ActorSpawner;
 class BaseCard;
@@ -66,8 +67,8 @@ public:
 
     bool finished() const { return finished_; }
     const std::vector<LevelResult>& results() const { return results_; }
-    /// Frames in which the bot found nothing to do for 20 s of game time in a row (a stuck game).
-    int stalls() const { return stalls_; }
+    /// Stretches of 20 s of game time in a row in which the bot found nothing to do.
+    int stalls() const { return idle_.stalls(); }
 
 private:
     struct Step {
@@ -136,8 +137,8 @@ private:
     double handChangedAt_ = 0.0;
     engine::Handle<BaseCard> tryingCard_;
     int cardFailures_ = 0;
-    double lastActionAt_ = 0.0;
-    int stalls_ = 0;
+    // Nothing to do for 20 s counts as a stall; 15 stalls in a row and the game is taken as hung.
+    IdleWatch idle_{20.0, 15};
     unsigned overlayLook_ = 0;
 };
 

@@ -182,3 +182,14 @@ int ChooseUpgrade(int gold, int incomeCost, int powerCost) {
     if (income) return 1;
     return 0;
 }
+
+bool IdleWatch::Observe(double now, bool busy) {
+    if (busy) {
+        lastBusyAt_ = now;
+        stalls_ = 0;
+        return false;
+    }
+    if (now - lastBusyAt_ < stretch_ * (stalls_ + 1)) return false;
+    ++stalls_;
+    return stalls_ >= giveUp_;
+}

@@ -56,3 +56,24 @@ int PlayPriority(CardType type);
 /// Which upgrade a saving player buys with `gold`: 1 income, 2 power, 0 none. The cheaper
 /// affordable one; power on a tie, since it keeps armies alive.
 int ChooseUpgrade(int gold, int incomeCost, int powerCost);
+
+/// Tells a hung game from a slow one. Every frame the bot reports whether anything went on: an
+/// action of its own, a step still running, or a fight the game plays by itself. Idleness counts
+/// in stretches of `stretchSeconds`; only stretches in a row count, so the short idle gaps of a
+/// long campaign never add up to a give-up.
+class IdleWatch {
+public:
+    IdleWatch(double stretchSeconds, int giveUpStretches) : stretch_(stretchSeconds), giveUp_(giveUpStretches) {}
+
+    /// True once the game has been idle for `giveUpStretches` stretches in a row.
+    bool Observe(double now, bool busy);
+    /// Idle stretches since the last sign of life.
+    int stalls() const { return stalls_; }
+    double idleSeconds() const { return stretch_ * giveUp_; }
+
+private:
+    double stretch_;
+    int giveUp_;
+    double lastBusyAt_ = 0.0;
+    int stalls_ = 0;
+};

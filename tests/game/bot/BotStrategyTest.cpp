@@ -116,3 +116,47 @@ TEST(BotStrategy, UpgradeChoiceAndHandOrder) {
     EXPECT_LT(PlayPriority(CardType::Add), PlayPriority(CardType::Multiple));
     EXPECT_LT(PlayPriority(CardType::Upgrade), PlayPriority(CardType::Multiple));
 }
+
+// The watch is fed once a frame. Each case is a list of (seconds, busy) phases played in order;
+// a long campaign has many short idle gaps between its actions and must never add them up.
+TEST(BotStrategy, IdleWatchGivesUpOnlyAfterIdlingInARow) {
+    struct Phase {
+        double seconds;
+        bool busy;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Phase> phases;
+        double givesUpAt;  // < 0: never
+    };
+    const Case cases[] = {
+        {"idle from the start", {{400.0, false}}, 300.0},
+        {"a long fight is not idling", {{1000.0, true}}, -1.0},
+        {"idle gaps of 25 s between actions", [] {
+             std::vector<Phase> p;
+             for (int i = 0; i < 40; ++i) p.insert(p.end(), {{25.0, false}, {1.0, true}});
+             return p;
+         }(),
+         -1.0},
+        {"idle after a fight counts from its end", {{50.0, true}, {400.0, false}}, 350.0},
+        {"one action restarts the count", {{290.0, false}, {0.5, true}, {400.0, false}}, 590.5},
+    };
+    constexpr double kFrame = 1.0 / 60.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleWatch watch(20.0, 15);
+        double now = 0.0;
+        double gaveUpAt = -1.0;
+        for (const Phase& phase : c.phases) {
+            const double end = now + phase.seconds;
+            for (; now < end - 1e-9 && gaveUpAt < 0.0; now += kFrame)
+                if (watch.Observe(now, phase.busy)) gaveUpAt = now;
+            now = end;
+        }
+        if (c.givesUpAt < 0.0) {
+            EXPECT_LT(gaveUpAt, 0.0) << "gave up at " << gaveUpAt << " s";
+        } else {
+            EXPECT_NEAR(gaveUpAt, c.givesUpAt, 0.05);
+        }
+    }
+}

@@ -175,7 +175,7 @@ std::string AutoPlayer::DescribeState() {
     // What a tester would write down on giving up: where the game stood.
     engine::World& w = world();
     std::string out = "scene " + w.scenes().activeSceneName() + "; screens open:";
-    if (UIManager* ui = w.findObjectOfType<UIManager>(true))
+    if (UIManager* ui = Find(ui_, true))
         for (const auto& [id, canvas] : ui->UICanvas_)
             if (canvas.get() && canvas.get()->gameObject().activeInHierarchy()) out += " " + std::string(UIIDName(id));
     if (const MatchManager* m = match_.get())
@@ -183,11 +183,11 @@ std::string AutoPlayer::DescribeState() {
                (m->IsEndGame ? ", ended" : "");
     else
         out += "; no match";
-    const CardManager* cards = w.findObjectOfType<CardManager>(true);
+    const CardManager* cards = Find(cards_, false);
     const CardAlignment* hand = cards ? cards->cardAlignment : nullptr;
     out += "; cards in hand " + std::to_string(hand ? hand->cards.size() : 0);
     int enemies = 0;
-    if (const ActorSpawner* spawner = w.findObjectOfType<ActorSpawner>(true))
+    if (const ActorSpawner* spawner = Find(spawner_, false))
         if (const EnemySideManager* e = spawner->enemySideManager)
             for (const auto& group : e->enemyByState)
                 for (const auto& h : group)

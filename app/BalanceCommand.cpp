@@ -4,6 +4,7 @@
 // with its own seed and temporary data folder; the rows are then written out.
 #include "app/BalanceCommand.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/app/CommandLine.h"
 #include "engine/json/Json.h"
@@ -95,9 +95,12 @@ std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::s
                 error = a + ": \"" + *v + "\" is not a positive whole number";
                 return std::nullopt;
             }
-            if (a == "--runs") o.runs = n;
-            else if (a == "--jobs") o.jobs = n;
-            else o.referenceSeed = static_cast<std::uint64_t>(n);
+            if (a == "--runs")
+                o.runs = n;
+            else if (a == "--jobs")
+                o.jobs = n;
+            else
+                o.referenceSeed = static_cast<std::uint64_t>(n);
         } else if (a == "--out" || a == "--content") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -121,11 +124,11 @@ double WallNow() {
 
 /// A data folder of one world, removed with it.
 class RunFolder {
-public:
+  public:
     explicit RunFolder(const std::string& tag) {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
-                    .string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
+                .string();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -135,7 +138,7 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -168,8 +171,8 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
     std::string error;
     const std::optional<BalanceOptions> parsed = Parse(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "%s balance: %s\nTry '%s balance --help' for the options.\n", program.c_str(), error.c_str(),
-                     program.c_str());
+        std::fprintf(stderr, "%s balance: %s\nTry '%s balance --help' for the options.\n", program.c_str(),
+                     error.c_str(), program.c_str());
         return 2;
     }
     const BalanceOptions o = *parsed;
@@ -248,7 +251,8 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
             }
             RunFolder folder("L" + std::to_string(level) + "-r" + std::to_string(run));
             // Seeds that differ per run and never repeat the reference's.
-            engine::World world(Config(o, folder.path(), 1000003ull * static_cast<std::uint64_t>(level + 1) + 7919ull * run + 17));
+            engine::World world(
+                Config(o, folder.path(), 1000003ull * static_cast<std::uint64_t>(level + 1) + 7919ull * run + 17));
             AutoplayOptions options;
             options.firstLevel = level;
             options.lastLevel = level;
@@ -264,16 +268,18 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
                 r.level = level;
                 r.timedOut = true;
                 // Say why, once per run: where it stood and the last lines the world wrote.
-                std::fprintf(stderr, "balance: level %d run %d did not finish: scene %s at %.0f s, %zu roots\n", level, run,
-                             world.scenes().activeSceneName().c_str(), world.clock().timePrecise(),
+                std::fprintf(stderr, "balance: level %d run %d did not finish: scene %s at %.0f s, %zu roots\n", level,
+                             run, world.scenes().activeSceneName().c_str(), world.clock().timePrecise(),
                              world.rootObjects(world.persistentScene()).size());
                 if (UIManager* ui = world.findObjectOfType<UIManager>(true))
                     for (const auto& [id, canvas] : ui->UICanvas_)
-                        std::fprintf(stderr, "   screen %s %s\n", UIIDName(id).data(),
-                                     canvas.get() && canvas.get()->gameObject().activeInHierarchy() ? "open" : "closed");
+                        std::fprintf(
+                            stderr, "   screen %s %s\n", UIIDName(id).data(),
+                            canvas.get() && canvas.get()->gameObject().activeInHierarchy() ? "open" : "closed");
                 const auto lines = world.log().lines();
                 for (std::size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i)
-                    std::fprintf(stderr, "balance: level %d run %d did not finish: %s\n", level, run, lines[i].text.c_str());
+                    std::fprintf(stderr, "balance: level %d run %d did not finish: %s\n", level, run,
+                                 lines[i].text.c_str());
             }
             errorLines += static_cast<int>(world.log().errorCount());
             const int count = ++done;
@@ -282,8 +288,8 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
                 results.push_back(r);
                 const double elapsed = WallNow() - started;
                 const double left = count > 0 ? elapsed / count * (total - count) : 0.0;
-                std::fprintf(stderr, "balance: %d/%d runs (%d%%), %.0f s elapsed, about %.0f s left; run %d: %s\n", count,
-                             total, count * 100 / total, elapsed, left, run, FormatLevelResult(r).c_str());
+                std::fprintf(stderr, "balance: %d/%d runs (%d%%), %.0f s elapsed, about %.0f s left; run %d: %s\n",
+                             count, total, count * 100 / total, elapsed, left, run, FormatLevelResult(r).c_str());
             }
         }
     };
@@ -308,9 +314,9 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
                               std::to_string(last) + ", " + std::to_string(o.runs) + " runs each";
     const std::filesystem::path out(o.outDir);
     bool ok = true;
-    for (const auto& [name, text] :
-         {std::pair<std::string, std::string>{"balance.csv", BalanceCsv(rows)}, {"balance.md", BalanceMarkdown(rows, title)},
-          {"balance.svg", BalanceSvg(rows, title)}}) {
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"balance.csv", BalanceCsv(rows)},
+                                     {"balance.md", BalanceMarkdown(rows, title)},
+                                     {"balance.svg", BalanceSvg(rows, title)}}) {
         std::ofstream file(out / name, std::ios::binary);
         file << text;
         if (!file) {

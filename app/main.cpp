@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     }
 #ifndef HEXHORDE_HAS_WINDOW
     if (!line->headless) {
-        std::fprintf(stderr,
-                     "%s: this build has no window backend; run it with --headless (or build with SDL2).\n",
+        std::fprintf(stderr, "%s: this build has no window backend; run it with --headless (or build with SDL2).\n",
                      program.c_str());
         return 1;
     }
@@ -111,8 +110,8 @@ int main(int argc, char** argv) {
         window.screenshotAfterSeconds = line->screenshotAfterSeconds;
         backend = engine::createWindowBackend(world, window, error);
         if (!backend) {
-            std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n",
-                         program.c_str(), error.c_str(), program.c_str());
+            std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n", program.c_str(),
+                         error.c_str(), program.c_str());
             return 1;
         }
 #endif

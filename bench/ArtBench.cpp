@@ -9,7 +9,8 @@ using namespace engine;
 static void BM_RenderAllSpritesAtNativeSize(benchmark::State& state) {
     for (auto _ : state)
         for (const art::SpriteInfo& s : art::sprites())
-            benchmark::DoNotOptimize(art::render(s.name, static_cast<int>(s.nativeSize.x), static_cast<int>(s.nativeSize.y)));
+            benchmark::DoNotOptimize(
+                art::render(s.name, static_cast<int>(s.nativeSize.x), static_cast<int>(s.nativeSize.y)));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(art::sprites().size()));
 }
 BENCHMARK(BM_RenderAllSpritesAtNativeSize)->Unit(benchmark::kMillisecond);

@@ -36,7 +36,12 @@ void BM_CrowdSceneFrame(benchmark::State& state) {
     state.counters["agents"] = static_cast<double>(world.navigation().activeAgentCount());
     state.counters["pairs"] = static_cast<double>(world.physics().pairCount());
 }
-BENCHMARK(BM_CrowdSceneFrame)->Arg(30)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdSceneFrame)
+    ->Arg(30)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The crowd alone, one navigation step per iteration with an update every time.
 void BM_CrowdUpdateOnly(benchmark::State& state) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 class FrameTimes {
-public:
+  public:
     explicit FrameTimes(std::size_t expected = 4096) {
         wall_.reserve(expected);
         cpu_.reserve(expected);
@@ -33,7 +33,7 @@ public:
         state.counters["cpu_ms"] = percentile(cpu_, 50);
     }
 
-private:
+  private:
     static double processCpuMs() {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

@@ -37,13 +37,15 @@ void BuildLargestFight(engine::World& w) {
 
     ActorSpawner& spawner = *ActorSpawner::Instance(w);
     PlayerSideManager& army = *spawner.playerSideManager;
-    const ActorType colours[] = {ActorType::Blue, ActorType::Green, ActorType::Orange, ActorType::Purple, ActorType::Red};
+    const ActorType colours[] = {ActorType::Blue, ActorType::Green, ActorType::Orange, ActorType::Purple,
+                                 ActorType::Red};
     for (int i = 0; i < Constant::MAX_PLAYER_SIDE; ++i) {
         const ActorType c = colours[i % 5];
         spawner.SpawnPlayerSideActor(UnitModel(c, EvolutionLevel::LEVEL_1),
                                      army.playerSidePos[static_cast<std::size_t>(i)]->position());
     }
-    for (const auto& unit : army.playerSides) unit->UpdateAttribute(kHuge, unit->attackSpeed, unit->attackRange, unit->damage);
+    for (const auto& unit : army.playerSides)
+        unit->UpdateAttribute(kHuge, unit->attackSpeed, unit->attackRange, unit->damage);
     for (int i = 0; i < 60; ++i) {
         const engine::Vector3 local{-5.5f + static_cast<float>(i % 12), 0.0f, static_cast<float>(i / 12) * 0.9f};
         spawner.SpawnEnemySideActor(EnemyModel(i % 20), local, 0, kHuge, 1.0f, 1.69f, 5);

@@ -32,11 +32,13 @@ void buildLargestFight(World& world) {
                                      MonsterColour::Purple, MonsterColour::Red};
     for (int i = 0; i < 61; ++i) {  // the most player units alive at once
         Model m = buildMonsterModel(world, colours[i % 5], i % 3);
-        m.root->transform().setPosition({-4.5f + static_cast<float>(i % 10), 0.0f, -6.0f + 0.75f * static_cast<float>(i / 10)});
+        m.root->transform().setPosition(
+            {-4.5f + static_cast<float>(i % 10), 0.0f, -6.0f + 0.75f * static_cast<float>(i / 10)});
     }
     for (int i = 0; i < 40; ++i) {
         Model m = buildEnemyModel(world, i % 20);
-        m.root->transform().setPosition({-4.5f + static_cast<float>(i % 10), 0.0f, 2.0f + 0.9f * static_cast<float>(i / 10)});
+        m.root->transform().setPosition(
+            {-4.5f + static_cast<float>(i % 10), 0.0f, 2.0f + 0.9f * static_cast<float>(i / 10)});
         m.root->transform().setEulerAngles({0.0f, 180.0f, 0.0f});
     }
     buildBossModel(world, BossKind::Brontle).root->transform().setPosition({0.0f, 0.0f, 8.0f});

@@ -14,6 +14,7 @@ static void BM_RenderAllShippedClips(benchmark::State& state) {
 BENCHMARK(BM_RenderAllShippedClips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_RenderCalmLoop(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(synth::renderRecipeFile(HEXHORDE_CONTENT_DIR "/sounds/InGameBg1.json"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(synth::renderRecipeFile(HEXHORDE_CONTENT_DIR "/sounds/InGameBg1.json"));
 }
 BENCHMARK(BM_RenderCalmLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

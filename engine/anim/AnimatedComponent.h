@@ -16,19 +16,19 @@ struct AnimationEvent {
 };
 
 class AnimatedComponent : public Component {
-public:
+  public:
     explicit AnimatedComponent(GameObject& owner);
     ~AnimatedComponent() override;
 
     /// Called by the animation system with the frame's scaled time, when active and enabled.
     virtual void advance(float dt) = 0;
 
-protected:
+  protected:
     /// Calls `operation` on every component of this object that has it. When none has it,
     /// writes one error line the first time for that name. `clip` names the source in that line.
     void fireEvent(const std::string& operation, const std::string& clip);
 
-private:
+  private:
     std::unordered_set<std::string> reportedMissing_;
 };
 

@@ -11,7 +11,7 @@ class World;
 class AnimatedComponent;
 
 class Animation {
-public:
+  public:
     explicit Animation(World& world) : world_(world) {}
     ~Animation();
     Animation(const Animation&) = delete;
@@ -25,7 +25,7 @@ public:
     void add(AnimatedComponent& player);
     void remove(AnimatedComponent& player);
 
-private:
+  private:
     World& world_;
     std::vector<AnimatedComponent*> players_;  ///< creation order; null = removed
     bool updating_ = false;

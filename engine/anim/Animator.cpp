@@ -29,8 +29,7 @@ const AnimatorState* AnimatorController::find(int value) const {
     return nullptr;
 }
 
-Animator::Animator(GameObject& owner, std::shared_ptr<const AnimatorController> controller)
-    : AnimatedComponent(owner) {
+Animator::Animator(GameObject& owner, std::shared_ptr<const AnimatorController> controller) : AnimatedComponent(owner) {
     setController(std::move(controller));
 }
 
@@ -125,7 +124,8 @@ void Animator::advance(float dt) {
         fadeTime_ += dt;
         const float d = previous_->clip.duration;
         previousClipTime_ += dt * clipSpeed(previous_->clip);
-        if (d > 0.0f) previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
+        if (d > 0.0f)
+            previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
         if (fadeTime_ >= controller_->crossFade) previous_ = nullptr;
     }
 

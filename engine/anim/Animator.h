@@ -17,9 +17,9 @@ namespace engine {
 
 struct AnimatorClip {
     std::string name;
-    float duration = 1.0f;        ///< seconds at speed 1. [Limit: > 0]
+    float duration = 1.0f;  ///< seconds at speed 1. [Limit: > 0]
     bool loop = true;
-    std::string speedParameter;   ///< float parameter multiplying the speed; empty = speed 1
+    std::string speedParameter;  ///< float parameter multiplying the speed; empty = speed 1
     std::vector<AnimationEvent> events;
 };
 
@@ -32,15 +32,15 @@ struct AnimatorState {
 struct AnimatorController {
     std::string name;
     std::string stateParameter = "Action";
-    int defaultValue = 0;        ///< initial value of the state parameter
-    float crossFade = 0.15f;     ///< seconds of blending into a new state. [Limit: >= 0]
+    int defaultValue = 0;     ///< initial value of the state parameter
+    float crossFade = 0.15f;  ///< seconds of blending into a new state. [Limit: >= 0]
     std::vector<AnimatorState> states;
 
     const AnimatorState* find(int value) const;
 };
 
 class Animator final : public AnimatedComponent {
-public:
+  public:
     explicit Animator(GameObject& owner, std::shared_ptr<const AnimatorController> controller = nullptr);
     ~Animator() override;
 
@@ -81,7 +81,7 @@ public:
 
     void advance(float dt) override;
 
-private:
+  private:
     void enter(const AnimatorState* state);
     void selectFromParameter();
     float clipSpeed(const AnimatorClip& clip) const;
@@ -95,7 +95,7 @@ private:
     float timeInState_ = 0.0f;
     float clipTime_ = 0.0f;
     int loops_ = 0;
-    bool fresh_ = true;  ///< events at time 0 still to fire
+    bool fresh_ = true;          ///< events at time 0 still to fire
     std::uint64_t entries_ = 0;  ///< bumps on every state entry, so events can see a switch
 
     const AnimatorState* previous_ = nullptr;

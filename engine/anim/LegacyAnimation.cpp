@@ -33,22 +33,31 @@ void AnimationClip::addTrack(std::function<void(const Vector4&)> write, std::vec
 }
 
 AnimationClip& AnimationClip::floatTrack(std::function<void(float)> setter, std::vector<Keyframe<float>> keys) {
-    addTrack([setter = std::move(setter)](const Vector4& v) { if (setter) setter(v.x); },
-             widen<float>(std::move(keys), [](const float& f) { return Vector4(f, 0.0f, 0.0f, 0.0f); }));
+    addTrack(
+        [setter = std::move(setter)](const Vector4& v) {
+            if (setter) setter(v.x);
+        },
+        widen<float>(std::move(keys), [](const float& f) { return Vector4(f, 0.0f, 0.0f, 0.0f); }));
     return *this;
 }
 
 AnimationClip& AnimationClip::vector2Track(std::function<void(const Vector2&)> setter,
                                            std::vector<Keyframe<Vector2>> keys) {
-    addTrack([setter = std::move(setter)](const Vector4& v) { if (setter) setter(Vector2(v.x, v.y)); },
-             widen<Vector2>(std::move(keys), [](const Vector2& p) { return Vector4(p, 0.0f, 0.0f); }));
+    addTrack(
+        [setter = std::move(setter)](const Vector4& v) {
+            if (setter) setter(Vector2(v.x, v.y));
+        },
+        widen<Vector2>(std::move(keys), [](const Vector2& p) { return Vector4(p, 0.0f, 0.0f); }));
     return *this;
 }
 
 AnimationClip& AnimationClip::vector3Track(std::function<void(const Vector3&)> setter,
                                            std::vector<Keyframe<Vector3>> keys) {
-    addTrack([setter = std::move(setter)](const Vector4& v) { if (setter) setter(Vector3(v)); },
-             widen<Vector3>(std::move(keys), [](const Vector3& p) { return Vector4(p, 0.0f); }));
+    addTrack(
+        [setter = std::move(setter)](const Vector4& v) {
+            if (setter) setter(Vector3(v));
+        },
+        widen<Vector3>(std::move(keys), [](const Vector3& p) { return Vector4(p, 0.0f); }));
     return *this;
 }
 
@@ -92,7 +101,8 @@ void LegacyAnimation::addClip(AnimationClip clip) {
     // Clips live in a vector; the playing one is found again by name after the move.
     const std::string playingName = playing_ ? playing_->name() : std::string();
     if (clips_.empty() && defaultClip_.empty()) defaultClip_ = clip.name();
-    auto same = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name() == clip.name(); });
+    auto same =
+        std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name() == clip.name(); });
     if (same != clips_.end())
         *same = std::move(clip);
     else

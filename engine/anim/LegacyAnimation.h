@@ -22,7 +22,7 @@ struct Keyframe {
 /// Keys are interpolated linearly; before the first key a track holds the first value, after
 /// the last key the last value.
 class AnimationClip {
-public:
+  public:
     AnimationClip() = default;
     AnimationClip(std::string name, float duration, bool loop = false);
 
@@ -40,7 +40,7 @@ public:
     /// Writes every track's value at `time` seconds.
     void sample(float time) const;
 
-private:
+  private:
     struct Track {
         std::function<void(const Vector4&)> write;  ///< value widened to four components
         std::vector<Keyframe<Vector4>> keys;
@@ -55,7 +55,7 @@ private:
 };
 
 class LegacyAnimation final : public AnimatedComponent {
-public:
+  public:
     explicit LegacyAnimation(GameObject& owner);
     ~LegacyAnimation() override;
 
@@ -82,7 +82,7 @@ public:
     void onEnable() override;
     void advance(float dt) override;
 
-private:
+  private:
     const AnimationClip* findClip(const std::string& name) const;
 
     std::vector<AnimationClip> clips_;

@@ -27,7 +27,7 @@ struct HapticEvent {
 };
 
 class App {
-public:
+  public:
     App(World& world, const WorldConfig& config);
     ~App();
     App(const App&) = delete;
@@ -76,7 +76,7 @@ public:
     /// A rumble device; without one the requests are only recorded.
     void setHapticDevice(std::function<void(HapticKind)> device);
 
-private:
+  private:
     void haptic(HapticKind kind);
 
     World& world_;

@@ -135,7 +135,9 @@ std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
            "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--help]\n"
-           "       " + program + " balance --help\n"
+           "       " +
+           program +
+           " balance --help\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"

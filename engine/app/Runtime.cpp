@@ -33,12 +33,24 @@ bool Runtime::limitReached() const {
 
 void Runtime::handle(const BackendEvent& event) {
     switch (event.kind) {
-    case BackendEvent::Kind::Pause: world_.notifyPause(true); break;
-    case BackendEvent::Kind::Resume: world_.notifyPause(false); break;
-    case BackendEvent::Kind::FocusGained: world_.notifyFocus(true); break;
-    case BackendEvent::Kind::FocusLost: world_.notifyFocus(false); break;
-    case BackendEvent::Kind::Quit: world_.requestQuit(); break;
-    case BackendEvent::Kind::Resize: world_.app().screenResized(event.width, event.height); break;
+        case BackendEvent::Kind::Pause:
+            world_.notifyPause(true);
+            break;
+        case BackendEvent::Kind::Resume:
+            world_.notifyPause(false);
+            break;
+        case BackendEvent::Kind::FocusGained:
+            world_.notifyFocus(true);
+            break;
+        case BackendEvent::Kind::FocusLost:
+            world_.notifyFocus(false);
+            break;
+        case BackendEvent::Kind::Quit:
+            world_.requestQuit();
+            break;
+        case BackendEvent::Kind::Resize:
+            world_.app().screenResized(event.width, event.height);
+            break;
     }
 }
 

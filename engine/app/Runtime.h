@@ -23,7 +23,7 @@ struct BackendEvent {
 
 /// What a platform must supply to run a world.
 class RuntimeBackend {
-public:
+  public:
     virtual ~RuntimeBackend() = default;
     /// Once, before the first frame.
     virtual void start(World& world) { (void)world; }
@@ -41,7 +41,7 @@ public:
 /// Fixed step, no device: a virtual screen of the world's configured size and a pointer driven
 /// by a script called at the start of every frame.
 class HeadlessBackend : public RuntimeBackend {
-public:
+  public:
     /// `step` seconds per frame. [Limit: > 0; others fall back to 1/60]
     explicit HeadlessBackend(float step = 1.0f / 60.0f);
     /// Called with the frame number (1 = first) before the input frame begins; it pushes
@@ -54,7 +54,7 @@ public:
     float frameTime(World& world) override;
     void present(World& world) override;
 
-private:
+  private:
     float step_;
     std::uint64_t frame_ = 0;
     Script script_;
@@ -66,14 +66,14 @@ struct RunLimits {
 };
 
 class Runtime {
-public:
+  public:
     Runtime(World& world, RuntimeBackend& backend, RunLimits limits = {});
     /// Runs until a quit (event, requestQuit, or a reached limit), then notifies the quit once
     /// and stops the backend. Returns the number of frames run.
     std::uint64_t run();
     std::uint64_t framesRun() const { return frames_; }
 
-private:
+  private:
     bool limitReached() const;
     void handle(const BackendEvent& event);
 

@@ -41,7 +41,7 @@ using SourceId = std::uint32_t;
 /// What a platform must supply to make sources heard. A source plays one clip at a time
 /// (`play` replaces it) plus any number of overlapping one-shots; its volume applies to both.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     /// The clip from its start, replacing the source's clip (its one-shots go on).
     virtual void play(SourceId source, const ClipRef& clip, bool loop) = 0;
@@ -60,7 +60,7 @@ public:
 /// Opens no device: records every call so tests can read what would have been heard. With a
 /// clock a non-looping clip stops playing after its length; without one it plays until stopped.
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     struct Call {
         enum class Kind { Play, OneShot, Stop, Volume };
         Kind kind;
@@ -85,7 +85,7 @@ public:
     std::vector<std::string> clipsPlayedBy(SourceId source) const;
     float volumeOf(SourceId source) const;
 
-private:
+  private:
     struct SourceState {
         ClipRef clip;
         bool loop = false;
@@ -100,7 +100,7 @@ private:
 
 /// The world's audio: its backend, its sources and its clip library.
 class Audio {
-public:
+  public:
     /// Starts with the null backend; `now` (seconds) lets it end non-looping clips.
     explicit Audio(std::function<double()> now = {});
     ~Audio();
@@ -130,7 +130,7 @@ public:
     /// only for the sounds they play. Errors (a bad or missing recipe) go to `log`, once per name.
     void useRecipes(std::string folder, Log& log);
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     NullAudioBackend* nullBackend_ = nullptr;
     std::function<double()> now_;
@@ -147,7 +147,7 @@ Audio& audioOf(World& world);
 /// A source on a scene object: one clip (looping or not) plus overlapping one-shots.
 /// Deactivating the object stops it; destroying it releases the source.
 class AudioSource : public Component {
-public:
+  public:
     explicit AudioSource(GameObject& owner);
     ~AudioSource() override;
 
@@ -167,7 +167,7 @@ public:
 
     void onDisable() override;
 
-private:
+  private:
     Audio& audio_;
     SourceId source_;
     float volume_ = 1.0f;

@@ -21,11 +21,14 @@ constexpr std::size_t kBlock = 16;
 
 // Reads one JSON object field by field; the first problem wins and names its path.
 class Reader {
-public:
-    Reader(const Json& json, std::string path, std::string& error) : json_(json), path_(std::move(path)), error_(error) {}
+  public:
+    Reader(const Json& json, std::string path, std::string& error)
+        : json_(json), path_(std::move(path)), error_(error) {}
 
     bool failed() const { return !error_.empty(); }
-    std::string at(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+    std::string at(std::string_view key) const {
+        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    }
     void fail(const std::string& field, const std::string& problem) {
         if (error_.empty()) error_ = field + ": " + problem;
     }
@@ -47,8 +50,7 @@ public:
         const Json& v = get(key);
         if (!v.is_number()) return fail(at(key), std::string("expected a number, found ") + v.type_name());
         const double d = v.get<double>();
-        if (!(d >= lo && d <= hi))
-            return fail(at(key), "value " + v.dump() + " outside " + trim(lo) + ".." + trim(hi));
+        if (!(d >= lo && d <= hi)) return fail(at(key), "value " + v.dump() + " outside " + trim(lo) + ".." + trim(hi));
         out = static_cast<T>(d);
     }
     void boolean(std::string_view key, bool& out) {
@@ -87,7 +89,7 @@ public:
         fail(at(key), "unknown \"" + s + "\" (" + known + ")");
     }
 
-private:
+  private:
     static std::string trim(double d) {
         std::string s = std::to_string(d);
         s.erase(s.find_last_not_of('0') + 1);
@@ -116,8 +118,9 @@ void readFilter(Reader& parent, Filter& filter, std::string& error) {
     if (!r.isObject("filter")) return;
     r.allowOnly({"type", "cutoff", "cutoffEnd", "q", "poles"});
     filter.type = FilterType::LowPass;
-    r.choice("type", filter.type,
-             {{"lowpass", FilterType::LowPass}, {"highpass", FilterType::HighPass}, {"bandpass", FilterType::BandPass}});
+    r.choice(
+        "type", filter.type,
+        {{"lowpass", FilterType::LowPass}, {"highpass", FilterType::HighPass}, {"bandpass", FilterType::BandPass}});
     r.number("cutoff", filter.cutoff, 10.0, 20000.0);
     r.number("cutoffEnd", filter.cutoffEnd, 10.0, 20000.0);
     r.number("q", filter.q, 0.3, 30.0);
@@ -179,8 +182,9 @@ void readSteps(Reader& r, Layer& layer) {
 bool readLayer(const Json& json, const std::string& path, double bpm, Layer& layer, std::string& error) {
     Reader r(json, path, error);
     if (!r.isObject(path)) return false;
-    r.allowOnly({"wave", "gain", "start", "startBeat", "length", "hold", "freq", "freqEnd", "sweep", "sweepTime",
-                 "duty", "vibrato", "tremolo", "env", "filter", "notes", "hits", "step", "stepTime", "repeat"});
+    r.allowOnly({"wave",    "gain",  "start",     "startBeat", "length",   "hold",    "freq",
+                 "freqEnd", "sweep", "sweepTime", "duty",      "vibrato",  "tremolo", "env",
+                 "filter",  "notes", "hits",      "step",      "stepTime", "repeat"});
     if (!r.failed() && !r.has("wave")) r.fail(r.at("wave"), "missing");
     r.choice("wave", layer.wave,
              {{"sine", Wave::Sine},
@@ -270,7 +274,7 @@ float envelopeAt(const Envelope& e, double t, double gate) {
 }
 
 class FilterState {
-public:
+  public:
     explicit FilterState(const Filter& f) : f_(f) {}
     void tune(float cutoff) {
         cutoff = std::clamp(cutoff, 10.0f, 0.45f * kRate);
@@ -306,7 +310,7 @@ public:
         return x;
     }
 
-private:
+  private:
     Filter f_;
     double a_ = 1.0;
     double lp_[4] = {0, 0, 0, 0};
@@ -399,21 +403,31 @@ void runBlockOf(Block b, Oscillator& osc, FilterState& filter) {
 template <Wave W>
 void runBlockWave(FilterType f, Block b, Oscillator& osc, FilterState& filter) {
     switch (f) {
-        case FilterType::None: return runBlockOf<W, FilterType::None>(b, osc, filter);
-        case FilterType::LowPass: return runBlockOf<W, FilterType::LowPass>(b, osc, filter);
-        case FilterType::HighPass: return runBlockOf<W, FilterType::HighPass>(b, osc, filter);
-        case FilterType::BandPass: return runBlockOf<W, FilterType::BandPass>(b, osc, filter);
+        case FilterType::None:
+            return runBlockOf<W, FilterType::None>(b, osc, filter);
+        case FilterType::LowPass:
+            return runBlockOf<W, FilterType::LowPass>(b, osc, filter);
+        case FilterType::HighPass:
+            return runBlockOf<W, FilterType::HighPass>(b, osc, filter);
+        case FilterType::BandPass:
+            return runBlockOf<W, FilterType::BandPass>(b, osc, filter);
     }
 }
 
 void runBlock(Wave w, FilterType f, Block b, Oscillator& osc, FilterState& filter) {
     switch (w) {
-        case Wave::Sine: return runBlockWave<Wave::Sine>(f, b, osc, filter);
-        case Wave::Square: return runBlockWave<Wave::Square>(f, b, osc, filter);
-        case Wave::Saw: return runBlockWave<Wave::Saw>(f, b, osc, filter);
-        case Wave::Triangle: return runBlockWave<Wave::Triangle>(f, b, osc, filter);
-        case Wave::Noise: return runBlockWave<Wave::Noise>(f, b, osc, filter);
-        case Wave::Brown: return runBlockWave<Wave::Brown>(f, b, osc, filter);
+        case Wave::Sine:
+            return runBlockWave<Wave::Sine>(f, b, osc, filter);
+        case Wave::Square:
+            return runBlockWave<Wave::Square>(f, b, osc, filter);
+        case Wave::Saw:
+            return runBlockWave<Wave::Saw>(f, b, osc, filter);
+        case Wave::Triangle:
+            return runBlockWave<Wave::Triangle>(f, b, osc, filter);
+        case Wave::Noise:
+            return runBlockWave<Wave::Noise>(f, b, osc, filter);
+        case Wave::Brown:
+            return runBlockWave<Wave::Brown>(f, b, osc, filter);
     }
 }
 
@@ -455,12 +469,14 @@ void renderVoice(const Layer& layer, const Voice& v, std::uint32_t seed, bool lo
         const double dt = f / kRate;
         if (sweepsFilter) {
             const double u = std::min(t / v.gate, 1.0);
-            filter.tune(static_cast<float>(layer.filter.cutoff * std::pow(layer.filter.cutoffEnd / layer.filter.cutoff, u)));
+            filter.tune(
+                static_cast<float>(layer.filter.cutoff * std::pow(layer.filter.cutoffEnd / layer.filter.cutoff, u)));
         }
         const float nextLevel = levelAt(static_cast<double>(blockEnd) / kRate);
         const float slope = (nextLevel - level) / static_cast<float>(blockEnd - b);
 
-        runBlock(layer.wave, layer.filter.type, {out.data(), n, at, blockEnd - b, level, slope, dt, layer.duty}, osc, filter);
+        runBlock(layer.wave, layer.filter.type, {out.data(), n, at, blockEnd - b, level, slope, dt, layer.duty}, osc,
+                 filter);
         level = nextLevel;
     }
 }
@@ -468,7 +484,8 @@ void renderVoice(const Layer& layer, const Voice& v, std::uint32_t seed, bool lo
 std::vector<Voice> voicesOf(const Layer& layer, double clipLength) {
     std::vector<Voice> voices;
     if (layer.steps.empty()) {
-        const double gate = layer.length > 0.0 ? layer.length : std::max(0.0, clipLength - layer.start - layer.env.release);
+        const double gate =
+            layer.length > 0.0 ? layer.length : std::max(0.0, clipLength - layer.start - layer.env.release);
         voices.push_back({layer.start, gate, layer.freq, 1.0f});
         return voices;
     }
@@ -491,8 +508,10 @@ std::optional<float> noteFrequency(std::string_view name) {
     if (letter < 'A' || letter > 'G') return std::nullopt;
     int semitone = kOffsets[letter - 'A'];
     std::size_t i = 1;
-    if (name[i] == '#') ++semitone, ++i;
-    else if (name[i] == 'b') --semitone, ++i;
+    if (name[i] == '#')
+        ++semitone, ++i;
+    else if (name[i] == 'b')
+        --semitone, ++i;
     if (i >= name.size()) return std::nullopt;
     bool negative = false;
     if (name[i] == '-') negative = true, ++i;
@@ -515,9 +534,12 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     r.number("beatsPerBar", beatsPerBar, 1.0, 16.0);
     r.number("length", recipe.length, 0.001, 600.0);
     if (!r.failed() && r.has("bars")) {
-        if (bpm <= 0.0) r.fail("bars", "counts beats, so the recipe needs a bpm");
-        else if (r.has("length")) r.fail("length", "give length or bars, not both");
-        else recipe.length = bars * beatsPerBar * 60.0 / bpm;
+        if (bpm <= 0.0)
+            r.fail("bars", "counts beats, so the recipe needs a bpm");
+        else if (r.has("length"))
+            r.fail("length", "give length or bars, not both");
+        else
+            recipe.length = bars * beatsPerBar * 60.0 / bpm;
     }
     if (!r.failed() && recipe.length <= 0.0) r.fail("length", "missing (seconds, or bpm and bars)");
     r.boolean("loop", recipe.loop);
@@ -561,7 +583,8 @@ AudioClip render(const Recipe& recipe) {
     const auto renderLayer = [&recipe, partLength](std::size_t index, std::vector<float>& into) {
         std::uint32_t seed = (recipe.seed + 7919u * static_cast<std::uint32_t>(index)) * 2654435761u;
         const Layer& layer = recipe.layers[index];
-        for (const Voice& v : voicesOf(layer, partLength)) renderVoice(layer, v, seed += 0x9E3779B9u, recipe.loop, into);
+        for (const Voice& v : voicesOf(layer, partLength))
+            renderVoice(layer, v, seed += 0x9E3779B9u, recipe.loop, into);
     };
     if (recipe.layers.size() > 1 && n > static_cast<std::size_t>(kRate)) {
         std::vector<std::vector<float>> parts(recipe.layers.size() - 1, std::vector<float>(n, 0.0f));
@@ -610,7 +633,9 @@ AudioClip render(const Recipe& recipe) {
     }
     if (tile > 1) {
         out.resize(n * tile);
-        for (std::size_t t = 1; t < tile; ++t) std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + static_cast<std::ptrdiff_t>(t * n));
+        for (std::size_t t = 1; t < tile; ++t)
+            std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n),
+                      out.begin() + static_cast<std::ptrdiff_t>(t * n));
     }
     return clip;
 }
@@ -648,7 +673,8 @@ std::vector<RenderedRecipe> renderRecipeFolder(const std::string& folder) {
     std::sort(files.begin(), files.end());
     std::vector<std::future<RenderedRecipe>> jobs;
     jobs.reserve(files.size());
-    for (const std::string& f : files) jobs.push_back(std::async(std::launch::async, [f] { return renderRecipeFile(f); }));
+    for (const std::string& f : files)
+        jobs.push_back(std::async(std::launch::async, [f] { return renderRecipeFile(f); }));
     for (auto& j : jobs) out.push_back(j.get());
     return out;
 }
@@ -658,7 +684,8 @@ bool writeWav(const AudioClip& clip, const std::string& file) {
     if (!out) return false;
     const std::vector<std::int16_t> pcm = clip.toInt16();
     const auto u32 = [&out](std::uint32_t v) {
-        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
         out.write(b, 4);
     };
     const auto u16 = [&out](std::uint16_t v) {

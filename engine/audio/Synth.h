@@ -29,10 +29,10 @@ struct Envelope {
 
 struct Filter {
     FilterType type = FilterType::None;
-    float cutoff = 1000.0f;     ///< Hz (band-pass: centre)
-    float cutoffEnd = -1.0f;    ///< Hz at the end of the gate; < 0 = no sweep
-    float q = 0.707f;           ///< band-pass only. [0.3..30]
-    int poles = 1;              ///< low/high pass: one-pole stages in a row. [1..4]
+    float cutoff = 1000.0f;   ///< Hz (band-pass: centre)
+    float cutoffEnd = -1.0f;  ///< Hz at the end of the gate; < 0 = no sweep
+    float q = 0.707f;         ///< band-pass only. [0.3..30]
+    int poles = 1;            ///< low/high pass: one-pole stages in a row. [1..4]
 };
 
 /// One step of a sequence: the frequencies sounding together (empty = rest) and its level.
@@ -57,19 +57,19 @@ struct Layer {
     float tremoloDepth = 0.0f;  ///< [0..1]
     Envelope env;
     Filter filter;
-    std::vector<Step> steps;    ///< empty = one voice at `freq`
-    double stepTime = 0.0;      ///< seconds per step
-    float hold = 1.0f;          ///< steps each voice's gate stays open
-    int repeat = 1;             ///< times the sequence plays
+    std::vector<Step> steps;  ///< empty = one voice at `freq`
+    double stepTime = 0.0;    ///< seconds per step
+    float hold = 1.0f;        ///< steps each voice's gate stays open
+    int repeat = 1;           ///< times the sequence plays
 };
 
 struct Recipe {
     std::string name;
-    double length = 0.0;   ///< seconds
+    double length = 0.0;  ///< seconds
     bool loop = false;
-    float peak = 0.8f;     ///< the mix's largest sample after normalising. (0..0.99]
-    float drive = 0.0f;    ///< soft saturation before normalising; 0 = none. [0..8]
-    int tile = 1;          ///< a loop made of this many copies of its first part, rendered once. [1..16]
+    float peak = 0.8f;   ///< the mix's largest sample after normalising. (0..0.99]
+    float drive = 0.0f;  ///< soft saturation before normalising; 0 = none. [0..8]
+    int tile = 1;        ///< a loop made of this many copies of its first part, rendered once. [1..16]
     std::uint32_t seed = 1;
     std::vector<Layer> layers;
 };

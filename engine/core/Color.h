@@ -12,8 +12,7 @@ struct Color {
     float a = 1.0f;  ///< 0..1, 0 = fully transparent
 
     constexpr Color() = default;
-    constexpr Color(float red, float green, float blue, float alpha = 1.0f)
-        : r(red), g(green), b(blue), a(alpha) {}
+    constexpr Color(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha) {}
 
     /// From 0..255 channels (authored colours are often written that way).
     static constexpr Color fromBytes(int red, int green, int blue, int alpha = 255) {

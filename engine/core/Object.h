@@ -18,7 +18,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     explicit Object(World& world);
     virtual ~Object();
     Object(const Object&) = delete;
@@ -27,7 +27,7 @@ public:
     ObjectId id() const { return id_; }
     World& world() const { return *world_; }
 
-private:
+  private:
     World* world_;
     ObjectId id_;
 };
@@ -36,7 +36,7 @@ private:
 /// the frame in which it was destroyed).
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object);  // NOLINT: implicit on purpose, handles stand in for pointers
@@ -60,7 +60,7 @@ public:
         return h;
     }
 
-private:
+  private:
     template <class U>
     friend class Handle;
     World* world_ = nullptr;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::optional<std::uint64_t> seed = std::nullopt);
     /// Uniform integer in [a, b); returns a when b <= a.
     int range(int a, int b);
@@ -18,7 +18,7 @@ public:
     float value() { return range(0.0f, 1.0f); }
     void reseed(std::uint64_t seed) { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

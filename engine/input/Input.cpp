@@ -8,18 +8,10 @@ namespace engine {
 Input::Input(World& world) : world_(world) {}
 Input::~Input() = default;
 
-void Input::pointerDown(const Vector2& screen) {
-    queue_.push_back({Kind::Down, screen});
-}
-void Input::pointerMove(const Vector2& screen) {
-    queue_.push_back({Kind::Move, screen});
-}
-void Input::pointerUp(const Vector2& screen) {
-    queue_.push_back({Kind::Up, screen});
-}
-void Input::backKey(bool down) {
-    queue_.push_back({down ? Kind::BackDown : Kind::BackUp, Vector2(0.0f)});
-}
+void Input::pointerDown(const Vector2& screen) { queue_.push_back({Kind::Down, screen}); }
+void Input::pointerMove(const Vector2& screen) { queue_.push_back({Kind::Move, screen}); }
+void Input::pointerUp(const Vector2& screen) { queue_.push_back({Kind::Up, screen}); }
+void Input::backKey(bool down) { queue_.push_back({down ? Kind::BackDown : Kind::BackUp, Vector2(0.0f)}); }
 
 void Input::beginFrame() {
     // Script actions come after the events pushed since the last frame: they happen at its start.

@@ -18,9 +18,7 @@ PointerScript& PointerScript::release(const Vector2& screen) {
     actions_.push_back({Kind::Release, screen});
     return *this;
 }
-PointerScript& PointerScript::tap(const Vector2& screen) {
-    return press(screen).release(screen);
-}
+PointerScript& PointerScript::tap(const Vector2& screen) { return press(screen).release(screen); }
 
 PointerScript& PointerScript::drag(const Vector2& from, const Vector2& to, int frames) {
     frames = std::max(frames, 1);

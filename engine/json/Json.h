@@ -320,8 +320,8 @@ bool loadJsonFile(const std::string& file, T& record, std::string& error) {
 
 #define HEXHORDE_JSON_EXPAND_(x) x
 #define HEXHORDE_JSON_FIELD_(name) visit(#name, record.name);
-#define HEXHORDE_JSON_GET_MACRO_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18,  \
-                                 _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, NAME, ...) \
+#define HEXHORDE_JSON_GET_MACRO_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+                                 _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, NAME, ...)           \
     NAME
 #define HEXHORDE_JSON_F1_(m, a) m(a)
 #define HEXHORDE_JSON_F2_(m, a, ...) m(a) HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_F1_(m, __VA_ARGS__))
@@ -355,24 +355,24 @@ bool loadJsonFile(const std::string& file, T& record, std::string& error) {
 #define HEXHORDE_JSON_F30_(m, a, ...) m(a) HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_F29_(m, __VA_ARGS__))
 #define HEXHORDE_JSON_F31_(m, a, ...) m(a) HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_F30_(m, __VA_ARGS__))
 #define HEXHORDE_JSON_F32_(m, a, ...) m(a) HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_F31_(m, __VA_ARGS__))
-#define HEXHORDE_JSON_FOR_EACH_(m, ...)                                                                             \
-    HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_GET_MACRO_(                                                                 \
-        __VA_ARGS__, HEXHORDE_JSON_F32_, HEXHORDE_JSON_F31_, HEXHORDE_JSON_F30_, HEXHORDE_JSON_F29_,                \
-        HEXHORDE_JSON_F28_, HEXHORDE_JSON_F27_, HEXHORDE_JSON_F26_, HEXHORDE_JSON_F25_, HEXHORDE_JSON_F24_,         \
-        HEXHORDE_JSON_F23_, HEXHORDE_JSON_F22_, HEXHORDE_JSON_F21_, HEXHORDE_JSON_F20_, HEXHORDE_JSON_F19_,         \
-        HEXHORDE_JSON_F18_, HEXHORDE_JSON_F17_, HEXHORDE_JSON_F16_, HEXHORDE_JSON_F15_, HEXHORDE_JSON_F14_,         \
-        HEXHORDE_JSON_F13_, HEXHORDE_JSON_F12_, HEXHORDE_JSON_F11_, HEXHORDE_JSON_F10_, HEXHORDE_JSON_F9_,          \
-        HEXHORDE_JSON_F8_, HEXHORDE_JSON_F7_, HEXHORDE_JSON_F6_, HEXHORDE_JSON_F5_, HEXHORDE_JSON_F4_,              \
+#define HEXHORDE_JSON_FOR_EACH_(m, ...)                                                                     \
+    HEXHORDE_JSON_EXPAND_(HEXHORDE_JSON_GET_MACRO_(                                                         \
+        __VA_ARGS__, HEXHORDE_JSON_F32_, HEXHORDE_JSON_F31_, HEXHORDE_JSON_F30_, HEXHORDE_JSON_F29_,        \
+        HEXHORDE_JSON_F28_, HEXHORDE_JSON_F27_, HEXHORDE_JSON_F26_, HEXHORDE_JSON_F25_, HEXHORDE_JSON_F24_, \
+        HEXHORDE_JSON_F23_, HEXHORDE_JSON_F22_, HEXHORDE_JSON_F21_, HEXHORDE_JSON_F20_, HEXHORDE_JSON_F19_, \
+        HEXHORDE_JSON_F18_, HEXHORDE_JSON_F17_, HEXHORDE_JSON_F16_, HEXHORDE_JSON_F15_, HEXHORDE_JSON_F14_, \
+        HEXHORDE_JSON_F13_, HEXHORDE_JSON_F12_, HEXHORDE_JSON_F11_, HEXHORDE_JSON_F10_, HEXHORDE_JSON_F9_,  \
+        HEXHORDE_JSON_F8_, HEXHORDE_JSON_F7_, HEXHORDE_JSON_F6_, HEXHORDE_JSON_F5_, HEXHORDE_JSON_F4_,      \
         HEXHORDE_JSON_F3_, HEXHORDE_JSON_F2_, HEXHORDE_JSON_F1_)(m, __VA_ARGS__))
 
 /// Declares the JSON fields of a record (up to 32), in the order of the keys. Place it at the
 /// namespace of `Type`, after its definition.
-#define HEXHORDE_JSON_RECORD(Type, ...)                                          \
-    template <class Visitor>                                                     \
-    inline void hexhordeJsonVisit(Type& record, Visitor&& visit) {               \
-        HEXHORDE_JSON_FOR_EACH_(HEXHORDE_JSON_FIELD_, __VA_ARGS__)               \
-    }                                                                            \
-    template <class Visitor>                                                     \
-    inline void hexhordeJsonVisit(const Type& record, Visitor&& visit) {         \
-        HEXHORDE_JSON_FOR_EACH_(HEXHORDE_JSON_FIELD_, __VA_ARGS__)               \
+#define HEXHORDE_JSON_RECORD(Type, ...)                                  \
+    template <class Visitor>                                             \
+    inline void hexhordeJsonVisit(Type& record, Visitor&& visit) {       \
+        HEXHORDE_JSON_FOR_EACH_(HEXHORDE_JSON_FIELD_, __VA_ARGS__)       \
+    }                                                                    \
+    template <class Visitor>                                             \
+    inline void hexhordeJsonVisit(const Type& record, Visitor&& visit) { \
+        HEXHORDE_JSON_FOR_EACH_(HEXHORDE_JSON_FIELD_, __VA_ARGS__)       \
     }

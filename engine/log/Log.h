@@ -21,7 +21,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     explicit Log(bool echo = false) : echo_(echo) {}
 
     void info(std::string_view text) { write(Severity::Info, text); }
@@ -39,7 +39,7 @@ public:
     /// Extra receiver of every line (the window's console, a tool's progress display).
     void setListener(std::function<void(const LogLine&)> listener);
 
-private:
+  private:
     static constexpr std::size_t kKept = 5000;
     mutable std::mutex mutex_;
     bool echo_;

@@ -20,12 +20,36 @@ void NavMeshAgent::setSettings(const NavAgentSettings& s) {
     settings_ = s;
     if (registered_) world().navigation().agentSettingsChanged(*this);
 }
-void NavMeshAgent::setSpeed(float v) { auto s = settings_; s.speed = std::max(0.0f, v); setSettings(s); }
-void NavMeshAgent::setAcceleration(float v) { auto s = settings_; s.acceleration = std::max(0.0f, v); setSettings(s); }
-void NavMeshAgent::setAngularSpeed(float v) { auto s = settings_; s.angularSpeed = std::max(0.0f, v); setSettings(s); }
-void NavMeshAgent::setStoppingDistance(float v) { auto s = settings_; s.stoppingDistance = std::max(0.0f, v); setSettings(s); }
-void NavMeshAgent::setRadius(float v) { auto s = settings_; s.radius = std::max(0.01f, v); setSettings(s); }
-void NavMeshAgent::setHeight(float v) { auto s = settings_; s.height = std::max(0.01f, v); setSettings(s); }
+void NavMeshAgent::setSpeed(float v) {
+    auto s = settings_;
+    s.speed = std::max(0.0f, v);
+    setSettings(s);
+}
+void NavMeshAgent::setAcceleration(float v) {
+    auto s = settings_;
+    s.acceleration = std::max(0.0f, v);
+    setSettings(s);
+}
+void NavMeshAgent::setAngularSpeed(float v) {
+    auto s = settings_;
+    s.angularSpeed = std::max(0.0f, v);
+    setSettings(s);
+}
+void NavMeshAgent::setStoppingDistance(float v) {
+    auto s = settings_;
+    s.stoppingDistance = std::max(0.0f, v);
+    setSettings(s);
+}
+void NavMeshAgent::setRadius(float v) {
+    auto s = settings_;
+    s.radius = std::max(0.01f, v);
+    setSettings(s);
+}
+void NavMeshAgent::setHeight(float v) {
+    auto s = settings_;
+    s.height = std::max(0.01f, v);
+    setSettings(s);
+}
 
 bool NavMeshAgent::setDestination(const Vector3& target) {
     destination_ = target;

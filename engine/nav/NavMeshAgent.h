@@ -13,16 +13,16 @@
 namespace engine {
 
 struct NavAgentSettings {
-    float speed = 3.5f;            ///< units per second
-    float acceleration = 8.0f;     ///< units per second²
-    float angularSpeed = 720.0f;   ///< degrees per second the object turns to face its movement
-    float stoppingDistance = 0.0f; ///< units; 0 = stop on the destination
-    float radius = 0.5f;           ///< units; > 0
-    float height = 2.0f;           ///< units; > 0
+    float speed = 3.5f;             ///< units per second
+    float acceleration = 8.0f;      ///< units per second²
+    float angularSpeed = 720.0f;    ///< degrees per second the object turns to face its movement
+    float stoppingDistance = 0.0f;  ///< units; 0 = stop on the destination
+    float radius = 0.5f;            ///< units; > 0
+    float height = 2.0f;            ///< units; > 0
 };
 
 class NavMeshAgent final : public Component {
-public:
+  public:
     explicit NavMeshAgent(GameObject& owner, const NavAgentSettings& settings = {});
     ~NavMeshAgent() override;
 
@@ -71,7 +71,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class Navigation;
     NavAgentSettings settings_;
     std::optional<Vector3> destination_;
@@ -81,9 +81,9 @@ private:
     Vector3 requested_{0.0f};         ///< the mesh point last handed to the crowd
     bool hasRequest_ = false;
     float remaining_ = 0.0f;
-    float bestRemaining_ = 0.0f;      ///< closest it got since the destination was set
-    float stalledFor_ = 0.0f;         ///< seconds without getting closer
-    int crowdIndex_ = -1;             ///< slot in the crowd; -1 = not in it
+    float bestRemaining_ = 0.0f;  ///< closest it got since the destination was set
+    float stalledFor_ = 0.0f;     ///< seconds without getting closer
+    int crowdIndex_ = -1;         ///< slot in the crowd; -1 = not in it
     bool stopped_ = false;
     bool arrived_ = true;
     bool registered_ = false;

@@ -10,14 +10,14 @@
 namespace engine {
 
 class NavSurface final : public Component {
-public:
+  public:
     /// Default: the battlefield, x in [-8, 8], z in [-12, 60], ground at y = 0.
     explicit NavSurface(GameObject& owner, const Vector3& center = Vector3(0.0f, 0.0f, 24.0f),
                         const Vector3& size = Vector3(16.0f, 0.0f, 72.0f));
 
     Vector3 center() const { return center_; }  ///< local units
     void setCenter(const Vector3& center);
-    Vector3 size() const { return size_; }      ///< local units; y is the slab's thickness (0 = flat)
+    Vector3 size() const { return size_; }  ///< local units; y is the slab's thickness (0 = flat)
     void setSize(const Vector3& size);
     /// The walkable top of the area in world space (rotation about y is honoured, tilt is not).
     Bounds worldBounds() const;
@@ -25,7 +25,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     Vector3 center_;
     Vector3 size_;
 };

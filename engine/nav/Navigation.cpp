@@ -25,11 +25,11 @@ namespace engine {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
-constexpr float kArriveEpsilon = 0.05f;  ///< units; the crowd slows down asymptotically
-constexpr float kProgressStep = 0.1f;    ///< units closer that count as progress
-constexpr float kGiveUpAfter = 1.0f;     ///< seconds without progress near the goal before standing
-constexpr float kGiveUpWidths = 3.0f;    ///< "near the goal": this many body widths past the stopping distance
-constexpr float kRetargetDistance = 0.1f;///< units a destination must move before the path is re-planned
+constexpr float kArriveEpsilon = 0.05f;    ///< units; the crowd slows down asymptotically
+constexpr float kProgressStep = 0.1f;      ///< units closer that count as progress
+constexpr float kGiveUpAfter = 1.0f;       ///< seconds without progress near the goal before standing
+constexpr float kGiveUpWidths = 3.0f;      ///< "near the goal": this many body widths past the stopping distance
+constexpr float kRetargetDistance = 0.1f;  ///< units a destination must move before the path is re-planned
 
 float horizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -268,8 +268,8 @@ dtCrowdAgentParams crowdParams(const NavAgentSettings& s) {
     p.separationWeight = 2.0f;
     // No visibility shortcut: it ray-casts for every agent on every update and nearly halves the
     // crowd's speed, while corridors on open ground are already string-pulled straight.
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -375,7 +375,8 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
     Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !agent.destination_) return false;
     const Vector3 target = *agent.destination_;
-    const float ext[3] = {std::max(2.0f, agent.settings_.radius * 4.0f), 4.0f, std::max(2.0f, agent.settings_.radius * 4.0f)};
+    const float ext[3] = {std::max(2.0f, agent.settings_.radius * 4.0f), 4.0f,
+                          std::max(2.0f, agent.settings_.radius * 4.0f)};
     dtPolyRef ref = 0;
     float nearest[3];
     if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, &m.filter, &ref, nearest)) || !ref) return false;

@@ -21,18 +21,18 @@ class NavMeshAgent;
 class NavSurface;
 
 struct NavMeshBuildSettings {
-    float cellSize = 0.2f;           ///< units per voxel on x and z
-    float cellHeight = 0.1f;         ///< units per voxel on y
-    float agentRadius = 0.0f;        ///< units the walkable edges are pulled in by
+    float cellSize = 0.2f;     ///< units per voxel on x and z
+    float cellHeight = 0.1f;   ///< units per voxel on y
+    float agentRadius = 0.0f;  ///< units the walkable edges are pulled in by
     float agentHeight = 2.0f;
     float agentMaxClimb = 0.4f;
-    float agentMaxSlope = 45.0f;     ///< degrees
+    float agentMaxSlope = 45.0f;  ///< degrees
     /// Ground used when no NavSurface is enabled: the battlefield at y = 0.
     Bounds defaultGround = Bounds::fromMinMax(Vector3(-8.0f, 0.0f, -12.0f), Vector3(8.0f, 0.0f, 60.0f));
 };
 
 class Navigation {
-public:
+  public:
     explicit Navigation(World& world);
     ~Navigation();
     Navigation(const Navigation&) = delete;
@@ -71,7 +71,7 @@ public:
     bool warpAgent(NavMeshAgent& agent, const Vector3& position);
     void surfaceChanged() { dirty_ = true; }
 
-private:
+  private:
     struct Impl;
     bool ensureNavMesh(bool allowRebuild);
     bool ensureCrowd(float radius);

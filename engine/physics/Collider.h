@@ -22,13 +22,13 @@ enum class ColliderShape { Sphere, Box, Capsule };
 enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 
 class Collider : public Component {
-public:
+  public:
     Collider(GameObject& owner, ColliderShape shape);
     ~Collider() override;
 
     ColliderShape shape() const { return shape_; }
 
-    Vector3 center() const { return center_; }              ///< local offset from the object's origin
+    Vector3 center() const { return center_; }  ///< local offset from the object's origin
     void setCenter(const Vector3& center) { center_ = center; }
     bool isTrigger() const { return isTrigger_; }
     /// Switching a live collider between trigger and solid forgets its pairs without exits.
@@ -49,7 +49,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class Physics;
     ColliderShape shape_;
     Vector3 center_{0.0f};
@@ -59,7 +59,7 @@ private:
 };
 
 class SphereCollider final : public Collider {
-public:
+  public:
     explicit SphereCollider(GameObject& owner, float radius = 0.5f);
     float radius() const { return radius_; }  ///< local units; scaled by the largest axis scale
     void setRadius(float radius) { radius_ = radius; }
@@ -67,12 +67,12 @@ public:
     /// World centre and radius.
     void worldSphere(Vector3& center, float& radius) const;
 
-private:
+  private:
     float radius_;
 };
 
 class BoxCollider final : public Collider {
-public:
+  public:
     explicit BoxCollider(GameObject& owner, const Vector3& size = kVectorOne);
     Vector3 size() const { return size_; }  ///< full edge lengths in local units
     void setSize(const Vector3& size) { size_ = size; }
@@ -80,12 +80,12 @@ public:
     /// World centre, unit axes (columns) and half extents along them.
     void worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const;
 
-private:
+  private:
     Vector3 size_;
 };
 
 class CapsuleCollider final : public Collider {
-public:
+  public:
     explicit CapsuleCollider(GameObject& owner, float radius = 0.5f, float height = 2.0f,
                              CapsuleAxis axis = CapsuleAxis::Y);
     float radius() const { return radius_; }  ///< local units
@@ -98,7 +98,7 @@ public:
     /// World segment between the cap centres, and the world radius.
     void worldSegment(Vector3& a, Vector3& b, float& radius) const;
 
-private:
+  private:
     float radius_;
     float height_;
     CapsuleAxis axis_;

@@ -260,9 +260,9 @@ void Physics::remove(Collider& collider) {
 
 void Physics::dropPairsOf(const Collider& collider) {
     const Handle<Collider> h(const_cast<Collider*>(&collider));
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                                [&](const Pair& p) { return p.trigger == h || p.other == h; }),
-                 pairs_.end());
+    pairs_.erase(
+        std::remove_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.trigger == h || p.other == h; }),
+        pairs_.end());
 }
 
 bool Physics::alive(const Handle<Collider>& h, std::uint32_t serial) const {
@@ -284,9 +284,15 @@ void callHooks(Collider& self, Collider& other, Kind kind) {
         if (!c->enableDelivered() || !c->isActiveAndEnabled()) continue;
         if (!self.registered() || !other.registered()) return;
         switch (kind) {
-            case kEnter: c->onTriggerEnter(other); break;
-            case kStay: c->onTriggerStay(other); break;
-            case kExit: c->onTriggerExit(other); break;
+            case kEnter:
+                c->onTriggerEnter(other);
+                break;
+            case kStay:
+                c->onTriggerStay(other);
+                break;
+            case kExit:
+                c->onTriggerExit(other);
+                break;
         }
     }
 }

@@ -32,7 +32,7 @@ constexpr std::uint32_t kAllLayers = 0xffffffffu;
 constexpr std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 
 class Physics {
-public:
+  public:
     explicit Physics(World& world);
     ~Physics();
     Physics(const Physics&) = delete;
@@ -58,7 +58,7 @@ public:
     void add(Collider& collider);
     void remove(Collider& collider);
 
-private:
+  private:
     struct Pair {
         std::uint64_t key;  ///< trigger id and other id; sorted for the merge
         Handle<Collider> trigger;

@@ -23,7 +23,7 @@ struct Bitmap {
 Bitmap resizeBitmap(const Bitmap& source, int width, int height);
 
 struct BitmapDifference {
-    double meanAbsolute = 0.0;  ///< mean over all channels, 0..255
+    double meanAbsolute = 0.0;     ///< mean over all channels, 0..255
     double worstPixelShare = 0.0;  ///< share of pixels with a channel off by more than the threshold
 };
 /// Compares two images of the same size; a size mismatch reports the worst difference.

@@ -13,24 +13,16 @@ namespace engine {
 
 Camera::Camera(GameObject& owner) : Component(owner) {}
 
-void Camera::setFieldOfView(float degrees) {
-    fieldOfView_ = std::clamp(degrees, 0.01f, 179.0f);
-}
+void Camera::setFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 0.01f, 179.0f); }
 
 void Camera::setClipPlanes(float nearPlane, float farPlane) {
     near_ = std::max(nearPlane, 1e-4f);
     far_ = std::max(farPlane, near_ + 1e-3f);
 }
 
-int Camera::pixelWidth() const {
-    return std::max(world().app().screenWidth(), 1);
-}
-int Camera::pixelHeight() const {
-    return std::max(world().app().screenHeight(), 1);
-}
-float Camera::aspect() const {
-    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
-}
+int Camera::pixelWidth() const { return std::max(world().app().screenWidth(), 1); }
+int Camera::pixelHeight() const { return std::max(world().app().screenHeight(), 1); }
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Matrix4 Camera::viewMatrix() const {
     const Transform& t = transform();
@@ -52,8 +44,8 @@ Vector3 Camera::worldToViewportPoint(const Vector3& world) const {
 Vector3 Camera::viewportToWorldPoint(const Vector3& viewport) const {
     const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
     const float z = viewport.z;
-    const Vector3 local{(viewport.x * 2.0f - 1.0f) * tanHalf * aspect() * z,
-                        (viewport.y * 2.0f - 1.0f) * tanHalf * z, z};
+    const Vector3 local{(viewport.x * 2.0f - 1.0f) * tanHalf * aspect() * z, (viewport.y * 2.0f - 1.0f) * tanHalf * z,
+                        z};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
 }

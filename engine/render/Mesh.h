@@ -19,9 +19,9 @@ struct MeshBox {
 };
 
 struct Mesh {
-    std::vector<Vector3> positions;  ///< model space, world units
-    std::vector<Vector3> normals;    ///< unit length, one per position
-    std::vector<Vector4> colours;    ///< linear RGBA 0..1, one per position
+    std::vector<Vector3> positions;      ///< model space, world units
+    std::vector<Vector3> normals;        ///< unit length, one per position
+    std::vector<Vector4> colours;        ///< linear RGBA 0..1, one per position
     std::vector<std::uint32_t> indices;  ///< triangles; outward faces wind counter-clockwise
                                          ///< seen from outside (right-hand rule on the normal)
 
@@ -43,21 +43,20 @@ Vector4 shade(const Vector4& colour, float amount);
 /// Appends shapes to one mesh. Each shape is placed by a matrix (trsMatrix) and painted with one
 /// colour; `segments` counts sides around the shape's axis (y). [Limit: segments >= 3]
 class MeshBuilder {
-public:
+  public:
     MeshBuilder& box(const Matrix4& place, const Vector3& size, const Vector4& colour);
     /// Sphere of radius 0.5 scaled by the matrix; `rings` latitude bands. [Limit: rings >= 2]
     MeshBuilder& sphere(const Matrix4& place, const Vector4& colour, int segments = 10, int rings = 6);
     /// Capsule along y of total height `height` (caps included) and radius `radius`.
-    MeshBuilder& capsule(const Matrix4& place, float radius, float height, const Vector4& colour,
-                         int segments = 10);
+    MeshBuilder& capsule(const Matrix4& place, float radius, float height, const Vector4& colour, int segments = 10);
     /// Cylinder along y, centred, with its two radii (a cone frustum when they differ).
     MeshBuilder& cylinder(const Matrix4& place, float radiusBottom, float radiusTop, float height,
                           const Vector4& colour, int segments = 10);
     /// Cone along y with its base at y = -height/2 and its tip at +height/2.
     MeshBuilder& cone(const Matrix4& place, float radius, float height, const Vector4& colour, int segments = 10);
     /// Torus in the xz plane: `radius` to the tube's centre, `tube` the tube's radius.
-    MeshBuilder& torus(const Matrix4& place, float radius, float tube, const Vector4& colour,
-                       int segments = 16, int sides = 6);
+    MeshBuilder& torus(const Matrix4& place, float radius, float tube, const Vector4& colour, int segments = 16,
+                       int sides = 6);
     /// A flat outline in the xy plane (counter-clockwise, convex or star-shaped about its
     /// centroid) extruded along z by `depth`, centred on z = 0.
     MeshBuilder& extrusion(const Matrix4& place, const std::vector<Vector2>& outline, float depth,
@@ -75,7 +74,7 @@ public:
     MeshPtr share() const { return std::make_shared<const Mesh>(build()); }
     const Mesh& mesh() const { return mesh_; }
 
-private:
+  private:
     void tri(const Vector3& a, const Vector3& b, const Vector3& c, const Vector4& colour);
     void placedTri(const Matrix4& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector4& colour);
     Mesh mesh_;

@@ -112,8 +112,8 @@ void collectFrame(World& world, const CameraView& camera, RenderFrame& out) {
 
     for (const LineRenderer* l : reg.lines) {
         if (!l->isActiveAndEnabled()) continue;
-        out.lines.push_back({l->worldStart(), l->worldEnd(), l->startWidth, l->endWidth, l->startColour, l->endColour,
-                             l->additive});
+        out.lines.push_back(
+            {l->worldStart(), l->worldEnd(), l->startWidth, l->endWidth, l->startColour, l->endColour, l->additive});
     }
 
     for (const SpriteRenderer* s : reg.sprites) {

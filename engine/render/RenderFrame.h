@@ -61,7 +61,7 @@ struct LineDraw {
 struct QuadDraw {
     enum class Kind { Sprite, Text };
     Kind kind = Kind::Sprite;
-    std::string content;        ///< sprite key or text
+    std::string content;  ///< sprite key or text
     Vector3 centre{0.0f};
     Vector3 axisX{0.5f, 0.0f, 0.0f};  ///< half extents in world units; a text's width comes
     Vector3 axisY{0.0f, 0.5f, 0.0f};  ///< from its glyphs, so axisX is the direction only
@@ -85,8 +85,8 @@ struct RenderFrame {
     std::vector<MeshDraw> transparent;  ///< far to near
     std::vector<ShadowDraw> shadows;
     std::vector<LineDraw> lines;
-    std::vector<QuadDraw> quads;        ///< by order, then far to near
-    std::size_t culled = 0;             ///< meshes left out because they were outside the view
+    std::vector<QuadDraw> quads;  ///< by order, then far to near
+    std::size_t culled = 0;       ///< meshes left out because they were outside the view
 
     std::size_t drawCount() const {
         return opaque.size() + transparent.size() + shadows.size() + lines.size() + quads.size();
@@ -100,20 +100,20 @@ void collectFrame(World& world, const CameraView& camera, RenderFrame& out);
 
 /// A renderer backend: the GL one in a window or offscreen, the null one headless.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void render(const RenderFrame& frame) = 0;
 };
 
 /// Headless twin: draws nothing, remembers what it was asked to draw.
 class NullRenderer final : public Renderer {
-public:
+  public:
     void render(const RenderFrame& frame) override;
     std::uint64_t framesRendered() const { return frames_; }
     std::size_t lastDrawCount() const { return lastDraws_; }
     std::size_t lastOutlineCount() const { return lastOutlines_; }
 
-private:
+  private:
     std::uint64_t frames_ = 0;
     std::size_t lastDraws_ = 0;
     std::size_t lastOutlines_ = 0;

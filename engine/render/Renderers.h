@@ -17,14 +17,14 @@ class World;
 
 /// Draws a mesh at its object's transform.
 class MeshRenderer : public Component {
-public:
+  public:
     explicit MeshRenderer(GameObject& owner, MeshPtr mesh = nullptr, Vector4 colour = Vector4(1.0f));
     ~MeshRenderer() override;
 
     MeshPtr mesh;
-    Vector4 colour{1.0f};  ///< material colour, multiplies the vertex colours; alpha < 1 blends
-    Vector4 tint{0.0f};    ///< added on top (hit flashes); rgb 0..1, alpha = strength 0..1
-    float emissive = 0.0f; ///< 0 lit .. 1 unlit (glowing crystals, fire). [Limit: 0..1]
+    Vector4 colour{1.0f};   ///< material colour, multiplies the vertex colours; alpha < 1 blends
+    Vector4 tint{0.0f};     ///< added on top (hit flashes); rgb 0..1, alpha = strength 0..1
+    float emissive = 0.0f;  ///< 0 lit .. 1 unlit (glowing crystals, fire). [Limit: 0..1]
     bool visible = true;
 
     bool outline = false;  ///< extra pass that draws a bright rim around the silhouette
@@ -40,7 +40,7 @@ public:
 
 /// A straight beam between two world points (laser shots), always facing the camera.
 class LineRenderer : public Component {
-public:
+  public:
     explicit LineRenderer(GameObject& owner);
     ~LineRenderer() override;
 
@@ -65,25 +65,25 @@ public:
 /// A named vector-drawn sprite on a quad ("card/Color/Blue", "icon/coin"). Billboards face the
 /// camera; others lie in the object's xy plane.
 class SpriteRenderer : public Component {
-public:
+  public:
     explicit SpriteRenderer(GameObject& owner, std::string sprite = {});
     ~SpriteRenderer() override;
 
-    std::string sprite;         ///< key of the sprite painter; empty draws a plain colour quad
-    Vector2 size{1.0f, 1.0f};   ///< world units (before the object's scale)
+    std::string sprite;        ///< key of the sprite painter; empty draws a plain colour quad
+    Vector2 size{1.0f, 1.0f};  ///< world units (before the object's scale)
     Vector4 colour{1.0f};
     bool billboard = false;
     bool visible = true;
-    int sortingOrder = 0;       ///< higher draws later among transparent things
+    int sortingOrder = 0;  ///< higher draws later among transparent things
 };
 
 /// World-space text (floating gold, used-card labels), facing the camera.
 class TextRenderer : public Component {
-public:
+  public:
     explicit TextRenderer(GameObject& owner, std::string text = {});
     ~TextRenderer() override;
 
-    std::string text;  ///< UTF-8
+    std::string text;     ///< UTF-8
     float height = 0.5f;  ///< world units of one line. [Limit: > 0]
     Vector4 colour{1.0f};
     Vector4 outlineColour{0.1f, 0.08f, 0.05f, 1.0f};
@@ -94,7 +94,7 @@ public:
 
 /// A soft dark disc on the ground under a unit.
 class BlobShadow : public Component {
-public:
+  public:
     explicit BlobShadow(GameObject& owner, float radius = 0.5f);
     ~BlobShadow() override;
 

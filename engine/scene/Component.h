@@ -26,7 +26,7 @@ class Transform;
 class Collider;
 
 class Component : public Object {
-public:
+  public:
     explicit Component(GameObject& owner);
     ~Component() override;
 
@@ -74,7 +74,7 @@ public:
     bool started() const { return started_; }
     bool enableDelivered() const { return enableDelivered_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* owner_;

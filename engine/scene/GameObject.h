@@ -16,7 +16,7 @@ namespace engine {
 using SceneId = std::uint32_t;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -75,7 +75,7 @@ public:
     SceneId scene() const;
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     void attach(std::unique_ptr<Component> component);

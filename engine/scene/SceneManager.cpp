@@ -10,8 +10,7 @@ void SceneManager::registerScene(const std::string& name, Builder builder) { bui
 
 bool SceneManager::loadScene(const std::string& name) {
     if (!isRegistered(name)) {
-        world_.log().error("Scene \"" + name + "\" is not registered; the active scene \"" + activeName_ +
-                           "\" stays.");
+        world_.log().error("Scene \"" + name + "\" is not registered; the active scene \"" + activeName_ + "\" stays.");
         return false;
     }
     pending_ = std::make_unique<Pending>(Pending{name, std::make_shared<AsyncOperation>(), 0});

@@ -20,7 +20,7 @@ struct AsyncOperation {
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(World&)>;
     explicit SceneManager(World& world) : world_(world) {}
 
@@ -41,7 +41,7 @@ public:
     /// Hooks run right after a scene has been built (navigation uses it to build its mesh).
     void addLoadedListener(std::function<void(const std::string&)> listener);
 
-private:
+  private:
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> operation;

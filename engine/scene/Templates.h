@@ -15,7 +15,7 @@ namespace engine {
 class World;
 
 class Templates {
-public:
+  public:
     /// Builds one object (with children) and returns its root; runs inside a build scope.
     using Builder = std::function<GameObject&(World&)>;
     explicit Templates(World& world) : world_(world) {}
@@ -26,13 +26,13 @@ public:
     /// given. A key without a builder writes one error line and gives null.
     GameObject* instantiate(const std::string& key, Transform* parent = nullptr);
 
-private:
+  private:
     World& world_;
     std::map<std::string, Builder> builders_;
 };
 
 class Assets {
-public:
+  public:
     template <class T>
     void registerAsset(const std::string& path, std::function<std::shared_ptr<T>()> loader) {
         loaders_[path] = [loader]() -> std::any { return std::shared_ptr<T>(loader()); };
@@ -48,7 +48,7 @@ public:
     }
     bool has(const std::string& path) const { return loaders_.count(path) != 0; }
 
-private:
+  private:
     std::map<std::string, std::function<std::any()>> loaders_;
 };
 

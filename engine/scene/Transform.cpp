@@ -51,9 +51,7 @@ Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorld
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
-void Transform::setPosition(const Vector3& p) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
-}
+void Transform::setPosition(const Vector3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -63,9 +61,7 @@ void Transform::setRotation(const Quaternion& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::lookAt(const Vector3& target, const Vector3& up) {
     const Vector3 d = target - position();
@@ -80,9 +76,7 @@ Vector3 Transform::inverseTransformPoint(const Vector3& world) const {
     return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 Vector3 Transform::transformDirection(const Vector3& local) const { return rotation() * local; }
-Vector3 Transform::inverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(rotation()) * world;
-}
+Vector3 Transform::inverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
 void Transform::detachFromParent() {
     auto& sib = parent_->children_;
@@ -100,14 +94,16 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = gameObject().activeInHierarchy();
     if (parent_) detachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    else gameObject().scene_ = sceneBefore;  // a new root stays in the scene it was in
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        gameObject().scene_ = sceneBefore;  // a new root stays in the scene it was in
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(wp) : wp;
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;
         const Vector3 ps = parent_ ? parent_->lossyScale() : kVectorOne;
-        localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                              ps.z != 0 ? ws.z / ps.z : ws.z);
+        localScale_ =
+            Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     dirty_ = false;
     markDirty();

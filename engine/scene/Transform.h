@@ -10,7 +10,7 @@
 namespace engine {
 
 class Transform final : public Component {
-public:
+  public:
     explicit Transform(GameObject& owner);
     ~Transform() override;
 
@@ -58,7 +58,7 @@ public:
     void setAsFirstSibling();
     bool isChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class World;
     void markDirty();
     void detachFromParent();

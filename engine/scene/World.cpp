@@ -29,7 +29,8 @@ World::World(WorldConfig config) : config_(std::move(config)) {
     templates_ = std::make_unique<Templates>(*this);
     assets_ = std::make_unique<Assets>();
     app_ = std::make_unique<App>(*this, config_);
-    store_ = std::make_unique<Store>(*this, config_.dataDir.empty() ? std::string() : config_.dataDir + "/store.sqlite3");
+    store_ =
+        std::make_unique<Store>(*this, config_.dataDir.empty() ? std::string() : config_.dataDir + "/store.sqlite3");
     input_ = std::make_unique<Input>(*this);
     physics_ = std::make_unique<Physics>(*this);
     navigation_ = std::make_unique<Navigation>(*this);

@@ -49,10 +49,10 @@ class Store;
 class App;
 
 struct WorldConfig {
-    std::string dataDir;                 ///< folder of the persistent store; empty = in memory
-    std::string contentDir;              ///< authored content; empty = the game's built-in default
-    std::optional<std::uint64_t> seed;   ///< random seed; none = unseeded
-    int screenWidth = 591;               ///< pixels of the (virtual) screen
+    std::string dataDir;                ///< folder of the persistent store; empty = in memory
+    std::string contentDir;             ///< authored content; empty = the game's built-in default
+    std::optional<std::uint64_t> seed;  ///< random seed; none = unseeded
+    int screenWidth = 591;              ///< pixels of the (virtual) screen
     int screenHeight = 1280;
     bool developmentBuild = false;
     bool headless = true;
@@ -61,7 +61,7 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -166,7 +166,7 @@ public:
     void enabledChanged(Component& component);
     SceneId persistentScene() const { return kPersistentScene; }
 
-private:
+  private:
     friend class SceneManager;
     static constexpr SceneId kPersistentScene = 1;
 

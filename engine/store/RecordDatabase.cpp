@@ -20,9 +20,12 @@ std::string quoted(const std::string& identifier) { return "\"" + identifier + "
 
 const char* typeName(ColumnType type) {
     switch (type) {
-    case ColumnType::Integer: return "INTEGER";
-    case ColumnType::Real: return "REAL";
-    case ColumnType::Text: return "TEXT";
+        case ColumnType::Integer:
+            return "INTEGER";
+        case ColumnType::Real:
+            return "REAL";
+        case ColumnType::Text:
+            return "TEXT";
     }
     return "TEXT";
 }
@@ -60,7 +63,9 @@ struct RecordDatabase::Impl {
 
     explicit Impl(Log& l) : log(l) {}
 
-    void error(const std::string& what) { log.error("records: " + (path.empty() ? std::string("(memory)") : path) + ": " + what); }
+    void error(const std::string& what) {
+        log.error("records: " + (path.empty() ? std::string("(memory)") : path) + ": " + what);
+    }
 
     void closeLocked() {
         for (auto& [name, table] : tables) sqlite3_finalize(table.insert);
@@ -230,13 +235,20 @@ std::vector<RecordRow> RecordDatabase::readAll(const std::string& table) const {
         row.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
-            case SQLITE_NULL: row.emplace_back(std::string()); break;
-            default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-            }
+                case SQLITE_INTEGER:
+                    row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back(std::string());
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    row.emplace_back(
+                        std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+                }
             }
         }
         rows.push_back(std::move(row));

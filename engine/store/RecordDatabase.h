@@ -25,7 +25,7 @@ using RecordValue = std::variant<std::int64_t, double, std::string>;
 using RecordRow = std::vector<RecordValue>;
 
 class RecordDatabase {
-public:
+  public:
     /// Errors go to `log` as one line each; the log must outlive the database.
     explicit RecordDatabase(Log& log);
     ~RecordDatabase();
@@ -47,7 +47,7 @@ public:
     std::vector<RecordRow> readAll(const std::string& table) const;
     std::size_t rowCount(const std::string& table) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

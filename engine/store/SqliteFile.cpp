@@ -125,7 +125,8 @@ sqlite3* open(const std::string& path, const Options& options, Log& log) {
             }
             const std::string aside = moveAside(path);
             if (aside.empty()) {
-                log.error(options.owner + ": " + path + ": " + problem + "; could not move it aside, using memory only");
+                log.error(options.owner + ": " + path + ": " + problem +
+                          "; could not move it aside, using memory only");
                 sqlite3* memory = openRaw({}, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
                 if (memory) configure(memory, options, error);
                 return memory;

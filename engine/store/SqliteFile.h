@@ -15,10 +15,10 @@ class Log;
 namespace sqlite_file {
 
 struct Options {
-    std::string owner;          ///< names the user in error lines ("store", "analytics")
-    std::int32_t applicationId; ///< marks files we made; another id means "not ours"
-    bool writeAheadLog = true;  ///< WAL journal (one sync per commit) instead of a rollback journal
-    bool durable = true;        ///< synchronous=FULL: a finished commit survives a power cut
+    std::string owner;           ///< names the user in error lines ("store", "analytics")
+    std::int32_t applicationId;  ///< marks files we made; another id means "not ours"
+    bool writeAheadLog = true;   ///< WAL journal (one sync per commit) instead of a rollback journal
+    bool durable = true;         ///< synchronous=FULL: a finished commit survives a power cut
     /// Extra check of an existing file of ours; false with `problem` set moves it aside.
     std::function<bool(sqlite3*, std::string& problem)> validate;
 };

@@ -56,7 +56,8 @@ struct Store::Impl {
         db = sqlite_file::open(path, options, world.log());
         if (!db) return;
         std::string error;
-        if (!sqlite_file::exec(db, "CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL, value)", error) ||
+        if (!sqlite_file::exec(db, "CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL, value)",
+                               error) ||
             !prepare(error)) {
             world.log().error("store: " + path + ": cannot set up (" + error + "); keeping values in memory only");
             closeDb();
@@ -83,21 +84,21 @@ struct Store::Impl {
             const auto* rawKey = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             std::string key = rawKey ? rawKey : "";
             switch (sqlite3_column_type(stmt, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-                if (v >= INT32_MIN && v <= INT32_MAX)
-                    values[key] = static_cast<std::int32_t>(v);
-                else
-                    world.log().error("store: " + path + ": " + key + ": integer out of 32-bit range, ignored");
-                break;
-            }
-            case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-                values[key] = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
-                break;
-            }
-            default:
-                world.log().error("store: " + path + ": " + key + ": neither a text nor an integer, ignored");
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+                    if (v >= INT32_MIN && v <= INT32_MAX)
+                        values[key] = static_cast<std::int32_t>(v);
+                    else
+                        world.log().error("store: " + path + ": " + key + ": integer out of 32-bit range, ignored");
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                    values[key] = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+                    break;
+                }
+                default:
+                    world.log().error("store: " + path + ": " + key + ": neither a text nor an integer, ignored");
             }
         }
         sqlite3_finalize(stmt);
@@ -169,9 +170,7 @@ struct Store::Impl {
     }
 };
 
-Store::Store(World& world, std::string path) : impl_(std::make_unique<Impl>(world, std::move(path))) {
-    impl_->open();
-}
+Store::Store(World& world, std::string path) : impl_(std::make_unique<Impl>(world, std::move(path))) { impl_->open(); }
 
 Store::~Store() { impl_->closeDb(); }
 

@@ -13,7 +13,7 @@ namespace engine {
 class World;
 
 class Store {
-public:
+  public:
     /// `path` empty = a store in memory only (flush succeeds and writes nothing).
     Store(World& world, std::string path);
     ~Store();
@@ -37,7 +37,7 @@ public:
     /// File behind the store; empty for an in-memory store.
     const std::string& path() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     /// Scaled seconds since the world began.
     float time() const { return static_cast<float>(time_); }
     double timePrecise() const { return time_; }
@@ -25,7 +25,7 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
-private:
+  private:
     friend class World;
     double time_ = 0.0;
     double realtime_ = 0.0;

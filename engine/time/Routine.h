@@ -27,7 +27,7 @@ struct WaitEndOfFrame {};
 using RoutineId = std::uint64_t;  ///< 0 = none
 
 class Routine {
-public:
+  public:
     enum class WaitKind { None, Seconds, Frames, EndOfFrame };
 
     struct promise_type {
@@ -78,7 +78,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     bool valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -87,18 +87,27 @@ struct TransformDriver final : Tweens::Driver {
 
     Vector3 read() const {
         switch (property) {
-            case TransformProperty::Position: return transform->position();
-            case TransformProperty::Scale: return transform->localScale();
-            default: return transform->localPosition();
+            case TransformProperty::Position:
+                return transform->position();
+            case TransformProperty::Scale:
+                return transform->localScale();
+            default:
+                return transform->localPosition();
         }
     }
     void capture() override { from = read(); }
     void apply(float e) override {
         const Vector3 v = from + (to - from) * e;
         switch (property) {
-            case TransformProperty::Position: transform->setPosition(v); break;
-            case TransformProperty::LocalPosition: transform->setLocalPosition(v); break;
-            case TransformProperty::Scale: transform->setLocalScale(v); break;
+            case TransformProperty::Position:
+                transform->setPosition(v);
+                break;
+            case TransformProperty::LocalPosition:
+                transform->setLocalPosition(v);
+                break;
+            case TransformProperty::Scale:
+                transform->setLocalScale(v);
+                break;
             default: {
                 // One axis only, so other tweens may move the other axes meanwhile.
                 const int axis = static_cast<int>(property) - static_cast<int>(TransformProperty::LocalX);
@@ -508,13 +517,13 @@ Tween Tweens::tweenFloat(Object* target, std::function<float()> getter, std::fun
                          float d) {
     return create(target, std::make_unique<ValueDriver<float, float>>(std::move(getter), std::move(setter), to), d);
 }
-Tween Tweens::tweenVector2(Object* target, std::function<Vector2()> getter,
-                           std::function<void(const Vector2&)> setter, const Vector2& to, float d) {
+Tween Tweens::tweenVector2(Object* target, std::function<Vector2()> getter, std::function<void(const Vector2&)> setter,
+                           const Vector2& to, float d) {
     return create(target,
                   std::make_unique<ValueDriver<Vector2, const Vector2&>>(std::move(getter), std::move(setter), to), d);
 }
-Tween Tweens::tweenVector3(Object* target, std::function<Vector3()> getter,
-                           std::function<void(const Vector3&)> setter, const Vector3& to, float d) {
+Tween Tweens::tweenVector3(Object* target, std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+                           const Vector3& to, float d) {
     return create(target,
                   std::make_unique<ValueDriver<Vector3, const Vector3&>>(std::move(getter), std::move(setter), to), d);
 }

@@ -35,7 +35,7 @@ struct TweenId {
 /// A weak reference to a tween: every call on a tween that has finished or was killed does nothing.
 /// Setters return the handle so a tween reads as one chained expression.
 class Tween {
-public:
+  public:
     Tween() = default;
 
     Tween& setEase(Ease ease);
@@ -71,7 +71,7 @@ public:
     TweenId id() const { return id_; }
     explicit operator bool() const { return isActive(); }
 
-protected:
+  protected:
     friend class Tweens;
     Tween(Tweens* owner, TweenId id) : owner_(owner), id_(id) {}
     Tweens* owner_ = nullptr;
@@ -82,7 +82,7 @@ protected:
 /// it from then on (its own delay shifts it inside the sequence); build the sequence before it
 /// first plays. Sequences are linear unless given a curve.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
 
     /// Places `tween` after everything so far.
@@ -96,19 +96,34 @@ public:
     Sequence& insertCallback(float time, std::function<void()> callback);
 
     // Chained setters keep the Sequence type.
-    Sequence& setEase(Ease ease) { Tween::setEase(ease); return *this; }
-    Sequence& setDelay(float seconds) { Tween::setDelay(seconds); return *this; }
-    Sequence& setLoops(int loops, LoopType type = LoopType::Restart) { Tween::setLoops(loops, type); return *this; }
-    Sequence& onComplete(std::function<void()> callback) { Tween::onComplete(std::move(callback)); return *this; }
-    Sequence& setAutoKill(bool autoKill) { Tween::setAutoKill(autoKill); return *this; }
+    Sequence& setEase(Ease ease) {
+        Tween::setEase(ease);
+        return *this;
+    }
+    Sequence& setDelay(float seconds) {
+        Tween::setDelay(seconds);
+        return *this;
+    }
+    Sequence& setLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::setLoops(loops, type);
+        return *this;
+    }
+    Sequence& onComplete(std::function<void()> callback) {
+        Tween::onComplete(std::move(callback));
+        return *this;
+    }
+    Sequence& setAutoKill(bool autoKill) {
+        Tween::setAutoKill(autoKill);
+        return *this;
+    }
 
-private:
+  private:
     friend class Tweens;
     Sequence(Tweens* owner, TweenId id) : Tween(owner, id) {}
 };
 
 class Tweens {
-public:
+  public:
     explicit Tweens(World& world);
     ~Tweens();
     Tweens(const Tweens&) = delete;
@@ -140,8 +155,8 @@ public:
     // --- values through a getter and a setter ------------------------------------------------
     // `target` owns the tween: kill(target) stops it and its destruction ends it. It may be null
     // for a tween that belongs to nothing. The getter is read once, when the tween first plays.
-    Tween tweenFloat(Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                     float to, float duration);
+    Tween tweenFloat(Object* target, std::function<float()> getter, std::function<void(float)> setter, float to,
+                     float duration);
     Tween tweenVector2(Object* target, std::function<Vector2()> getter, std::function<void(const Vector2&)> setter,
                        const Vector2& to, float duration);
     Tween tweenVector3(Object* target, std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
@@ -177,14 +192,15 @@ public:
     struct Item;    // internal
     struct Driver;  // internal
 
-private:
+  private:
     friend class Tween;
     friend class Sequence;
 
     World& world_;
     std::vector<std::unique_ptr<Item>> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> active_;  ///< top-level tweens in creation order; removed ones leave holes until compact()
+    std::vector<std::uint32_t>
+        active_;  ///< top-level tweens in creation order; removed ones leave holes until compact()
     bool needsCompact_ = false;
 
     Item* find(TweenId id) const;

@@ -10,17 +10,11 @@ void Button::setInteractable(bool on) {
     if (!on) pressed_ = false;
 }
 
-bool Button::isInteractable() const {
-    return interactable_ && CanvasGroup::groupsAllowInteraction(gameObject());
-}
+bool Button::isInteractable() const { return interactable_ && CanvasGroup::groupsAllowInteraction(gameObject()); }
 
-void Button::onPointerDown(PointerEventData&) {
-    pressed_ = isInteractable();
-}
+void Button::onPointerDown(PointerEventData&) { pressed_ = isInteractable(); }
 
-void Button::onPointerUp(PointerEventData&) {
-    pressed_ = false;
-}
+void Button::onPointerUp(PointerEventData&) { pressed_ = false; }
 
 void Button::onPointerClick(PointerEventData&) {
     if (isInteractable()) click();

@@ -30,10 +30,7 @@ class UiEvent {
     std::vector<std::function<void(Args...)>> listeners_;
 };
 
-class Button : public Component,
-               public PointerDownHandler,
-               public PointerUpHandler,
-               public PointerClickHandler {
+class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
   public:
     explicit Button(GameObject& owner) : Component(owner) {}
 

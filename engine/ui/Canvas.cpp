@@ -16,9 +16,7 @@ Canvas::Canvas(GameObject& owner, CanvasRenderMode mode)
     if (!rect_->canvas_) rect_->canvas_ = this;
 }
 
-CanvasGroup::CanvasGroup(GameObject& owner) : Component(owner) {
-    requireRectTransform(owner).groups_.push_back(this);
-}
+CanvasGroup::CanvasGroup(GameObject& owner) : Component(owner) { requireRectTransform(owner).groups_.push_back(this); }
 
 Canvas::~Canvas() = default;
 
@@ -27,12 +25,8 @@ void Canvas::setRenderMode(CanvasRenderMode mode) {
     refreshLayout();
 }
 
-Camera* Canvas::worldCamera() const {
-    return worldCamera_.get();
-}
-void Canvas::setWorldCamera(Camera* camera) {
-    worldCamera_ = camera;
-}
+Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
+void Canvas::setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
@@ -87,13 +81,9 @@ void Canvas::onEnable() {
     world().ui().canvasEnabled(*this);
 }
 
-void Canvas::onDisable() {
-    world().ui().canvasDisabled(*this);
-}
+void Canvas::onDisable() { world().ui().canvasDisabled(*this); }
 
-void CanvasGroup::setAlpha(float alpha) {
-    alpha_ = std::clamp(alpha, 0.0f, 1.0f);
-}
+void CanvasGroup::setAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
 
 namespace {
 template <class F>

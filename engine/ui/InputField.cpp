@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::size_t codePoints(const std::string& s) {
     std::size_t n = 0;
@@ -42,25 +40,19 @@ void InputField::setCharacterLimit(int limit) {
     setText(text_);
 }
 
-bool InputField::isInteractable() const {
-    return interactable_ && CanvasGroup::groupsAllowInteraction(gameObject());
-}
+bool InputField::isInteractable() const { return interactable_ && CanvasGroup::groupsAllowInteraction(gameObject()); }
 
 void InputField::setTextComponent(Text* text) {
     textComponent_ = text;
     if (text) text->setText(text_);
 }
-Text* InputField::textComponent() const {
-    return textComponent_.get();
-}
+Text* InputField::textComponent() const { return textComponent_.get(); }
 
 void InputField::setPlaceholder(Graphic* placeholder) {
     placeholder_ = placeholder;
     if (placeholder) placeholder->setEnabled(text_.empty());
 }
-Graphic* InputField::placeholder() const {
-    return placeholder_.get();
-}
+Graphic* InputField::placeholder() const { return placeholder_.get(); }
 
 void InputField::activate() {
     if (focused_ || !isInteractable() || !isActiveAndEnabled()) return;
@@ -122,12 +114,8 @@ void InputField::changed() {
     onValueChanged_.invoke(text_);
 }
 
-void InputField::onPointerClick(PointerEventData&) {
-    activate();
-}
+void InputField::onPointerClick(PointerEventData&) { activate(); }
 
-void InputField::onDisable() {
-    deactivate();
-}
+void InputField::onDisable() { deactivate(); }
 
 }  // namespace engine

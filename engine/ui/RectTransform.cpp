@@ -25,8 +25,8 @@ std::optional<Vector2> planePoint(const Matrix4& toLocal, const Vector3& origin,
 }
 
 std::array<Vector3, 4> localCorners(const Rect& r) {
-    return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f),
-            Vector3(r.xMax(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMin(), 0.0f)};
+    return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f),
+            Vector3(r.xMax(), r.yMin(), 0.0f)};
 }
 
 std::array<Vector3, 4> transformed(const Matrix4& m, const std::array<Vector3, 4>& in) {
@@ -42,13 +42,9 @@ Camera* cameraOf(const Canvas& canvas) {
 
 }  // namespace
 
-RectTransform::RectTransform(GameObject& owner) : Component(owner) {
-    world().ui().rectTransformCreated(*this);
-}
+RectTransform::RectTransform(GameObject& owner) : Component(owner) { world().ui().rectTransformCreated(*this); }
 
-RectTransform::~RectTransform() {
-    world().ui().rectTransformDestroyed(*this);
-}
+RectTransform::~RectTransform() { world().ui().rectTransformDestroyed(*this); }
 
 RectTransform& requireRectTransform(GameObject& object) {
     if (auto* r = object.world().ui().rectTransformOf(object.transform())) return *r;
@@ -124,12 +120,8 @@ void RectTransform::setAnchoredPosition(const Vector2& p) {
     transform().setLocalPosition(lp);
 }
 
-Vector2 RectTransform::offsetMin() const {
-    return anchoredPosition() - sizeDelta_ * pivot_;
-}
-Vector2 RectTransform::offsetMax() const {
-    return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_);
-}
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_); }
 
 void RectTransform::setOffsetMin(const Vector2& v) {
     const Vector2 max = offsetMax();
@@ -174,8 +166,7 @@ std::array<Vector3, 4> RectTransform::screenCorners() const {
     std::array<Vector3, 4> out;
     if (c->renderMode() == CanvasRenderMode::ScreenSpace) {
         const auto corners = canvasCorners();
-        for (std::size_t i = 0; i < 4; ++i)
-            out[i] = Vector3(c->canvasToScreenPoint(Vector2(corners[i])), 0.0f);
+        for (std::size_t i = 0; i < 4; ++i) out[i] = Vector3(c->canvasToScreenPoint(Vector2(corners[i])), 0.0f);
         return out;
     }
     const auto world = transformed(transform().localToWorldMatrix(), localCorners(rect()));
@@ -197,8 +188,7 @@ std::optional<Vector2> RectTransform::screenPointToLocalPoint(const Vector2& scr
     if (c->renderMode() == CanvasRenderMode::ScreenSpace) {
         const auto onCanvas = c->screenToCanvasPoint(screen);
         if (!onCanvas) return std::nullopt;
-        return planePoint(glm::inverse(localToCanvasMatrix()), Vector3(*onCanvas, 0.0f), kVectorForward,
-                          false);
+        return planePoint(glm::inverse(localToCanvasMatrix()), Vector3(*onCanvas, 0.0f), kVectorForward, false);
     }
     Camera* cam = cameraOf(*c);
     if (!cam) return std::nullopt;

@@ -81,13 +81,11 @@ void collectHits(const Ui& ui, const Transform& t, const HitQuery& q, bool group
     if (rt) {
         if (const Canvas* nested = rt->canvasHere(); nested && !nested->enabled()) return;
         for (const CanvasGroup* g : rt->groupsHere())
-            if (g->enabled())
-                groupsLetThrough = (groupsLetThrough && !g->ignoreParentGroups()) || !g->blocksRaycasts();
+            if (g->enabled()) groupsLetThrough = (groupsLetThrough && !g->ignoreParentGroups()) || !g->blocksRaycasts();
     }
     // Later siblings and children draw over their parent: visit them first.
     const auto& children = t.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        collectHits(ui, **it, q, groupsLetThrough, out);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(ui, **it, q, groupsLetThrough, out);
     if (groupsLetThrough || !rt) return;
     const auto& own = rt->graphicsHere();
     for (auto it = own.rbegin(); it != own.rend(); ++it)
@@ -104,9 +102,7 @@ RectTransform* Ui::rectTransformOf(const Transform& t) const {
     return it == rects_.end() ? nullptr : it->second;
 }
 
-void Ui::rectTransformCreated(RectTransform& rect) {
-    rects_.emplace(&rect.transform(), &rect);
-}
+void Ui::rectTransformCreated(RectTransform& rect) { rects_.emplace(&rect.transform(), &rect); }
 
 void Ui::rectTransformDestroyed(RectTransform& rect) {
     const auto it = rects_.find(&rect.transform());
@@ -166,19 +162,11 @@ Graphic* Ui::raycast(const Vector2& screen) const {
     return all.empty() ? nullptr : all.front();
 }
 
-bool Ui::isPointerOverWidget() const {
-    return raycast(world_.input().pointerPosition()) != nullptr;
-}
+bool Ui::isPointerOverWidget() const { return raycast(world_.input().pointerPosition()) != nullptr; }
 
-GameObject* Ui::pressedObject() const {
-    return pressTarget_.get();
-}
-GameObject* Ui::draggedObject() const {
-    return dragTarget_.get();
-}
-InputField* Ui::focusedInputField() const {
-    return focused_.get();
-}
+GameObject* Ui::pressedObject() const { return pressTarget_.get(); }
+GameObject* Ui::draggedObject() const { return dragTarget_.get(); }
+InputField* Ui::focusedInputField() const { return focused_.get(); }
 
 void Ui::setFocusedInputField(InputField* field) {
     InputField* old = focused_.get();
@@ -213,8 +201,7 @@ void Ui::press(const Vector2& at) {
     pressPosition_ = lastPosition_ = at;
     GameObject* hit = hitAt(at);
 
-    if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform())))
-        f->deactivate();
+    if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform()))) f->deactivate();
 
     GameObject* down = findHandler<PointerDownHandler>(hit);
     clickTarget_ = findHandler<PointerClickHandler>(hit);

@@ -12,19 +12,13 @@ Graphic::Graphic(GameObject& owner) : Component(owner), rect_(&requireRectTransf
     rect_->graphics_.push_back(this);
 }
 
-float Graphic::effectiveAlpha() const {
-    return color_.a * CanvasGroup::groupAlpha(gameObject());
-}
+float Graphic::effectiveAlpha() const { return color_.a * CanvasGroup::groupAlpha(gameObject()); }
 
-Canvas* Graphic::canvas() const {
-    return rect_->canvas();
-}
+Canvas* Graphic::canvas() const { return rect_->canvas(); }
 
 Image::Image(GameObject& owner, Sprite sprite) : Graphic(owner), sprite_(std::move(sprite)) {}
 
-void Image::setFillAmount(float amount) {
-    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
-}
+void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
 void Image::setNativeSize() {
     if (sprite_.valid()) rectTransform().setSizeDelta(sprite_.nativeSize);
@@ -32,8 +26,6 @@ void Image::setNativeSize() {
 
 Text::Text(GameObject& owner, std::string text) : Graphic(owner), text_(std::move(text)) {}
 
-void Text::setFontSize(float size) {
-    fontSize_ = std::max(size, 1.0f);
-}
+void Text::setFontSize(float size) { fontSize_ = std::max(size, 1.0f); }
 
 }  // namespace engine

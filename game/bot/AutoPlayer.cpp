@@ -30,9 +30,9 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/levels/LevelSpawner.h"
+#include "game/ui/FailCanvas.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/LoadingCanvas.h"
-#include "game/ui/FailCanvas.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WinCanvas.h"
 #include "game/units/ActorSpawner.h"
@@ -44,10 +44,10 @@
 
 namespace {
 
-constexpr int kDragFrames = 8;         ///< card widget to target: well inside the 0.3 s lift
-constexpr int kSelectTimeout = 60;     ///< frames to wait for the circle to take a unit
-constexpr int kSettleFrames = 24;      ///< after a card is used: fly-away and re-layout
-constexpr double kHandSettle = 0.6;    ///< s after the hand changed before the next drag
+constexpr int kDragFrames = 8;       ///< card widget to target: well inside the 0.3 s lift
+constexpr int kSelectTimeout = 60;   ///< frames to wait for the circle to take a unit
+constexpr int kSettleFrames = 24;    ///< after a card is used: fly-away and re-layout
+constexpr double kHandSettle = 0.6;  ///< s after the hand changed before the next drag
 
 engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
@@ -146,13 +146,20 @@ bool AutoPlayer::RunSteps() {
         Step step = std::move(s);
         steps_.pop_front();
         switch (step.kind) {
-        case Step::Kind::Down: input.pointerDown(step.position); break;
-        case Step::Kind::Move: input.pointerMove(step.position); break;
-        case Step::Kind::Up: input.pointerUp(step.position); break;
-        case Step::Kind::Call:
-            if (step.call) step.call();
-            break;
-        case Step::Kind::Wait: break;
+            case Step::Kind::Down:
+                input.pointerDown(step.position);
+                break;
+            case Step::Kind::Move:
+                input.pointerMove(step.position);
+                break;
+            case Step::Kind::Up:
+                input.pointerUp(step.position);
+                break;
+            case Step::Kind::Call:
+                if (step.call) step.call();
+                break;
+            case Step::Kind::Wait:
+                break;
         }
     }
     return false;
@@ -179,8 +186,8 @@ std::string AutoPlayer::DescribeState() {
         for (const auto& [id, canvas] : ui->UICanvas_)
             if (canvas.get() && canvas.get()->gameObject().activeInHierarchy()) out += " " + std::string(UIIDName(id));
     if (const MatchManager* m = match_.get())
-        out += "; stage " + std::to_string(m->currentStage) + " of " + std::to_string(m->stages) + (m->hasStartMatch ? ", fighting" : ", not fighting") +
-               (m->IsEndGame ? ", ended" : "");
+        out += "; stage " + std::to_string(m->currentStage) + " of " + std::to_string(m->stages) +
+               (m->hasStartMatch ? ", fighting" : ", not fighting") + (m->IsEndGame ? ", ended" : "");
     else
         out += "; no match";
     const CardManager* cards = Find(cards_, false);
@@ -431,7 +438,8 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
             ActorSpawner::Instance(w)->DespawnAllMatch();
             LevelSpawner::Instance(w)->DespawnTheme();
             UIManager* ui = Find(ui_, true);
-            if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+            if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading))
+                loading->LoadScene(Constant::GAME_PLAY_SCENE);
             ui->CloseUI(UIID::UICGamePlay);
             Wait(30);
             return true;
@@ -464,8 +472,10 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
                     return true;
                 }
                 // Path used when the panel's layout has no such button.
-                if (choice == 1) canvas->UpgradeIncome();
-                else canvas->UpgradePower();
+                if (choice == 1)
+                    canvas->UpgradeIncome();
+                else
+                    canvas->UpgradePower();
             }
             Wait(15);  // the purchase lock lasts 0.2 s
             return true;
@@ -530,9 +540,8 @@ bool AutoPlayer::PlayNextCard() {
     for (const auto& h : hand->cards)
         if (BaseCard* c = h.get(); c && c->gameObject().activeInHierarchy()) ready.push_back(c);
     if (ready.empty()) return false;
-    std::stable_sort(ready.begin(), ready.end(), [](BaseCard* a, BaseCard* b) {
-        return PlayPriority(a->type) < PlayPriority(b->type);
-    });
+    std::stable_sort(ready.begin(), ready.end(),
+                     [](BaseCard* a, BaseCard* b) { return PlayPriority(a->type) < PlayPriority(b->type); });
     BaseCard* card = ready.front();
     if (tryingCard_.get() == card) {
         if (++cardFailures_ > 12) {
@@ -634,9 +643,12 @@ void AutoPlayer::DragCard(BaseCard& card) {
 
 std::string FormatLevelResult(const LevelResult& r) {
     char line[200];
-    const char* outcome = r.won ? "won " : (r.timedOut ? (r.skipped ? "stuck, skipped" : "stuck") : (r.skipped ? "lost, skipped" : "lost"));
-    std::snprintf(line, sizeof line, "level %3d (Level %3d) try %d  %-14s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d",
-                  r.level, r.level + 1, r.attempt, outcome, static_cast<double>(r.fightTime), r.goldEarned, r.goldTotal,
+    const char* outcome =
+        r.won ? "won "
+              : (r.timedOut ? (r.skipped ? "stuck, skipped" : "stuck") : (r.skipped ? "lost, skipped" : "lost"));
+    std::snprintf(line, sizeof line,
+                  "level %3d (Level %3d) try %d  %-14s fight %6.1f s  gold %+6d = %7d  units %2d  cards %d", r.level,
+                  r.level + 1, r.attempt, outcome, static_cast<double>(r.fightTime), r.goldEarned, r.goldTotal,
                   r.unitsLeft, r.cardsUsed);
     return line;
 }

@@ -27,32 +27,32 @@ class UIManager;
 struct PlayerData;
 
 struct AutoplayOptions {
-    int firstLevel = 0;    ///< stored level the campaign starts at (a lower stored level jumps here)
-    int lastLevel = 40;    ///< the campaign ends once this stored level is won (or skipped)
-    int skipAfterLosses = 5;  ///< losses on one level before the bot skips it with the video; 0 = never
-    int skipAfterStuck = 3;   ///< tries of a level whose fights never end before the level jump; 0 = never
+    int firstLevel = 0;        ///< stored level the campaign starts at (a lower stored level jumps here)
+    int lastLevel = 40;        ///< the campaign ends once this stored level is won (or skipped)
+    int skipAfterLosses = 5;   ///< losses on one level before the bot skips it with the video; 0 = never
+    int skipAfterStuck = 3;    ///< tries of a level whose fights never end before the level jump; 0 = never
     bool singleLevel = false;  ///< stop after the first result (balance runs)
     bool buyUpgrades = true;
     float matchTimeout = 150.0f;  ///< seconds of fight after which the bot gives up on it
 };
 
 struct LevelResult {
-    int level = 0;        ///< stored level number ("Level 1" is stored level 0)
-    int attempt = 1;      ///< 1 = first try of this level in this run
+    int level = 0;    ///< stored level number ("Level 1" is stored level 0)
+    int attempt = 1;  ///< 1 = first try of this level in this run
     bool won = false;
-    bool timedOut = false;  ///< the bot gave up on a fight that did not end (or a card no place takes)
-    bool skipped = false;   ///< lost, then skipped (rewarded video, or the level jump when stuck)
+    bool timedOut = false;   ///< the bot gave up on a fight that did not end (or a card no place takes)
+    bool skipped = false;    ///< lost, then skipped (rewarded video, or the level jump when stuck)
     float fightTime = 0.0f;  ///< the match timer at the end, seconds
-    int goldEarned = 0;   ///< kills and payout of this level
-    int goldTotal = 0;    ///< balance after the payout, before the next level's purchases
-    int unitsLeft = 0;    ///< living player units when the match was decided
+    int goldEarned = 0;      ///< kills and payout of this level
+    int goldTotal = 0;       ///< balance after the payout, before the next level's purchases
+    int unitsLeft = 0;       ///< living player units when the match was decided
     int cardsUsed = 0;
     int incomeLevel = 0;  ///< upgrade levels the level was played with
     int powerLevel = 0;
 };
 
 class AutoPlayer : public engine::Component {
-public:
+  public:
     AutoPlayer(engine::GameObject& owner, AutoplayOptions options);
 
     void onUpdate() override;
@@ -70,11 +70,11 @@ public:
     /// Stretches of 20 s of game time in a row in which the bot found nothing to do.
     int stalls() const { return idle_.stalls(); }
 
-private:
+  private:
     struct Step {
         enum class Kind { Down, Move, Up, Wait, Call } kind = Kind::Wait;
         engine::Vector2 position{0.0f};
-        int frames = 0;  ///< frames to wait before this step runs
+        int frames = 0;               ///< frames to wait before this step runs
         std::function<bool()> until;  ///< Wait: ends early when true
         std::function<void()> call;
     };

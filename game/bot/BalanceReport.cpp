@@ -16,11 +16,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -68,14 +77,16 @@ std::string BalanceCsv(const std::vector<BalanceRow>& rows) {
 
 std::string BalanceMarkdown(const std::vector<BalanceRow>& rows, const std::string& title) {
     std::string out = "# " + title + "\n\n";
-    out += "| stored | shown | runs | win rate | fight (s) | spread (s) | gold earned | units left | cards used | start gold | income | power | budget |\n";
+    out +=
+        "| stored | shown | runs | win rate | fight (s) | spread (s) | gold earned | units left | cards used | start "
+        "gold | income | power | budget |\n";
     out += "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const BalanceRow& r : rows) {
-        out += "| " + std::to_string(r.level) + " | Level " + std::to_string(r.level + 1) + " | " + std::to_string(r.runs) +
-               " | " + Fixed(100.0 * r.winRate(), 0) + " % | " + Fixed(r.fightMean, 1) + " | " + Fixed(r.fightSpread, 1) +
-               " | " + Fixed(r.goldMean, 0) + " | " + Fixed(r.unitsMean, 1) + " | " + Fixed(r.cardsMean, 1) + " | " +
-               std::to_string(r.startGold) + " | " + std::to_string(r.incomeLevel) + " | " + std::to_string(r.powerLevel) +
-               " | " + std::to_string(r.powerBag) + " |\n";
+        out += "| " + std::to_string(r.level) + " | Level " + std::to_string(r.level + 1) + " | " +
+               std::to_string(r.runs) + " | " + Fixed(100.0 * r.winRate(), 0) + " % | " + Fixed(r.fightMean, 1) +
+               " | " + Fixed(r.fightSpread, 1) + " | " + Fixed(r.goldMean, 0) + " | " + Fixed(r.unitsMean, 1) + " | " +
+               Fixed(r.cardsMean, 1) + " | " + std::to_string(r.startGold) + " | " + std::to_string(r.incomeLevel) +
+               " | " + std::to_string(r.powerLevel) + " | " + std::to_string(r.powerBag) + " |\n";
     }
     return out;
 }
@@ -96,26 +107,27 @@ std::string BalanceSvg(const std::vector<BalanceRow>& rows, const std::string& t
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(width, 0) + "\" height=\"" + Fixed(height, 0) +
          "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    s += "<text x=\"" + Fixed(width / 2, 0) + "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" + Escape(title) + "</text>\n";
+    s += "<text x=\"" + Fixed(width / 2, 0) + "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" + Escape(title) +
+         "</text>\n";
 
     // Grids and axis labels.
     for (int p = 0; p <= 100; p += 25) {
         const double y = top + panel - panel * p / 100.0;
-        s += "<line x1=\"" + Fixed(left, 0) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(width - right, 0) + "\" y2=\"" +
-             Fixed(y, 1) + "\" stroke=\"#ddd\"/>\n";
-        s += "<text x=\"" + Fixed(left - 6, 0) + "\" y=\"" + Fixed(y + 4, 1) + "\" text-anchor=\"end\">" + std::to_string(p) +
-             " %</text>\n";
+        s += "<line x1=\"" + Fixed(left, 0) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(width - right, 0) +
+             "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"#ddd\"/>\n";
+        s += "<text x=\"" + Fixed(left - 6, 0) + "\" y=\"" + Fixed(y + 4, 1) + "\" text-anchor=\"end\">" +
+             std::to_string(p) + " %</text>\n";
     }
     for (int k = 0; k <= 4; ++k) {
         const double v = maxTime * k / 4.0;
         const double y = timeTop + panel - panel * k / 4.0;
-        s += "<line x1=\"" + Fixed(left, 0) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(width - right, 0) + "\" y2=\"" +
-             Fixed(y, 1) + "\" stroke=\"#ddd\"/>\n";
+        s += "<line x1=\"" + Fixed(left, 0) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(width - right, 0) +
+             "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"#ddd\"/>\n";
         s += "<text x=\"" + Fixed(left - 6, 0) + "\" y=\"" + Fixed(y + 4, 1) + "\" text-anchor=\"end\">" + Fixed(v, 0) +
              " s</text>\n";
     }
-    s += "<text x=\"16\" y=\"" + Fixed(top + panel / 2, 0) + "\" transform=\"rotate(-90 16 " + Fixed(top + panel / 2, 0) +
-         ")\" text-anchor=\"middle\">win rate</text>\n";
+    s += "<text x=\"16\" y=\"" + Fixed(top + panel / 2, 0) + "\" transform=\"rotate(-90 16 " +
+         Fixed(top + panel / 2, 0) + ")\" text-anchor=\"middle\">win rate</text>\n";
     s += "<text x=\"16\" y=\"" + Fixed(timeTop + panel / 2, 0) + "\" transform=\"rotate(-90 16 " +
          Fixed(timeTop + panel / 2, 0) + ")\" text-anchor=\"middle\">fight time (mean ± sd)</text>\n";
 
@@ -127,28 +139,31 @@ std::string BalanceSvg(const std::vector<BalanceRow>& rows, const std::string& t
         // Win rate: red below one half, amber below nine in ten, green above.
         const double h = panel * r.winRate();
         const char* colour = r.winRate() < 0.5f ? "#d9534f" : (r.winRate() < 0.9f ? "#f0ad4e" : "#5cb85c");
-        s += "<rect x=\"" + Fixed(x0 + 2, 1) + "\" y=\"" + Fixed(top + panel - h, 1) + "\" width=\"" + Fixed(slot - 4, 1) +
-             "\" height=\"" + Fixed(h, 1) + "\" fill=\"" + colour + "\"><title>Level " + std::to_string(r.level + 1) +
-             " (stored " + std::to_string(r.level) + "): " + Fixed(100.0 * r.winRate(), 0) + " % of " +
-             std::to_string(r.runs) + "</title></rect>\n";
+        s += "<rect x=\"" + Fixed(x0 + 2, 1) + "\" y=\"" + Fixed(top + panel - h, 1) + "\" width=\"" +
+             Fixed(slot - 4, 1) + "\" height=\"" + Fixed(h, 1) + "\" fill=\"" + colour + "\"><title>Level " +
+             std::to_string(r.level + 1) + " (stored " + std::to_string(r.level) +
+             "): " + Fixed(100.0 * r.winRate(), 0) + " % of " + std::to_string(r.runs) + "</title></rect>\n";
         // Fight time: the spread as a whisker, the mean as a point on a line.
         const auto ty = [&](double v) { return timeTop + panel - panel * v / maxTime; };
         s += "<line x1=\"" + Fixed(cx, 1) + "\" y1=\"" + Fixed(ty(std::max(0.0f, r.fightMean - r.fightSpread)), 1) +
              "\" x2=\"" + Fixed(cx, 1) + "\" y2=\"" + Fixed(ty(r.fightMean + r.fightSpread), 1) +
              "\" stroke=\"#7aa6d6\" stroke-width=\"3\"/>\n";
-        s += "<circle cx=\"" + Fixed(cx, 1) + "\" cy=\"" + Fixed(ty(r.fightMean), 1) + "\" r=\"3\" fill=\"#1f5fa8\"/>\n";
+        s +=
+            "<circle cx=\"" + Fixed(cx, 1) + "\" cy=\"" + Fixed(ty(r.fightMean), 1) + "\" r=\"3\" fill=\"#1f5fa8\"/>\n";
         line += (i == 0 ? "M" : " L") + Fixed(cx, 1) + " " + Fixed(ty(r.fightMean), 1);
         // Level labels under each panel: the stored number, and the shown one below it.
         for (double base : {top + panel, timeTop + panel}) {
-            s += "<text x=\"" + Fixed(cx, 1) + "\" y=\"" + Fixed(base + 14, 1) + "\" text-anchor=\"middle\" font-size=\"9\">" +
-                 std::to_string(r.level) + "</text>\n";
+            s += "<text x=\"" + Fixed(cx, 1) + "\" y=\"" + Fixed(base + 14, 1) +
+                 "\" text-anchor=\"middle\" font-size=\"9\">" + std::to_string(r.level) + "</text>\n";
             s += "<text x=\"" + Fixed(cx, 1) + "\" y=\"" + Fixed(base + 26, 1) +
-                 "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#666\">L" + std::to_string(r.level + 1) + "</text>\n";
+                 "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#666\">L" + std::to_string(r.level + 1) +
+                 "</text>\n";
         }
     }
     if (!line.empty()) s += "<path d=\"" + line + "\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"1\"/>\n";
     s += "<text x=\"" + Fixed(left, 0) + "\" y=\"" + Fixed(height - 14, 0) +
-         "\" font-size=\"11\">upper number: stored level; lower: the level the player sees (\"Level 1\" is stored level 0)</text>\n";
+         "\" font-size=\"11\">upper number: stored level; lower: the level the player sees (\"Level 1\" is stored "
+         "level 0)</text>\n";
     s += "</svg>\n";
     return s;
 }

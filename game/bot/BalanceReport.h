@@ -13,7 +13,7 @@ struct BalanceRow {
     int level = 0;  ///< stored level number
     int runs = 0;
     int wins = 0;
-    float fightMean = 0.0f;  ///< seconds, over every run
+    float fightMean = 0.0f;    ///< seconds, over every run
     float fightSpread = 0.0f;  ///< standard deviation of the fight time, seconds
     float goldMean = 0.0f;
     float unitsMean = 0.0f;

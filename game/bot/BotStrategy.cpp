@@ -39,75 +39,77 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
         if (Selectable(card, u) && GroundDistance(u.pos, c) <= sure) ++e.selected;
 
     switch (card.type) {
-    case CardType::Multiple: {
-        int count = 0;
-        float power = 0.0f;
-        for (const BotUnit& u : units)
-            if (!u.enemy && GroundDistance(u.pos, c) <= sure) {
-                ++count;
-                power += u.power;
-            }
-        const int room = std::max(0, 61 - armySize);
-        const int copies = std::min(count * std::max(0, card.number - 1), room);
-        e.score = count > 0 ? static_cast<float>(copies) * power / static_cast<float>(count) + 0.01f * count : 0.0f;
-        break;
-    }
-    case CardType::Add: {
-        // Single target: the selectable unit nearest the centre gets the copies.
-        const BotUnit* nearest = nullptr;
-        float best = 0.0f;
-        for (const BotUnit& u : units) {
-            if (!Selectable(card, u)) continue;
-            const float d = GroundDistance(u.pos, c);
-            if (d <= card.radius && (!nearest || d < best)) {
-                nearest = &u;
-                best = d;
-            }
+        case CardType::Multiple: {
+            int count = 0;
+            float power = 0.0f;
+            for (const BotUnit& u : units)
+                if (!u.enemy && GroundDistance(u.pos, c) <= sure) {
+                    ++count;
+                    power += u.power;
+                }
+            const int room = std::max(0, 61 - armySize);
+            const int copies = std::min(count * std::max(0, card.number - 1), room);
+            e.score = count > 0 ? static_cast<float>(copies) * power / static_cast<float>(count) + 0.01f * count : 0.0f;
+            break;
         }
-        e.selected = nearest ? 1 : 0;
-        if (nearest && !nearest->enemy && armySize < 61) e.score = nearest->power;
-        break;
-    }
-    case CardType::Upgrade:
-        for (const BotUnit& u : units)
-            if (!u.enemy && GroundDistance(u.pos, c) <= sure) e.score += 1.0f;
-        break;
-    case CardType::Color:
-        for (const BotUnit& u : units) {
-            if (u.enemy || u.animal || GroundDistance(u.pos, c) > sure) continue;
-            if (static_cast<int>(u.type) == card.number)
-                e.score += u.tier < 2 ? 3.0f : 1.0f;
-            else
-                e.score += 0.2f;  // a recolour sets the unit up for the next card of this colour
-        }
-        break;
-    case CardType::Transform: {
-        // The `number` human units nearest the centre turn into sheep, whichever side they are on.
-        std::vector<std::pair<float, const BotUnit*>> near;
-        for (const BotUnit& u : units)
-            if (Selectable(card, u)) {
+        case CardType::Add: {
+            // Single target: the selectable unit nearest the centre gets the copies.
+            const BotUnit* nearest = nullptr;
+            float best = 0.0f;
+            for (const BotUnit& u : units) {
+                if (!Selectable(card, u)) continue;
                 const float d = GroundDistance(u.pos, c);
-                if (d <= maybe) near.emplace_back(d, &u);
+                if (d <= card.radius && (!nearest || d < best)) {
+                    nearest = &u;
+                    best = d;
+                }
             }
-        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const std::size_t k = static_cast<std::size_t>(std::max(0, card.number));
-        for (std::size_t i = 0; i < near.size() && i < k; ++i)
-            e.score += near[i].second->enemy ? near[i].second->power : -3.0f * near[i].second->power;
-        break;
-    }
-    case CardType::Action:
-        // Everyone touched takes the strike except bosses, which the card never selects.
-        for (const BotUnit& u : units) {
-            const float d = GroundDistance(u.pos, c);
-            if (u.enemy) {
-                if (u.boss || !card.canAffectEnemy) continue;
-                if (d <= sure) e.score += u.power;
-                else if (d <= card.radius + 0.4f) e.score += 0.5f * u.power;
-            } else if (card.canAffectEnemy ? d <= maybe : d <= sure) {
-                e.score -= 4.0f * u.power;
-            }
+            e.selected = nearest ? 1 : 0;
+            if (nearest && !nearest->enemy && armySize < 61) e.score = nearest->power;
+            break;
         }
-        break;
+        case CardType::Upgrade:
+            for (const BotUnit& u : units)
+                if (!u.enemy && GroundDistance(u.pos, c) <= sure) e.score += 1.0f;
+            break;
+        case CardType::Color:
+            for (const BotUnit& u : units) {
+                if (u.enemy || u.animal || GroundDistance(u.pos, c) > sure) continue;
+                if (static_cast<int>(u.type) == card.number)
+                    e.score += u.tier < 2 ? 3.0f : 1.0f;
+                else
+                    e.score += 0.2f;  // a recolour sets the unit up for the next card of this colour
+            }
+            break;
+        case CardType::Transform: {
+            // The `number` human units nearest the centre turn into sheep, whichever side they are on.
+            std::vector<std::pair<float, const BotUnit*>> near;
+            for (const BotUnit& u : units)
+                if (Selectable(card, u)) {
+                    const float d = GroundDistance(u.pos, c);
+                    if (d <= maybe) near.emplace_back(d, &u);
+                }
+            std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            const std::size_t k = static_cast<std::size_t>(std::max(0, card.number));
+            for (std::size_t i = 0; i < near.size() && i < k; ++i)
+                e.score += near[i].second->enemy ? near[i].second->power : -3.0f * near[i].second->power;
+            break;
+        }
+        case CardType::Action:
+            // Everyone touched takes the strike except bosses, which the card never selects.
+            for (const BotUnit& u : units) {
+                const float d = GroundDistance(u.pos, c);
+                if (u.enemy) {
+                    if (u.boss || !card.canAffectEnemy) continue;
+                    if (d <= sure)
+                        e.score += u.power;
+                    else if (d <= card.radius + 0.4f)
+                        e.score += 0.5f * u.power;
+                } else if (card.canAffectEnemy ? d <= maybe : d <= sure) {
+                    e.score -= 4.0f * u.power;
+                }
+            }
+            break;
     }
     return e;
 }
@@ -115,9 +117,11 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
 bool Wanted(const BotCard& card, const BotUnit& u) {
     if (!Selectable(card, u)) return false;
     switch (card.type) {
-    case CardType::Transform:
-    case CardType::Action: return u.enemy && !(card.type == CardType::Action && u.boss);
-    default: return !u.enemy;
+        case CardType::Transform:
+        case CardType::Action:
+            return u.enemy && !(card.type == CardType::Action && u.boss);
+        default:
+            return !u.enemy;
     }
 }
 
@@ -165,12 +169,18 @@ std::optional<BotAim> ChooseAim(const BotCard& card, const std::vector<BotUnit>&
 
 int PlayPriority(CardType type) {
     switch (type) {
-    case CardType::Color: return 0;
-    case CardType::Add: return 1;
-    case CardType::Upgrade: return 2;
-    case CardType::Multiple: return 3;
-    case CardType::Transform: return 4;
-    case CardType::Action: return 5;
+        case CardType::Color:
+            return 0;
+        case CardType::Add:
+            return 1;
+        case CardType::Upgrade:
+            return 2;
+        case CardType::Multiple:
+            return 3;
+        case CardType::Transform:
+            return 4;
+        case CardType::Action:
+            return 5;
     }
     return 6;
 }

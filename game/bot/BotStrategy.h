@@ -15,8 +15,8 @@ struct BotUnit {
     bool boss = false;
     bool animal = false;  ///< already a sheep: no longer a "human" unit
     ActorType type = ActorType::Blue;
-    int tier = 0;         ///< 0..2
-    float power = 1.0f;   ///< how much the unit is worth in a fight [> 0]
+    int tier = 0;        ///< 0..2
+    float power = 1.0f;  ///< how much the unit is worth in a fight [> 0]
 };
 
 /// What the bot needs to know about the lifted card.
@@ -62,7 +62,7 @@ int ChooseUpgrade(int gold, int incomeCost, int powerCost);
 /// in stretches of `stretchSeconds`; only stretches in a row count, so the short idle gaps of a
 /// long campaign never add up to a give-up.
 class IdleWatch {
-public:
+  public:
     IdleWatch(double stretchSeconds, int giveUpStretches) : stretch_(stretchSeconds), giveUp_(giveUpStretches) {}
 
     /// True once the game has been idle for `giveUpStretches` stretches in a row.
@@ -71,7 +71,7 @@ public:
     int stalls() const { return stalls_; }
     double idleSeconds() const { return stretch_ * giveUp_; }
 
-private:
+  private:
     double stretch_;
     int giveUp_;
     double lastBusyAt_ = 0.0;

@@ -26,8 +26,10 @@ Campaign::Campaign(engine::World& world, AutoplayOptions options, std::function<
 }
 
 void Campaign::OnLevel(const LevelResult& r) {
-    if (r.won) ++summary_.levelsWon;
-    else ++summary_.losses;
+    if (r.won)
+        ++summary_.levelsWon;
+    else
+        ++summary_.losses;
     summary_.mostTries = std::max(summary_.mostTries, r.attempt);
     // Progress: how far into the range the level after this one is.
     const int span = options_.lastLevel - options_.firstLevel + 1;
@@ -48,7 +50,8 @@ void Campaign::OnFinished() {
     summary_.finished = true;
     char line[200];
     std::snprintf(line, sizeof line,
-                  "campaign done: %d levels won, %d losses, at most %d tries on one level, %.1f s of game, %.1f s wall, %zu error lines",
+                  "campaign done: %d levels won, %d losses, at most %d tries on one level, %.1f s of game, %.1f s "
+                  "wall, %zu error lines",
                   summary_.levelsWon, summary_.losses, summary_.mostTries, world_.clock().timePrecise(),
                   WallSeconds() - startedAt_, world_.log().errorCount());
     print_(line);

@@ -19,14 +19,14 @@ struct CampaignSummary {
 };
 
 class Campaign {
-public:
+  public:
     /// `print` receives every output line (without the newline).
     Campaign(engine::World& world, AutoplayOptions options, std::function<void(const std::string&)> print);
 
     const CampaignSummary& summary() const { return summary_; }
     AutoPlayer& bot() { return bot_; }
 
-private:
+  private:
     void OnLevel(const LevelResult& r);
     void OnFinished();
 

@@ -8,7 +8,7 @@
 #include "game/cards/BaseCard.h"
 
 class ActionCard : public BaseCard {
-public:
+  public:
     explicit ActionCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

@@ -7,7 +7,7 @@
 #include "game/cards/BaseCard.h"
 
 class AddCard : public BaseCard {
-public:
+  public:
     explicit AddCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

@@ -18,7 +18,7 @@ class SoundManager;
 struct SoundInfor;
 
 class BaseCard : public engine::Component, public engine::BeginDragHandler, public engine::DragHandler {
-public:
+  public:
     explicit BaseCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< first activation: local scale 1 (kinds also set their rules)
@@ -64,7 +64,7 @@ public:
     float usedHeight = 300.0f;     ///< local y a used card flies to
     float tutHeight = 160.0f;      ///< local y in the tutorial pose
 
-protected:
+  protected:
     /// Gives `actor` its outline and size back to normal.
     static void Release(BaseActor& actor);
     /// Zoom and hit effect shown on every affected unit.

@@ -35,15 +35,24 @@ int CardAlignment::GetCardIndex(BaseCard* card) const {
 
 const std::vector<engine::Transform*>* CardAlignment::AnchorsFor(int count) const {
     switch (count) {
-        case 1: return &card_1;
-        case 2: return &cards_2;
-        case 3: return &cards_3;
-        case 4: return &cards_4;
-        case 5: return &cards_5;
-        case 6: return &cards_6;
-        case 7: return &cards_7;
-        case 8: return &cards_8;
-        default: return nullptr;
+        case 1:
+            return &card_1;
+        case 2:
+            return &cards_2;
+        case 3:
+            return &cards_3;
+        case 4:
+            return &cards_4;
+        case 5:
+            return &cards_5;
+        case 6:
+            return &cards_6;
+        case 7:
+            return &cards_7;
+        case 8:
+            return &cards_8;
+        default:
+            return nullptr;
     }
 }
 

@@ -8,7 +8,7 @@
 class BaseCard;
 
 class CardAlignment : public engine::Component {
-public:
+  public:
     explicit CardAlignment(engine::GameObject& owner);
 
     void AddCard(BaseCard* card);

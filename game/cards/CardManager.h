@@ -14,7 +14,7 @@ class BaseCard;
 class CardAlignment;
 
 class CardManager : public Singleton<CardManager> {
-public:
+  public:
     explicit CardManager(engine::GameObject& owner);
 
     void SpawnCardFormData(const std::vector<CardMapData>& cards2Spawn);

@@ -7,7 +7,7 @@
 #include "game/cards/BaseCard.h"
 
 class ColorCard : public BaseCard {
-public:
+  public:
     explicit ColorCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

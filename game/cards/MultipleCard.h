@@ -7,7 +7,7 @@
 #include "game/cards/BaseCard.h"
 
 class MultipleCard : public BaseCard {
-public:
+  public:
     explicit MultipleCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

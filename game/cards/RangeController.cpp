@@ -67,9 +67,7 @@ void RangeController::ShowCircle(bool show) {
     if (col) col->setEnabled(show);
 }
 
-engine::Vector3 RangeController::CenterPosition() const {
-    return center ? center->position() : transform().position();
-}
+engine::Vector3 RangeController::CenterPosition() const { return center ? center->position() : transform().position(); }
 
 void RangeController::RangeControl() {
     if (!hasChosenCard) {
@@ -215,7 +213,8 @@ void RangeController::UseCard() {
     if (!card) return;
     PoolingSystem* pool = PoolingSystem::Instance(w);
     // The pool shifts 0.5 back on -z; this lands the label on the centre marker.
-    engine::GameObject* label = pool->SpawnOnNewPooling(card->usedCard, CenterPosition() + engine::Vector3(0.0f, 0.0f, 0.5f));
+    engine::GameObject* label =
+        pool->SpawnOnNewPooling(card->usedCard, CenterPosition() + engine::Vector3(0.0f, 0.0f, 0.5f));
     if (label) {
         UsedCard* used = label->getComponent<UsedCard>();
         if (!used) {

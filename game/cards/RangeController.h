@@ -15,7 +15,7 @@ class Collider;
 }
 
 class RangeController : public Singleton<RangeController> {
-public:
+  public:
     explicit RangeController(engine::GameObject& owner);
 
     void onCreate() override;  ///< ring, centre and trigger volume start hidden/off
@@ -47,13 +47,13 @@ public:
     void ChangeAllMaterial(const std::vector<BaseActor*>& actorList, bool enable, BaseActor* actor);
 
     bool hasChosenCard = false;
-    engine::Transform* center = nullptr;              ///< centre marker; distances are measured from it
-    float size = 1.5f;                                ///< rest scale of the circle
-    engine::GameObject* simulateCircle = nullptr;     ///< the visible ring
-    engine::Collider* col = nullptr;                  ///< the trigger volume
+    engine::Transform* center = nullptr;           ///< centre marker; distances are measured from it
+    float size = 1.5f;                             ///< rest scale of the circle
+    engine::GameObject* simulateCircle = nullptr;  ///< the visible ring
+    engine::Collider* col = nullptr;               ///< the trigger volume
     engine::Vector3 screenPosition{0.0f};
-    engine::Vector3 worldPosition{0.0f};              ///< last ground point under the finger
-    std::uint32_t layerMask = 1u << 8;                ///< layers the pointer ray may hit (the ground, layer 8)
+    engine::Vector3 worldPosition{0.0f};  ///< last ground point under the finger
+    std::uint32_t layerMask = 1u << 8;    ///< layers the pointer ray may hit (the ground, layer 8)
     float mousePosX_min = -6.0f;
     float mousePosX_max = 6.0f;
     float mousePosY_min = -8.0f;
@@ -61,7 +61,7 @@ public:
     std::vector<BaseActor*> selectedActors;     ///< in the order units were added; owns nothing
     std::vector<BaseActor*> singleTargetActor;  ///< candidates seen by a single-target card
 
-private:
+  private:
     /// The unit behind `other` that the current card may take, or null.
     BaseActor* Candidate(engine::Collider& other) const;
     void ShowCircle(bool show);

@@ -7,7 +7,7 @@
 #include "game/cards/BaseCard.h"
 
 class TransformCard : public BaseCard {
-public:
+  public:
     explicit TransformCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

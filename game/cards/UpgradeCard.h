@@ -8,7 +8,7 @@
 #include "game/cards/CardFace.h"
 
 class UpgradeCard : public BaseCard {
-public:
+  public:
     explicit UpgradeCard(engine::GameObject& owner);
 
     void onCreate() override;  ///< this kind's targeting rules, scale 1

@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 
 class UsedCard : public engine::Component {
-public:
+  public:
     explicit UsedCard(engine::GameObject& owner) : engine::Component(owner) {}
 
     /// An empty `text` keeps the present one; an empty `spriteBG` shows `bg_default`.

@@ -10,17 +10,17 @@
 
 #include "engine/audio/Synth.h"
 #include "engine/json/Json.h"
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
-#include "engine/log/Log.h"
 #include "engine/ui/art/Art.h"
 #include "game/Game.h"
 #include "game/core/Catalogue.h"
-#include "game/core/UnitTableFiles.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
+#include "game/core/UnitTableFiles.h"
 #include "game/framework/FrameworkContent.h"
 #include "game/framework/NLXSettingConfig.h"
 #include "game/levels/LevelData.h"
@@ -66,8 +66,12 @@ int Raw(EnumPrefab id) { return static_cast<int>(id); }
 
 bool InRange(EnumPrefab id, EnumPrefab first, EnumPrefab last) { return Raw(id) >= Raw(first) && Raw(id) <= Raw(last); }
 bool IsCard(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_Multiple_Card, EnumPrefab::Prefab_Upgrade_Card); }
-bool IsColourModel(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_RedMonster_3); }
-bool IsEnemyModel(EnumPrefab id) { return InRange(id, EnumPrefab::Prefab_Enemy_Type_0, EnumPrefab::Prefab_Enemy_Type_19); }
+bool IsColourModel(EnumPrefab id) {
+    return InRange(id, EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_RedMonster_3);
+}
+bool IsEnemyModel(EnumPrefab id) {
+    return InRange(id, EnumPrefab::Prefab_Enemy_Type_0, EnumPrefab::Prefab_Enemy_Type_19);
+}
 
 std::string LevelFileName(int stored) {
     return (stored < 10 ? "levels/level_0" : "levels/level_") + std::to_string(stored) + ".json";
@@ -96,15 +100,14 @@ GameSurface ProbeGame(const std::string& root) {
     const SoundManager& sound = scratch.createObject("SoundProbe").addComponent<SoundManager>();
     for (const SoundInfor* info :
          {&sound.InGameBg1, &sound.InGameBg2, &sound.InGameBattle, &sound.MeleeAtkSFX, &sound.LazerSFX,
-          &sound.RangerSFX, &sound.ThunderSFX, &sound.MeteorSFX, &sound.SheepSFX, &sound.Card_Use_Fail,
-          &sound.CoinSFX, &sound.Lose_SFX, &sound.Win_SFX, &sound.Reward_SFX, &sound.YeahSFX, &sound.Upgrade_SFX,
-          &sound.UI_Click})
+          &sound.RangerSFX, &sound.ThunderSFX, &sound.MeteorSFX, &sound.SheepSFX, &sound.Card_Use_Fail, &sound.CoinSFX,
+          &sound.Lose_SFX, &sound.Win_SFX, &sound.Reward_SFX, &sound.YeahSFX, &sound.Upgrade_SFX, &sound.UI_Click})
         if (!info->Clip.empty()) surface.clips.push_back(info->Clip);
     return surface;
 }
 
 class Validator {
-public:
+  public:
     explicit Validator(std::string root) : root_(std::move(root)), game_(ProbeGame(root_)) {}
 
     ContentReport Run() {
@@ -119,7 +122,7 @@ public:
         return std::move(report_);
     }
 
-private:
+  private:
     // --- reporting ----------------------------------------------------------------------------
 
     void Add(const std::string& file, const std::string& field, const std::string& message) {
@@ -185,7 +188,8 @@ private:
 
     void CheckTable(const std::string& file, const std::string& at, const ActorTypeData& table) {
         for (std::size_t t = 0; t < table.actorEvolutionType.size(); ++t)
-            CheckPrefab(file, Index(at + ".actorEvolutionType", t) + ".id", table.actorEvolutionType[t].id, nullptr, "");
+            CheckPrefab(file, Index(at + ".actorEvolutionType", t) + ".id", table.actorEvolutionType[t].id, nullptr,
+                        "");
     }
 
     // --- unit tables ----------------------------------------------------------------------------
@@ -272,7 +276,8 @@ private:
         for (int stored = 0; stored < kLevelCount; ++stored)
             if (!present.count(stored))
                 Add(LevelFileName(stored), "(file)",
-                    "missing: the game holds exactly " + std::to_string(kLevelCount) + " authored levels, without a gap");
+                    "missing: the game holds exactly " + std::to_string(kLevelCount) +
+                        " authored levels, without a gap");
         for (int stored : present) {
             if (stored >= kLevelCount) {
                 handled_.insert(LevelFileName(stored));
@@ -338,13 +343,15 @@ private:
             for (std::size_t b = 0; b < st.boss.size(); ++b) {
                 const EnemyMapData& entry = st.boss[b];
                 const std::string field = Index(at + ".boss", b);
-                if (CheckPrefab(file, field + ".enumPrefab", entry.enumPrefab,
-                                [](EnumPrefab id) { return IsEnemyModel(id) || IsBoss(id); }, "an enemy model or a boss") &&
+                if (CheckPrefab(
+                        file, field + ".enumPrefab", entry.enumPrefab,
+                        [](EnumPrefab id) { return IsEnemyModel(id) || IsBoss(id); }, "an enemy model or a boss") &&
                     IsBoss(entry.enumPrefab))
                     bosses.push_back(entry.enumPrefab);
                 if (entry.health < 1) Add(file, field + ".health", "must be at least 1");
                 if (entry.damage < 1) Add(file, field + ".damage", "must be at least 1");
-                if (!(entry.attackSpeed > 0.0f)) Add(file, field + ".attackSpeed", "must be above 0 (seconds between blows)");
+                if (!(entry.attackSpeed > 0.0f))
+                    Add(file, field + ".attackSpeed", "must be above 0 (seconds between blows)");
                 if (!(entry.attackRange > 0.0f)) Add(file, field + ".attackRange", "must be above 0");
             }
             for (std::size_t d = 0; d < st.decoratedObj.size(); ++d) {
@@ -356,8 +363,9 @@ private:
                 else if (deco.enumPrefab == EnumPrefab::Prefab_Castle && !Near(deco.position, kCastleAt))
                     Add(file, field + ".position", "the castle stands at (0, 0, 49.5)");
             }
-            if (castleEnd && std::none_of(st.decoratedObj.begin(), st.decoratedObj.end(),
-                                          [](const ObjectMapData& d) { return d.enumPrefab == EnumPrefab::Prefab_Castle; }))
+            if (castleEnd && std::none_of(st.decoratedObj.begin(), st.decoratedObj.end(), [](const ObjectMapData& d) {
+                    return d.enumPrefab == EnumPrefab::Prefab_Castle;
+                }))
                 Add(file, at + ".decoratedObj", "a castle level's last stage holds the castle (Prefab_Castle)");
         }
         // The boss counter, the HUD's portraits and the generator tell one story: Brontle, Vesk, Pellow.
@@ -369,15 +377,16 @@ private:
         } else if (!bosses.empty()) {
             Add(file, "stages", "a boss on a level that is not a boss level (9, 19, 29)");
         }
-        if (level.hasOfferCard &&
-            CheckPrefab(file, "offerCardType", level.offerCardType, IsCard, "a card template"))
+        if (level.hasOfferCard && CheckPrefab(file, "offerCardType", level.offerCardType, IsCard, "a card template"))
             CheckCardValue(file, "offerCardInt", level.offerCardType, level.offerCardInt);
         // The bonus card's label always reads "x" + value.
-        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template") && level.bonusCardInt < 1)
+        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template") &&
+            level.bonusCardInt < 1)
             Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
         if (level.hasUnlockCard) {
             if (level.cardToUnlock.rfind("card_", 0) != 0 || !engine::art::find(level.cardToUnlock))
-                Add(file, "cardToUnlock", "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
+                Add(file, "cardToUnlock",
+                    "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
         }
     }
 
@@ -417,7 +426,7 @@ private:
             }
         }
         const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &content.lineUp_s1},
-                                                                                 {"lineUp_s2", &content.lineUp_s2}};
+                                                                                  {"lineUp_s2", &content.lineUp_s2}};
         for (const auto& [name, list] : stages)
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const EnemyLineup& lineUp = (*list)[i];
@@ -457,8 +466,7 @@ private:
             std::optional<engine::Json> json = Parse(rel);
             if (!json) continue;
             std::string error;
-            if (!engine::synth::parseRecipe(*json, path.stem().string(), error))
-                AddSplit(rel, error);
+            if (!engine::synth::parseRecipe(*json, path.stem().string(), error)) AddSplit(rel, error);
             recipes.insert(path.stem().string());
         }
         for (const std::string& clip : game_.clips)
@@ -487,8 +495,8 @@ private:
             const std::string rel = "framework/sdk_standins.json";
             NLX::StandInSettings settings;
             if (!Load(rel, settings)) return;
-            const std::pair<const char*, const NLX::Sdk::AdStandInConfig*> sdks[] = {{"mobileAds", &settings.mobileAds},
-                                                                                   {"mediation", &settings.mediation}};
+            const std::pair<const char*, const NLX::Sdk::AdStandInConfig*> sdks[] = {
+                {"mobileAds", &settings.mobileAds}, {"mediation", &settings.mediation}};
             auto rate = [&](const std::string& field, float value) {
                 if (!(value >= 0.0f && value <= 1.0f)) Add(rel, field, "a fill rate lies in [0, 1]");
             };
@@ -532,7 +540,8 @@ private:
                 layout.loadJson(*json, rel, log);
                 for (const engine::LogLine& line : log.lines())
                     if (line.severity == engine::Severity::Error)
-                        AddSplit(rel, line.text.rfind(rel + ": ", 0) == 0 ? line.text.substr(rel.size() + 2) : line.text);
+                        AddSplit(rel,
+                                 line.text.rfind(rel + ": ", 0) == 0 ? line.text.substr(rel.size() + 2) : line.text);
             }
         }
     }

@@ -114,7 +114,7 @@ constexpr bool IsBoss(EnumPrefab id) {
 
 // --- static tables -------------------------------------------------------------------------------
 class Constant {
-public:
+  public:
     // Units and states
     static constexpr int MAX_LEVEL = 3;
     static inline const std::string IDLE_STATE{"idle_state"};
@@ -169,13 +169,13 @@ public:
 };
 
 class KEY {
-public:
+  public:
     /// Store key of the player record (one JSON text).
     static inline const std::string GAME_DATA{"gamedata"};
 };
 
 class Settings {
-public:
+  public:
     /// Integer store keys; 1 = on, anything else off; created as 1 when missing.
     static inline const std::string SOUND{"sound"};
     static inline const std::string VIBRATION{"vibration"};

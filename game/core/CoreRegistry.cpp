@@ -12,12 +12,11 @@
 #include "engine/scene/World.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
-#include "game/core/CounterHelper.h"
 #include "game/core/CoreTemplates.h"
+#include "game/core/CounterHelper.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
-#include "game/units/ModelLook.h"
 #include "game/core/PoolingSystem.h"
 #include "game/levels/CameraFollow.h"
 #include "game/levels/LevelRandom.h"
@@ -27,6 +26,7 @@
 #include "game/ui/UIManager.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySideManager.h"
+#include "game/units/ModelLook.h"
 #include "game/units/PlayerSideManager.h"
 #include "game/units/UnitTemplates.h"
 
@@ -102,10 +102,12 @@ void BuildGamePlayScene(World& w) {
     w.createObject("MatchManager").addComponent<MatchManager>();
     GameObject& spawnerObj = w.createObject("ActorSpawner");
     ActorSpawner& spawner = spawnerObj.addComponent<ActorSpawner>();
-    PlayerSideManager& army = w.createObject("PlayerSideManager", &spawnerObj.transform()).addComponent<PlayerSideManager>();
+    PlayerSideManager& army =
+        w.createObject("PlayerSideManager", &spawnerObj.transform()).addComponent<PlayerSideManager>();
     army.playerContainer = &playerContainer.transform();
     army.playerSideParent = &playerSideParent.transform();
-    EnemySideManager& enemies = w.createObject("EnemySideManager", &spawnerObj.transform()).addComponent<EnemySideManager>();
+    EnemySideManager& enemies =
+        w.createObject("EnemySideManager", &spawnerObj.transform()).addComponent<EnemySideManager>();
     enemies.enemyContainer = &enemyContainer.transform();
     spawner.playerSideManager = &army;
     spawner.enemySideManager = &enemies;
@@ -129,7 +131,8 @@ void RegisterCore(World& world) {
     // Every identifier the pool can be asked for must have a builder.
     for (int v = 0; v < kEnumPrefabCount; ++v) {
         const std::string key(EnumPrefabName(static_cast<EnumPrefab>(v)));
-        if (!world.templates().has(key)) world.log().error("Templates: no builder for " + key + "; spawning it will fail.");
+        if (!world.templates().has(key))
+            world.log().error("Templates: no builder for " + key + "; spawning it will fail.");
     }
     world.scenes().registerScene(kStartupScene, BuildStartupScene);
     world.scenes().registerScene(Constant::GAME_PLAY_SCENE, BuildGamePlayScene);

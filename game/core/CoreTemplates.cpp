@@ -21,12 +21,12 @@
 #include "game/cards/TransformCard.h"
 #include "game/cards/UpgradeCard.h"
 #include "game/core/Catalogue.h"
-#include "game/units/ModelLook.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/ui/EndScreenTemplates.h"
 #include "game/ui/HudTemplate.h"
 #include "game/ui/UICanvas.h"
 #include "game/ui/UIID.h"
+#include "game/units/ModelLook.h"
 
 namespace {
 

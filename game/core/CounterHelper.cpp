@@ -28,7 +28,8 @@ void CounterHelper::onUpdate() {
     int runs = 0;
     while (!queuedActions.empty() && now >= queuedActions.front().executeTime) {
         if (++runs > kMaxRunsPerFrame) {
-            world().log().error("CounterHelper: more than 100000 delayed actions due in one frame; the rest run next frame.");
+            world().log().error(
+                "CounterHelper: more than 100000 delayed actions due in one frame; the rest run next frame.");
             return;
         }
         // Taken off the queue before it runs, so an action may queue, or clear, freely.
@@ -44,7 +45,8 @@ void CounterHelper::onUpdate() {
     }
 }
 
-void CounterHelper::CountTime(float time, float timeEnd, std::function<void()> action, std::function<void()> actionEnd) {
+void CounterHelper::CountTime(float time, float timeEnd, std::function<void()> action,
+                              std::function<void()> actionEnd) {
     time -= 1.0f;
     if (time >= timeEnd) {
         if (action) action();

@@ -10,7 +10,7 @@
 #include "game/framework/Singleton.h"
 
 class CounterHelper : public PersistentSingleton<CounterHelper> {
-public:
+  public:
     struct TimedAction {
         float executeTime = 0.0f;  ///< game-clock seconds at which it is due
         float delayTime = 0.0f;    ///< the delay it was queued with (again on each repeat)
@@ -34,7 +34,7 @@ public:
 
     std::vector<TimedAction> queuedActions;  ///< sorted by executeTime, earliest first
 
-private:
+  private:
     void Insert(TimedAction entry);
     std::uint64_t clearCount_ = 0;
 };

@@ -13,7 +13,6 @@
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
 
-
 namespace {
 
 int Saturate(std::int64_t v) {
@@ -75,7 +74,8 @@ void DataManager::SanitizeRecord(PlayerData& record) {
         record.bossLevel = 0;
     }
     const int theme = static_cast<int>(record.currentTheme);
-    if (theme < static_cast<int>(EnumPrefab::Prefab_Theme_Forest) || theme > static_cast<int>(EnumPrefab::Prefab_Theme_Snow)) {
+    if (theme < static_cast<int>(EnumPrefab::Prefab_Theme_Forest) ||
+        theme > static_cast<int>(EnumPrefab::Prefab_Theme_Snow)) {
         fix("currentTheme", std::to_string(theme) + " is not a theme; using Prefab_Theme_Forest (30)");
         record.currentTheme = EnumPrefab::Prefab_Theme_Forest;
     }

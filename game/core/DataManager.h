@@ -13,7 +13,7 @@
 #include "game/units/ActorData.h"
 
 class DataManager : public PersistentSingleton<DataManager> {
-public:
+  public:
     explicit DataManager(engine::GameObject& owner);
 
     void onCreate() override;  ///< registers, loads the authored tables, builds the lookups
@@ -62,7 +62,7 @@ public:
     /// Base attributes of the three bosses (content/units/bosses.json), for the generator.
     ActorTypeData bosses;
 
-private:
+  private:
     /// Brings a loaded record back into its ranges, one error line per field it changes.
     void SanitizeRecord(PlayerData& record);
 };

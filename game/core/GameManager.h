@@ -8,7 +8,7 @@
 class TestLevel;
 
 class GameManager : public PersistentSingleton<GameManager> {
-public:
+  public:
     explicit GameManager(engine::GameObject& owner);
 
     void onCreate() override;  ///< registers, then sets up the display

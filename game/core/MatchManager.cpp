@@ -63,8 +63,7 @@ void MatchManager::StartMatch() {
         if (!match || match->IsEndGame || match->currentStage != stage) return;
         ActorSpawner* spawner = ActorSpawner::Instance(w);
         if (spawner->playerSideManager) spawner->playerSideManager->MoveToAttack();
-        if (spawner->enemySideManager)
-            spawner->enemySideManager->UpdateStateStage(Constant::FIND_ENEMY_STATE, stage);
+        if (spawner->enemySideManager) spawner->enemySideManager->UpdateStateStage(Constant::FIND_ENEMY_STATE, stage);
     });
 }
 
@@ -139,10 +138,14 @@ void MatchManager::LoseMatch() {
 
 std::vector<engine::Vector3> MatchManager::ConfettiPositions(int stages) {
     switch (stages) {
-        case 1: return {{-2, 3, 3}, {2, 3, 3}, {-2, 0, 0}, {2, 0, 0}};
-        case 2: return {{-2, 0, 26}, {2, 0, 26}, {-2, 3, 29}, {2, 3, 29}};
-        case 3: return {{-2, 28, 45}, {2, 28, 45}, {-2, 25, 42}, {2, 25, 42}};
-        default: return {};
+        case 1:
+            return {{-2, 3, 3}, {2, 3, 3}, {-2, 0, 0}, {2, 0, 0}};
+        case 2:
+            return {{-2, 0, 26}, {2, 0, 26}, {-2, 3, 29}, {2, 3, 29}};
+        case 3:
+            return {{-2, 28, 45}, {2, 28, 45}, {-2, 25, 42}, {2, 25, 42}};
+        default:
+            return {};
     }
 }
 

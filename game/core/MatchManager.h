@@ -8,7 +8,7 @@
 #include "game/framework/Singleton.h"
 
 class MatchManager : public Singleton<MatchManager> {
-public:
+  public:
     explicit MatchManager(engine::GameObject& owner);
 
     void onEnable() override;

@@ -9,11 +9,11 @@
 #include "game/core/Catalogue.h"
 
 struct PlayerData {
-    std::int32_t level = 0;        ///< zero-based level to play next; >= TOTAL_LEVEL is generated
-    std::int32_t gold = 0;         ///< balance; saturates instead of overflowing
-    std::int32_t incomeLevel = 0;  ///< income upgrades bought
-    std::int32_t powerLevel = 0;   ///< power upgrades bought
-    std::int32_t bossLevel = 0;    ///< bosses beaten, modulo TOTAL_BOSS (0..2)
+    std::int32_t level = 0;                        ///< zero-based level to play next; >= TOTAL_LEVEL is generated
+    std::int32_t gold = 0;                         ///< balance; saturates instead of overflowing
+    std::int32_t incomeLevel = 0;                  ///< income upgrades bought
+    std::int32_t powerLevel = 0;                   ///< power upgrades bought
+    std::int32_t bossLevel = 0;                    ///< bosses beaten, modulo TOTAL_BOSS (0..2)
     std::int32_t powerBag = Constant::POWER_BASE;  ///< enemy budget of generated levels
     EnumPrefab currentTheme = EnumPrefab::Prefab_Theme_Forest;  ///< stored as its number
 

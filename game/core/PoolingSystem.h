@@ -24,7 +24,7 @@ struct ObjPrefab {
 };
 
 class PoolingSystem : public PersistentSingleton<PoolingSystem> {
-public:
+  public:
     explicit PoolingSystem(engine::GameObject& owner);
 
     void onCreate() override;
@@ -66,7 +66,7 @@ public:
     std::vector<engine::Handle<engine::GameObject>> _lstObjRemove;
     std::unordered_map<engine::ObjectId, engine::Handle<BaseActor>> actorDict;  ///< key: collider id
 
-private:
+  private:
     engine::GameObject* Take(EnumPrefab id);
     engine::GameObject* Create(const std::string& prefab);
     void Release(engine::GameObject* obj, bool parentFirst);

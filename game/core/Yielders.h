@@ -11,7 +11,7 @@ class World;
 }
 
 class Yielders {
-public:
+  public:
     /// The wait of `seconds` game-time seconds (cached per world).
     static engine::WaitSeconds Get(engine::World& world, float seconds);
     /// A wait of exactly one frame's end.

@@ -2,6 +2,8 @@
 
 // The settings header first: the generated defines share their names with its Define values.
 #include "game/framework/NLXSettingConfig.h"
+
+// A block of its own, so that sorting the includes keeps it after the settings header.
 #include "game/framework/NLXDefines.h"
 
 namespace NLX {

@@ -10,7 +10,7 @@ class World;
 namespace NLX::Debugger {
 
 class Debug {
-public:
+  public:
     /// Writes "<color=green>" + key + "</color> " + mess at information severity.
     static void Log(engine::World& world, const std::string& key, const std::string& mess);
     /// The same text at error severity.

@@ -3,10 +3,14 @@
 #include <optional>
 
 #include "engine/app/App.h"
+#include "engine/core/Color.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/framework/FrameworkContent.h"
 #include "game/framework/NLXFirstLoading.h"
 #include "game/framework/NLXSettingConfig.h"
@@ -14,10 +18,6 @@
 #include "game/framework/ads/MainThreadDispatcher.h"
 #include "game/framework/analytics/AnalysticManager.h"
 #include "game/framework/fakeprogress.h"
-#include "engine/core/Color.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ FirstLoadingLayout LoadLayout(engine::World& world) {
     return layout;
 }
 
-engine::GameObject& UiChild(engine::World& world, engine::GameObject& parent, const char* name, engine::Vector2 anchorMin,
-                            engine::Vector2 anchorMax, engine::Vector2 size, engine::Vector2 position) {
+engine::GameObject& UiChild(engine::World& world, engine::GameObject& parent, const char* name,
+                            engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 size,
+                            engine::Vector2 position) {
     engine::GameObject& go = world.createObject(name, &parent.transform());
     auto& rect = engine::requireRectTransform(go);
     rect.setAnchors(anchorMin, anchorMax);
@@ -71,8 +72,8 @@ void BuildLoadingScreen(engine::World& world, NLX::NLXFirstLoading& loading) {
     UiChild(world, root, "BarBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 40}, {0, -600})
         .addComponent<engine::Image>()
         .setColor(engine::Color(1.0f, 1.0f, 1.0f, 0.2f));
-    auto& bar = UiChild(world, root, "BarFill", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 40}, {0, -600})
-                    .addComponent<engine::Image>();
+    auto& bar =
+        UiChild(world, root, "BarFill", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 40}, {0, -600}).addComponent<engine::Image>();
     bar.setType(engine::ImageType::Filled);
     bar.setFillMethod(engine::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);

@@ -28,7 +28,8 @@ Ads::AdsManager* AdsOf(engine::World& world) {
 Analystic::AnalysticManager* AnalyticsOf(engine::World& world) {
     Analystic::AnalysticManager* m = Analystic::AnalysticManager::Instance(world);
     if (!m)
-        world.log().error("NLXFirstLoading: the first-loading scene has no AnalysticManager; analytics are not started");
+        world.log().error(
+            "NLXFirstLoading: the first-loading scene has no AnalysticManager; analytics are not started");
     return m;
 }
 }  // namespace
@@ -45,9 +46,9 @@ int NLXFirstLoading::SubscribeProgress(std::function<void(float)> listener) {
 }
 
 void NLXFirstLoading::UnsubscribeProgress(int token) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [token](const Listener& l) { return l.token == token; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [token](const Listener& l) { return l.token == token; }),
+        listeners_.end());
 }
 
 void NLXFirstLoading::OnProgressLoading(float progress) {

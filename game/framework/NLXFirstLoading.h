@@ -16,11 +16,11 @@
 namespace NLX {
 
 class NLXFirstLoading : public engine::Component {
-public:
+  public:
     explicit NLXFirstLoading(engine::GameObject& owner);
 
-    std::string sceneName;            ///< the scene loaded when the loading ends
-    float fakeLoadingTime = 7.0f;     ///< s of game time [Limit: > 0]
+    std::string sceneName;         ///< the scene loaded when the loading ends
+    float fakeLoadingTime = 7.0f;  ///< s of game time [Limit: > 0]
     float countTimeFakeLoading = 0.0f;
     bool isCounting = false;
 
@@ -37,7 +37,7 @@ public:
     void InitStep1();
     void InitStep2();
 
-private:
+  private:
     void OnProgressLoading(float progress);
 
     struct Listener {

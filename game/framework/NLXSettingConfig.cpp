@@ -4,18 +4,20 @@
 #include <array>
 #include <utility>
 
+#include "engine/log/Log.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
-#include "engine/log/Log.h"
 
 namespace NLX {
 
 namespace {
 
 constexpr std::array<const char*, 13> kDefineNames = {
-    "NLX_TWEENING",         "NLX_NOTIFICATION",     "NLX_IAP",           "NLX_ADS_TESTMODE", "NLX_ADS_ADMOB",
-    "NLX_ADS_MAX",          "NLX_ANALYZE_FIREBASE", "NLX_ANALYZE_APPFLYER", "NLX_DEBUG_NORMAL", "NLX_DEBUG_WARNING",
-    "NLX_DEBUG_ERROR",      "NLX_DEBUG_ASSERT",     "NLX_ADDRESSABLE",
+    "NLX_TWEENING",         "NLX_NOTIFICATION",     "NLX_IAP",
+    "NLX_ADS_TESTMODE",     "NLX_ADS_ADMOB",        "NLX_ADS_MAX",
+    "NLX_ANALYZE_FIREBASE", "NLX_ANALYZE_APPFLYER", "NLX_DEBUG_NORMAL",
+    "NLX_DEBUG_WARNING",    "NLX_DEBUG_ERROR",      "NLX_DEBUG_ASSERT",
+    "NLX_ADDRESSABLE",
 };
 
 bool HasBit(std::int32_t value, std::int32_t bit) { return (value & bit) != 0; }
@@ -89,14 +91,16 @@ const char* DefineName(Define define) {
 }
 
 bool hexhordeEnumFromName(std::string_view name, AdsLibrary& value) {
-    static constexpr std::array<std::pair<const char*, AdsLibrary>, 3> names = {{
-        {"None", AdsLibrary::None}, {"Admob", AdsLibrary::Admob}, {"MaxMediation", AdsLibrary::MaxMediation}}};
+    static constexpr std::array<std::pair<const char*, AdsLibrary>, 3> names = {
+        {{"None", AdsLibrary::None}, {"Admob", AdsLibrary::Admob}, {"MaxMediation", AdsLibrary::MaxMediation}}};
     return FromName(name, value, names);
 }
 
 bool hexhordeEnumFromName(std::string_view name, AnalyzeLibrary& value) {
-    static constexpr std::array<std::pair<const char*, AnalyzeLibrary>, 3> names = {{
-        {"None", AnalyzeLibrary::None}, {"Firebase", AnalyzeLibrary::Firebase}, {"AppsFlyer", AnalyzeLibrary::AppsFlyer}}};
+    static constexpr std::array<std::pair<const char*, AnalyzeLibrary>, 3> names = {
+        {{"None", AnalyzeLibrary::None},
+         {"Firebase", AnalyzeLibrary::Firebase},
+         {"AppsFlyer", AnalyzeLibrary::AppsFlyer}}};
     return FromName(name, value, names);
 }
 
@@ -170,9 +174,12 @@ void RegisterSettingsAsset(engine::World& world, const std::string& file) {
 
 namespace NLX::Ads {
 bool hexhordeEnumFromName(std::string_view name, BannerAdsPosition& value) {
-    if (name == "BOTTOM") value = BannerAdsPosition::BOTTOM;
-    else if (name == "TOP") value = BannerAdsPosition::TOP;
-    else return false;
+    if (name == "BOTTOM")
+        value = BannerAdsPosition::BOTTOM;
+    else if (name == "TOP")
+        value = BannerAdsPosition::TOP;
+    else
+        return false;
     return true;
 }
 }  // namespace NLX::Ads

@@ -25,7 +25,7 @@ struct SingletonSlot {
 
 template <class T>
 class PersistentSingleton : public engine::Component {
-public:
+  public:
     explicit PersistentSingleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     static T* Instance(engine::World& world) {
@@ -54,7 +54,7 @@ public:
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     explicit Singleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     static T* Instance(engine::World& world) {
@@ -75,7 +75,7 @@ namespace NLX::Ultilities {
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     explicit Singleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     /// The registered instance, or null; never created on demand.
@@ -87,7 +87,7 @@ public:
         if (slot.instance.get() == this) slot.instance.reset();
     }
 
-protected:
+  protected:
     /// The registration step subclasses run first; false for a duplicate, which is being destroyed.
     bool RegisterInstance() {
         auto& slot = world().state<SingletonSlot<T>>();

@@ -15,7 +15,7 @@ class World;
 namespace NLX::Ultilities {
 
 class UtcClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     /// The World's clock (main thread); SDK threads keep the shared reference.
@@ -29,7 +29,7 @@ public:
     /// Back to the system clock.
     void UseSystemClock();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<TimePoint> fixed_;
 };

@@ -15,11 +15,11 @@ namespace NLX {
 class NLXFirstLoading;
 
 class fakeprogress : public engine::Component {
-public:
+  public:
     explicit fakeprogress(engine::GameObject& owner) : engine::Component(owner) {}
 
-    engine::Handle<NLXFirstLoading> loading;            ///< authored; not used
-    engine::Handle<engine::Text> txtLoading;            ///< authored; not used
+    engine::Handle<NLXFirstLoading> loading;  ///< authored; not used
+    engine::Handle<engine::Text> txtLoading;  ///< authored; not used
     engine::Handle<engine::CanvasGroup> fakeLoadingCanvas;
 
     static constexpr float kFadeSeconds = 4.0f;

@@ -32,9 +32,11 @@ void CameraFollow::SwitchAttackView(std::function<void()> action) {
     engine::Tweens& tweens = world().tweens();
     const engine::Vector3 to{attackView.x, attackView.y, mainCamera->position().z + 3.0f};
     tweens.move(*mainCamera, to, 1.0f).setEase(engine::Ease::Linear);
-    tweens.rotate(*mainCamera, attackRot, 1.0f).setEase(engine::Ease::Linear).onComplete([action = std::move(action)]() {
-        if (action) action();
-    });
+    tweens.rotate(*mainCamera, attackRot, 1.0f)
+        .setEase(engine::Ease::Linear)
+        .onComplete([action = std::move(action)]() {
+            if (action) action();
+        });
 }
 
 void CameraFollow::SwitchCastleView(float time, std::function<void()> action) {
@@ -45,9 +47,11 @@ void CameraFollow::SwitchCastleView(float time, std::function<void()> action) {
     engine::Tweens& tweens = world().tweens();
     tweens.kill(*mainCamera);
     tweens.move(*mainCamera, castleView, time).setEase(engine::Ease::Linear);
-    tweens.rotate(*mainCamera, castleRot, time).setEase(engine::Ease::Linear).onComplete([action = std::move(action)]() {
-        if (action) action();
-    });
+    tweens.rotate(*mainCamera, castleRot, time)
+        .setEase(engine::Ease::Linear)
+        .onComplete([action = std::move(action)]() {
+            if (action) action();
+        });
 }
 
 void CameraFollow::SwitchWinView(float time) {

@@ -8,7 +8,7 @@
 #include "game/framework/Singleton.h"
 
 class CameraFollow : public Singleton<CameraFollow> {
-public:
+  public:
     explicit CameraFollow(engine::GameObject& owner);
 
     void onCreate() override;  ///< finds the main camera when none was authored

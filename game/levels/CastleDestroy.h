@@ -5,7 +5,7 @@
 #include "game/framework/Singleton.h"
 
 class CastleDestroy : public Singleton<CastleDestroy> {
-public:
+  public:
     explicit CastleDestroy(engine::GameObject& owner);
 
     void onStart() override;

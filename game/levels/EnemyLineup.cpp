@@ -15,12 +15,14 @@ EnumPrefab EnemyLineup::GetEnemyId(int level) {
 
 int EnemyLineup::ComputeEnemyHealth(int level) const {
     const std::int64_t base = maxLvEnemy.actorEvolutionType.empty() ? 0 : maxLvEnemy.actorEvolutionType[0].health;
-    return units::Saturate(base + std::int64_t{Constant::ENEMY_HEALTH_EVO} * (std::int64_t{level} - Constant::TOTAL_ENEMY_NUM));
+    return units::Saturate(base + std::int64_t{Constant::ENEMY_HEALTH_EVO} *
+                                      (std::int64_t{level} - Constant::TOTAL_ENEMY_NUM));
 }
 
 int EnemyLineup::ComputeEnemyDamage(int level) const {
     const std::int64_t base = maxLvEnemy.actorEvolutionType.empty() ? 0 : maxLvEnemy.actorEvolutionType[0].damage;
-    return units::Saturate(base + std::int64_t{Constant::ENEMY_DAMAGE_EVO} * (std::int64_t{level} - Constant::TOTAL_ENEMY_NUM));
+    return units::Saturate(base + std::int64_t{Constant::ENEMY_DAMAGE_EVO} *
+                                      (std::int64_t{level} - Constant::TOTAL_ENEMY_NUM));
 }
 
 int EnemyLineup::ComputeEnemyPower(int health, int damage) {
@@ -41,7 +43,8 @@ int EnemyLineup::ComputeEnemyPower(engine::World& world, int level) {
 int EnemyLineup::SpawnLineUp(engine::World& world, std::span<const int> enemyLevelList, int powerBag, int stage) {
     if (enemyLevelList.empty()) return powerBag;
     for (EnemyTeam& team : teams) {
-        const int level = enemyLevelList[static_cast<std::size_t>(world.random().range(0, static_cast<int>(enemyLevelList.size())))];
+        const int level =
+            enemyLevelList[static_cast<std::size_t>(world.random().range(0, static_cast<int>(enemyLevelList.size())))];
         const bool byModel = level < Constant::TOTAL_ENEMY_NUM;
         const int health = byModel ? 0 : ComputeEnemyHealth(level);
         const int damage = byModel ? 0 : ComputeEnemyDamage(level);

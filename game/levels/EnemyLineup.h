@@ -9,7 +9,7 @@
 #include "game/units/ActorData.h"
 
 class EnemyLineup {
-public:
+  public:
     /// Spends `powerBag` team by team (levels drawn from `enemyLevelList`) and places the
     /// enemies in `stage`'s list. Returns the budget left (0 once a team could not be filled).
     int SpawnLineUp(engine::World& world, std::span<const int> enemyLevelList, int powerBag, int stage);

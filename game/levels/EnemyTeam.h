@@ -13,7 +13,7 @@ class World;
 }
 
 class EnemyTeam {
-public:
+  public:
     /// `number` enemies of a model: every marker when it covers them all, else on distinct
     /// markers chosen at random.
     void GenerateTeam(engine::World& world, EnumPrefab enumPrefab, int number, int stage);

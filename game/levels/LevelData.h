@@ -9,8 +9,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/json/Json.h"
-#include "game/core/JsonVector.h"
 #include "game/core/Catalogue.h"
+#include "game/core/JsonVector.h"
 
 struct ObjectMapData {
     EnumPrefab enumPrefab = EnumPrefab::Prefab_BlueMonster_1;
@@ -28,13 +28,13 @@ struct EnemyMapData {
 
 struct CardMapData {
     EnumPrefab enumPrefab = EnumPrefab::Prefab_Multiple_Card;  ///< Prefab_Multiple_Card..Prefab_Upgrade_Card
-    std::int32_t number = 0;  ///< the card's value; its meaning depends on the kind
+    std::int32_t number = 0;                                   ///< the card's value; its meaning depends on the kind
     friend bool operator==(const CardMapData&, const CardMapData&) = default;
 };
 
 struct LevelBaseData {
-    std::vector<ObjectMapData> playerSides;   ///< positions inside the player container
-    std::vector<ObjectMapData> enemySides;    ///< positions inside the enemy container
+    std::vector<ObjectMapData> playerSides;  ///< positions inside the player container
+    std::vector<ObjectMapData> enemySides;   ///< positions inside the enemy container
     std::vector<EnemyMapData> boss;
     std::vector<CardMapData> cards;           ///< the hand dealt for this stage
     std::vector<ObjectMapData> decoratedObj;  ///< world positions

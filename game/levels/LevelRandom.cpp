@@ -23,11 +23,16 @@ LevelRandom::LevelRandom(engine::GameObject& owner) : engine::Component(owner) {
 
 int LevelRandom::GetColorID(EnumPrefab playerClass) {
     switch (playerClass) {
-        case EnumPrefab::Prefab_BlueMonster_1: return 0;
-        case EnumPrefab::Prefab_GreenMonster_1: return 1;
-        case EnumPrefab::Prefab_OrangeMonster_1: return 2;
-        case EnumPrefab::Prefab_PurpleMonster_1: return 3;
-        default: return 4;
+        case EnumPrefab::Prefab_BlueMonster_1:
+            return 0;
+        case EnumPrefab::Prefab_GreenMonster_1:
+            return 1;
+        case EnumPrefab::Prefab_OrangeMonster_1:
+            return 2;
+        case EnumPrefab::Prefab_PurpleMonster_1:
+            return 3;
+        default:
+            return 4;
     }
 }
 
@@ -39,12 +44,18 @@ int LevelRandom::RandomColour() {
 
 int LevelRandom::InitRandom(EnumPrefab cardID) {
     switch (cardID) {
-        case EnumPrefab::Prefab_Multiple_Card: return 3;
-        case EnumPrefab::Prefab_Add_Card: return 1;
-        case EnumPrefab::Prefab_Transform_Card: return 7;
-        case EnumPrefab::Prefab_Color_Card: return RandomColour();
-        case EnumPrefab::Prefab_Upgrade_Card: return 100;
-        default: return 9999;
+        case EnumPrefab::Prefab_Multiple_Card:
+            return 3;
+        case EnumPrefab::Prefab_Add_Card:
+            return 1;
+        case EnumPrefab::Prefab_Transform_Card:
+            return 7;
+        case EnumPrefab::Prefab_Color_Card:
+            return RandomColour();
+        case EnumPrefab::Prefab_Upgrade_Card:
+            return 100;
+        default:
+            return 9999;
     }
 }
 
@@ -54,18 +65,30 @@ void LevelRandom::GenerateRandomCard(const std::vector<EnumPrefab>& availableCar
     // Two special draws, 5 % each; each that fires takes the place of one random pick.
     if (rng.range(0, 100) <= 4) {
         switch (availableCard[0]) {
-            case EnumPrefab::Prefab_Multiple_Card: listCards.push_back({availableCard[0], 3}); break;
-            case EnumPrefab::Prefab_Upgrade_Card: listCards.push_back({availableCard[0], 80}); break;
-            case EnumPrefab::Prefab_Action_Card: listCards.push_back({availableCard[0], 9999}); break;
-            default: break;
+            case EnumPrefab::Prefab_Multiple_Card:
+                listCards.push_back({availableCard[0], 3});
+                break;
+            case EnumPrefab::Prefab_Upgrade_Card:
+                listCards.push_back({availableCard[0], 80});
+                break;
+            case EnumPrefab::Prefab_Action_Card:
+                listCards.push_back({availableCard[0], 9999});
+                break;
+            default:
+                break;
         }
         --number;
     }
     if (rng.range(0, 100) <= 4) {
         switch (availableCard[1]) {
-            case EnumPrefab::Prefab_Color_Card: listCards.push_back({availableCard[1], RandomColour()}); break;
-            case EnumPrefab::Prefab_Action_Card: listCards.push_back({availableCard[1], 9999}); break;
-            default: break;
+            case EnumPrefab::Prefab_Color_Card:
+                listCards.push_back({availableCard[1], RandomColour()});
+                break;
+            case EnumPrefab::Prefab_Action_Card:
+                listCards.push_back({availableCard[1], 9999});
+                break;
+            default:
+                break;
         }
         --number;
     }
@@ -87,16 +110,18 @@ void LevelRandom::GenerateNormalCard(int stage) {
     listCards.clear();
     if (stage == 0) {
         AddStageZeroDefaults();
-        GenerateRandomCard({EnumPrefab::Prefab_Multiple_Card, EnumPrefab::Prefab_Color_Card, EnumPrefab::Prefab_Action_Card,
-                            EnumPrefab::Prefab_Add_Card, EnumPrefab::Prefab_Upgrade_Card, EnumPrefab::Prefab_Transform_Card},
-                           rng.range(MIN_CARD_S1, MAX_CARD_S1 + 1));
+        GenerateRandomCard(
+            {EnumPrefab::Prefab_Multiple_Card, EnumPrefab::Prefab_Color_Card, EnumPrefab::Prefab_Action_Card,
+             EnumPrefab::Prefab_Add_Card, EnumPrefab::Prefab_Upgrade_Card, EnumPrefab::Prefab_Transform_Card},
+            rng.range(MIN_CARD_S1, MAX_CARD_S1 + 1));
     } else {
         listCards.push_back({EnumPrefab::Prefab_Upgrade_Card, rng.range(80, 100)});
         listCards.push_back({EnumPrefab::Prefab_Action_Card, 9999});
         listCards.push_back({EnumPrefab::Prefab_Multiple_Card, rng.range(0, 100) < 30 ? 4 : 3});
-        GenerateRandomCard({EnumPrefab::Prefab_Upgrade_Card, EnumPrefab::Prefab_Action_Card, EnumPrefab::Prefab_Color_Card,
-                            EnumPrefab::Prefab_Add_Card, EnumPrefab::Prefab_Transform_Card},
-                           rng.range(MIN_CARD_S2, MAX_CARD_S2 + 1));
+        GenerateRandomCard(
+            {EnumPrefab::Prefab_Upgrade_Card, EnumPrefab::Prefab_Action_Card, EnumPrefab::Prefab_Color_Card,
+             EnumPrefab::Prefab_Add_Card, EnumPrefab::Prefab_Transform_Card},
+            rng.range(MIN_CARD_S2, MAX_CARD_S2 + 1));
     }
 }
 
@@ -155,7 +180,8 @@ void LevelRandom::GenerateRandomLevel() {
             GenerateEnemyStage(1, budget);  // the second fight is bought with the full budget too
             match->stages = 3;
             GenerateEnemyStage(2, budget);  // the castle's stage: an empty list
-            PoolingSystem::Instance(w)->SpawnOnNewPooling(EnumPrefab::Prefab_Castle, engine::Vector3(0.0f, 0.0f, 49.5f));
+            PoolingSystem::Instance(w)->SpawnOnNewPooling(EnumPrefab::Prefab_Castle,
+                                                          engine::Vector3(0.0f, 0.0f, 49.5f));
             LevelSpawner::Instance(w)->hasDestroyCastle = true;
         } else {
             match->stages = 1;
@@ -195,13 +221,15 @@ void LevelRandom::GenerateBoss(int level) {
     EnemySideManager* enemies = ActorSpawner::Instance(w)->enemySideManager;
     if (enemies) enemies->enemyByState.emplace_back();
     if (!enemies || static_cast<int>(boss.actorEvolutionType.size()) <= k) {
-        w.log().error("LevelRandom: no enemy army or no boss table entry " + std::to_string(k) + "; no boss is generated.");
+        w.log().error("LevelRandom: no enemy army or no boss table entry " + std::to_string(k) +
+                      "; no boss is generated.");
     } else {
         const ActorData& base = boss.actorEvolutionType[static_cast<std::size_t>(k)];
         engine::GameObject* obj = PoolingSystem::Instance(w)->SpawnOnParent(kBosses[k], enemies->enemyContainer);
         EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
         if (!enemy) {
-            w.log().error("LevelRandom: " + std::string(EnumPrefabName(kBosses[k])) + " is not an enemy template; no boss.");
+            w.log().error("LevelRandom: " + std::string(EnumPrefabName(kBosses[k])) +
+                          " is not an enemy template; no boss.");
         } else {
             obj->transform().setLocalPosition(engine::Vector3(0.0f));
             enemy->UpdateAttribute(GrowBossValue(base.health, level), base.attackSpeed, base.attackRange,

@@ -14,7 +14,7 @@
 #include "game/units/ActorData.h"
 
 class LevelRandom : public engine::Component {
-public:
+  public:
     explicit LevelRandom(engine::GameObject& owner);
 
     /// Builds the whole level of the stored level number (units, boss, castle, hand, stage
@@ -35,7 +35,7 @@ public:
     std::vector<PlayerLineUp> player_LineUp;
     std::vector<CardMapData> listCards;
     int playerLineUpID = 0;
-    ActorTypeData boss;  ///< base attributes of the three bosses, boss order
+    ActorTypeData boss;                  ///< base attributes of the three bosses, boss order
     std::vector<EnemyLineup> lineUp_s1;  ///< stage 0 candidates
     std::vector<EnemyLineup> lineUp_s2;  ///< stage 1 candidates
     int currentLevel = 0;
@@ -50,7 +50,7 @@ public:
     static constexpr int MIN_CARD_S2 = 1;
     static constexpr int MAX_CARD_S2 = 2;
 
-private:
+  private:
     /// A new enemy list for `stage`; stages 0 and 1 buy a random candidate with `budget`.
     void GenerateEnemyStage(int stage, int budget);
     void GenerateBoss(int level);

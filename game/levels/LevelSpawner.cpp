@@ -2,21 +2,21 @@
 
 #include <string>
 
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
+#include "game/core/PoolingSystem.h"
 #include "game/levels/LevelRandom.h"
 #include "game/levels/TestLevel.h"
+#include "game/ui/GamePlayCanvas.h"
+#include "game/ui/UIManager.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"
-#include "game/core/PoolingSystem.h"
-#include "game/ui/GamePlayCanvas.h"
-#include "game/ui/UIManager.h"
 
 LevelSpawner::LevelSpawner(engine::GameObject& owner) : Singleton<LevelSpawner>(owner) {}
 
@@ -79,7 +79,8 @@ void LevelSpawner::BuildMap(const LevelData& level) {
         const int s = static_cast<int>(i);
         enemies->enemyByState.emplace_back();
         for (const ObjectMapData& p : stage.playerSides) spawner->SpawnPlayerSideActor(p.enumPrefab, p.position);
-        for (const ObjectMapData& e : stage.enemySides) spawner->SpawnEnemySideActor(e.enumPrefab, e.position, s, false);
+        for (const ObjectMapData& e : stage.enemySides)
+            spawner->SpawnEnemySideActor(e.enumPrefab, e.position, s, false);
         for (const EnemyMapData& b : stage.boss) {
             // A strong enemy of an ordinary kind is a look on an enemy shell, not a template of its
             // own: it takes the shell path with the entry's attributes.

@@ -10,7 +10,7 @@
 class LevelRandom;
 
 class LevelSpawner : public Singleton<LevelSpawner> {
-public:
+  public:
     explicit LevelSpawner(engine::GameObject& owner);
 
     /// Builds the level of the stored level number (or the designer's test level); only a
@@ -33,7 +33,7 @@ public:
     bool hasOfferCard = false;
     std::optional<LevelData> currentLevel;  ///< none for a generated level
 
-private:
+  private:
     void PlaceTheme(int level);
     void BuildMap(const LevelData& level);
 };

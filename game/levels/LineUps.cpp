@@ -22,7 +22,8 @@ std::vector<std::string> LineUps::Validate() const {
                 out.push_back("player_LineUp[" + std::to_string(i) + "].teams[" + std::to_string(t) +
                               "].availableClass: needs the 5 tier-1 models");
     }
-    const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &lineUp_s1}, {"lineUp_s2", &lineUp_s2}};
+    const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &lineUp_s1},
+                                                                              {"lineUp_s2", &lineUp_s2}};
     for (const auto& [name, list] : stages) {
         if (list->empty()) out.push_back(std::string(name) + ": empty");
         for (std::size_t i = 0; i < list->size(); ++i) {

@@ -7,7 +7,7 @@
 #include "game/levels/PlayerTeam.h"
 
 class PlayerLineUp {
-public:
+  public:
     /// Fills teams 0..2 and appends their picked classes to possesClasses in team order.
     void SpawnLineUp(engine::World& world);
 

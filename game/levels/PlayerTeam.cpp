@@ -13,7 +13,9 @@ void PlayerTeam::GenerateMeleeTeam(engine::World& world) {
     Generate(world, 0, static_cast<int>(availableClass.size()) - 2);
 }
 
-void PlayerTeam::GenerateRangerTeam(engine::World& world) { Generate(world, 3, static_cast<int>(availableClass.size())); }
+void PlayerTeam::GenerateRangerTeam(engine::World& world) {
+    Generate(world, 3, static_cast<int>(availableClass.size()));
+}
 
 void PlayerTeam::Generate(engine::World& world, int lo, int hi) {
     if (hi <= lo) {

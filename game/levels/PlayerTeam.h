@@ -14,7 +14,7 @@ class World;
 }
 
 class PlayerTeam {
-public:
+  public:
     /// Any kind: index drawn in [0, count).
     void GenerateTeam(engine::World& world);
     /// Melee kinds: index drawn in [0, count - 2).
@@ -22,11 +22,11 @@ public:
     /// Ranged kinds: index drawn in [3, count).
     void GenerateRangerTeam(engine::World& world);
 
-    std::vector<engine::Vector3> playerPos;  ///< one unit each, relative to the player container
-    std::vector<EnumPrefab> availableClass;  ///< tier-1 models, ActorType order
+    std::vector<engine::Vector3> playerPos;                     ///< one unit each, relative to the player container
+    std::vector<EnumPrefab> availableClass;                     ///< tier-1 models, ActorType order
     EnumPrefab pickedClass = EnumPrefab::Prefab_BlueMonster_1;  ///< model of the last generation
 
-private:
+  private:
     /// Picks availableClass[random in [lo, hi)] and puts one unit of it on every marker; an
     /// empty range is an authoring error (one line) and spawns nothing.
     void Generate(engine::World& world, int lo, int hi);

@@ -7,7 +7,7 @@
 #include "game/levels/LevelData.h"
 
 class TestLevel : public engine::Component {
-public:
+  public:
     explicit TestLevel(engine::GameObject& owner) : engine::Component(owner) {}
 
     bool isTest = false;

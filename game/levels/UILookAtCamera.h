@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 class UILookAtCamera : public engine::Component {
-public:
+  public:
     explicit UILookAtCamera(engine::GameObject& owner) : engine::Component(owner) {}
 
     void onEnable() override;  ///< looks the main camera up (tag "MainCamera")

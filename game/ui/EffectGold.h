@@ -11,7 +11,7 @@ class Transform;
 }  // namespace engine
 
 class EffectGold : public engine::Component {
-public:
+  public:
     explicit EffectGold(engine::GameObject& owner);
 
     /// Back to its start, fully opaque, then the rise plays.
@@ -21,7 +21,7 @@ public:
     /// Name of the rise clip on `anim`.
     static constexpr const char* kRiseClip = "rise";
 
-    engine::Transform* txtTrans = nullptr;   ///< the label, a child of this object
+    engine::Transform* txtTrans = nullptr;    ///< the label, a child of this object
     engine::TextRenderer* goldTxt = nullptr;  ///< on txtTrans
     engine::LegacyAnimation* anim = nullptr;
 };

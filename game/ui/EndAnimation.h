@@ -7,7 +7,7 @@
 class GamePlayCanvas;
 
 class EndAnimation : public engine::Component {
-public:
+  public:
     /// `hud` owns this object (the notification is part of the HUD's tree).
     EndAnimation(engine::GameObject& owner, GamePlayCanvas* hud);
 

@@ -139,9 +139,16 @@ engine::LegacyAnimation& PopupEntrance(GameObject& root, GameObject& popup) {
     engine::Handle<engine::Transform> t(popup.transform());
     engine::Handle<engine::CanvasGroup> g(popup.getComponent<engine::CanvasGroup>());
     engine::AnimationClip clip("popup", 0.35f);
-    clip.floatTrack([t](float k) { if (t) t->setLocalScale(Vector3(k, k, 1.0f)); },
-                    {{0.0f, 0.7f}, {0.22f, 1.06f}, {0.35f, 1.0f}});
-    clip.floatTrack([g](float a) { if (g) g->setAlpha(a); }, {{0.0f, 0.0f}, {0.18f, 1.0f}});
+    clip.floatTrack(
+        [t](float k) {
+            if (t) t->setLocalScale(Vector3(k, k, 1.0f));
+        },
+        {{0.0f, 0.7f}, {0.22f, 1.06f}, {0.35f, 1.0f}});
+    clip.floatTrack(
+        [g](float a) {
+            if (g) g->setAlpha(a);
+        },
+        {{0.0f, 0.0f}, {0.18f, 1.0f}});
     auto& anim = root.addComponent<engine::LegacyAnimation>();
     anim.addClip(std::move(clip));
     return anim;
@@ -161,10 +168,14 @@ Vector2 Polar(float radius, float degrees) {
 
 const char* ZoneSprite(int factor) {
     switch (factor) {
-        case 2: return "button_green";
-        case 3: return "button_orange";
-        case 4: return "button_red";
-        default: return "button_purple";
+        case 2:
+            return "button_green";
+        case 3:
+            return "button_orange";
+        case 4:
+            return "button_red";
+        default:
+            return "button_purple";
     }
 }
 
@@ -197,7 +208,8 @@ void BuildDial(World& w, GameObject& dial) {
         text.setBold(true);
         auto* rect = label.getComponent<engine::RectTransform>();
         rect->setSizeDelta(Vector2(120.0f, 70.0f));
-        rect->setAnchoredPosition(Polar(kDialRadius + kDialBand * 0.5f + 52.0f, (from + to) * 0.5f + kDialNeedleOffset));
+        rect->setAnchoredPosition(
+            Polar(kDialRadius + kDialBand * 0.5f + 52.0f, (from + to) * 0.5f + kDialNeedleOffset));
     }
 }
 
@@ -351,7 +363,8 @@ ScreenLayout FailLayout() {
         {"Panel", WithSprite(Stretch(), "panel")},
         {"LevelTxt", WithText(At({0.0f, 360.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
         {"FailedTxt", WithText(At({0.0f, 245.0f}, {900.0f, 96.0f}), "FAILED", 80.0f, true, Hex(0xF87171))},
-        {"HintTxt", WithText(At({0.0f, 100.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
+        {"HintTxt",
+         WithText(At({0.0f, 100.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
         {"SkipLevelButton", WithSprite(At({0.0f, -60.0f}, {740.0f, 200.0f}), "button_orange")},
         {"VideoIcon", WithSprite(At({-250.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
         {"SkipTxt", WithText(At({55.0f, 4.0f}, {520.0f, 150.0f}), "Skip level", 80.0f, true)},
@@ -366,7 +379,8 @@ ScreenLayout LoadingLayout() {
         {"LoadingPanel", Stretch()},
         {"Backdrop", WithColour(Stretch(), Hex(0x0F2742))},
         {"TitleTxt", WithText(At({0.0f, 420.0f}, {1000.0f, 180.0f}), "HEXHORDE", 150.0f, true, kGoldColour)},
-        {"TaglineTxt", WithText(At({0.0f, 300.0f}, {1000.0f, 70.0f}), "Lead the horde. Take the castle.", 48.0f, false, Hex(0xE2E8F0))},
+        {"TaglineTxt", WithText(At({0.0f, 300.0f}, {1000.0f, 70.0f}), "Lead the horde. Take the castle.", 48.0f, false,
+                                Hex(0xE2E8F0))},
         {"Cards", At({0.0f, -60.0f}, {900.0f, 320.0f})},
         {"Card_0", WithSprite(At({-330.0f, -36.0f}, {180.0f, 252.0f}), "card_color_blue")},
         {"Card_1", WithSprite(At({-165.0f, -9.0f}, {180.0f, 252.0f}), "card_color_green")},

@@ -14,7 +14,7 @@ class Text;
 }  // namespace engine
 
 class FailCanvas : public UICanvas {
-public:
+  public:
     explicit FailCanvas(engine::GameObject& owner);
 
     /// Every opening: buttons by reachability, the level text, the sound.
@@ -32,6 +32,6 @@ public:
 
     static constexpr float kNoThankDelay = 0.5f;  ///< seconds before "Retry" is offered
 
-private:
+  private:
     engine::Routine ShowLater(engine::GameObject* object, float seconds);
 };

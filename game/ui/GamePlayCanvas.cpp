@@ -294,7 +294,8 @@ void GamePlayCanvas::Btn_OpenCard_Panel() {
 void GamePlayCanvas::Btn_Close_CardPanel() {
     engine::World& w = world();
     if (auto* analytics = Analytics(w))
-        analytics->Log_IntersitialAdsShow(DataManager::Instance(w)->playerData.level, Constant::CLOSE_CATALOGUE_PLACEMENT);
+        analytics->Log_IntersitialAdsShow(DataManager::Instance(w)->playerData.level,
+                                          Constant::CLOSE_CATALOGUE_PLACEMENT);
     if (auto* ads = Ads(w)) ads->ShowInterstitial(Constant::CLOSE_CATALOGUE_PLACEMENT, nullptr);
     PlayClick();
     Show(cataloguePanel, false);
@@ -400,15 +401,15 @@ void GamePlayCanvas::RefreshUpgrade(const UpgradeWidgets& ui, int level, int& co
 }
 
 void GamePlayCanvas::InitCoinUpgrade() {
-    RefreshUpgrade({upg1_btn, upg1_lv_text, upg1_gold_require_text, upg1_btn_ads, upg1_btn_coin},
-                   DataManager::Instance(world())->playerData.incomeLevel, requireGoldCoin, [this] { UpgradeIncome(); },
-                   true);
+    RefreshUpgrade(
+        {upg1_btn, upg1_lv_text, upg1_gold_require_text, upg1_btn_ads, upg1_btn_coin},
+        DataManager::Instance(world())->playerData.incomeLevel, requireGoldCoin, [this] { UpgradeIncome(); }, true);
 }
 
 void GamePlayCanvas::InitPowerUpgrade() {
-    RefreshUpgrade({upg2_btn, upg2_lv_text, upg2_gold_require_text, upg2_btn_ads, upg2_btn_coin},
-                   DataManager::Instance(world())->playerData.powerLevel, requireGoldPower, [this] { UpgradePower(); },
-                   false);
+    RefreshUpgrade(
+        {upg2_btn, upg2_lv_text, upg2_gold_require_text, upg2_btn_ads, upg2_btn_coin},
+        DataManager::Instance(world())->playerData.powerLevel, requireGoldPower, [this] { UpgradePower(); }, false);
 }
 
 void GamePlayCanvas::UpgradeIncome() {
@@ -544,7 +545,8 @@ void GamePlayCanvas::Btn_OpenSetting() {
 void GamePlayCanvas::Btn_CloseSetting() {
     engine::World& w = world();
     if (auto* analytics = Analytics(w))
-        analytics->Log_IntersitialAdsShow(DataManager::Instance(w)->playerData.level, Constant::CLOSE_SETTING_PLACEMENT);
+        analytics->Log_IntersitialAdsShow(DataManager::Instance(w)->playerData.level,
+                                          Constant::CLOSE_SETTING_PLACEMENT);
     if (auto* ads = Ads(w)) ads->ShowInterstitial(Constant::CLOSE_SETTING_PLACEMENT, nullptr);
     PlayClick();
     Show(startPanel, true);
@@ -579,7 +581,8 @@ engine::Routine GamePlayCanvas::IE_WaitToShowTut(engine::Vector3 initPos, engine
     DragHandToPos(initPos, targetPos);
     ShowTutPanel(true);
     if (PoolingSystem* pool = PoolingSystem::Instance(w)) {
-        if (engine::GameObject* marker = pool->Spawn_Object(std::string(EnumPrefabName(EnumPrefab::Prefab_TargetEffect)))) {
+        if (engine::GameObject* marker =
+                pool->Spawn_Object(std::string(EnumPrefabName(EnumPrefab::Prefab_TargetEffect)))) {
             marker->transform().setPosition(targetPos);
             marker->setActive(true);
             obj_TargetVFX = engine::Handle<engine::GameObject>(marker);
@@ -612,8 +615,13 @@ void GamePlayCanvas::DragHandToPos(engine::Vector3 initPos, engine::Vector3 targ
                    .setEase(engine::Ease::Linear));
     seq.append(w.tweens()
                    .tweenAlpha(
-                       img, [img] { const engine::Color c = img->color(); return engine::Vector4(c.r, c.g, c.b, c.a); },
-                       [img](const engine::Vector4& c) { img->setColor(engine::Color(c.x, c.y, c.z, c.w)); }, 0.0f, 0.25f)
+                       img,
+                       [img] {
+                           const engine::Color c = img->color();
+                           return engine::Vector4(c.r, c.g, c.b, c.a);
+                       },
+                       [img](const engine::Vector4& c) { img->setColor(engine::Color(c.x, c.y, c.z, c.w)); }, 0.0f,
+                       0.25f)
                    .setEase(engine::Ease::Linear));
     seq.appendInterval(1.0f);
     seq.setLoops(-1, engine::LoopType::Restart);
@@ -629,8 +637,10 @@ void GamePlayCanvas::ShowTutPanel(bool show) {
     if (show) return;
     seq.kill();
     if (engine::GameObject* marker = obj_TargetVFX.get()) {
-        if (PoolingSystem* pool = PoolingSystem::Instance(world())) pool->RemoveObject(marker);
-        else world().destroy(*marker);
+        if (PoolingSystem* pool = PoolingSystem::Instance(world()))
+            pool->RemoveObject(marker);
+        else
+            world().destroy(*marker);
     }
     obj_TargetVFX = {};
 }

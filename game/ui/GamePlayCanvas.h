@@ -24,7 +24,7 @@ class RectTransform;
 class CardAlignment;
 
 class GamePlayCanvas : public UICanvas {
-public:
+  public:
     explicit GamePlayCanvas(engine::GameObject& owner);
 
     void onEnable() override;
@@ -143,8 +143,8 @@ public:
     engine::RectTransform* handAnim = nullptr;
     engine::Image* handImg = nullptr;
     engine::Handle<engine::GameObject> obj_TargetVFX;  ///< pooled marker; none when not shown
-    engine::Vector3 initTut{0.0f};    ///< hand start, HUD anchored position (x, y used)
-    engine::Vector3 targetTut{0.0f};  ///< world point the hand drags to
+    engine::Vector3 initTut{0.0f};                     ///< hand start, HUD anchored position (x, y used)
+    engine::Vector3 targetTut{0.0f};                   ///< world point the hand drags to
     bool hasTut = false;
     float timeTut = 0.0f;  ///< seconds of one drag
     int tutCardIdx = 0;
@@ -163,7 +163,7 @@ public:
     int levelCheat = 0;
     int goldCheat = 0;
 
-private:
+  private:
     /// The widgets of one upgrade button (income: upg1_, power: upg2_).
     struct UpgradeWidgets {
         engine::Button* button;

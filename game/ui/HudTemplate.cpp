@@ -52,7 +52,8 @@ WidgetLayout At(const char* anchor, Vector2 position, Vector2 size, std::string 
     return l;
 }
 
-WidgetLayout Centred(Vector2 position, Vector2 size, std::string sprite = {}, std::string text = {}, float fontSize = 0.0f) {
+WidgetLayout Centred(Vector2 position, Vector2 size, std::string sprite = {}, std::string text = {},
+                     float fontSize = 0.0f) {
     return At("center", position, size, std::move(sprite), std::move(text), fontSize);
 }
 
@@ -98,7 +99,8 @@ struct Builder {
         return t;
     }
     // A pressable: a picture with a button whose click runs `action`.
-    engine::Button& button(GameObject& parent, const std::string& name, std::function<void()> action, bool active = true) {
+    engine::Button& button(GameObject& parent, const std::string& name, std::function<void()> action,
+                           bool active = true) {
         GameObject& go = node(parent, name, active);
         go.addComponent<engine::Image>();
         engine::Button& b = go.addComponent<engine::Button>();
@@ -174,10 +176,10 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
         GameObject** ads;
         GameObject** coin;
     } upgrades[] = {
-        {"Upgrade1", "INCOME", "icon_coin", &hud.upg1_btn, &hud.upg1_lv_text, &hud.upg1_gold_require_text, &hud.upg1_btn_ads,
-         &hud.upg1_btn_coin},
-        {"Upgrade2", "POWER", "icon_power", &hud.upg2_btn, &hud.upg2_lv_text, &hud.upg2_gold_require_text, &hud.upg2_btn_ads,
-         &hud.upg2_btn_coin},
+        {"Upgrade1", "INCOME", "icon_coin", &hud.upg1_btn, &hud.upg1_lv_text, &hud.upg1_gold_require_text,
+         &hud.upg1_btn_ads, &hud.upg1_btn_coin},
+        {"Upgrade2", "POWER", "icon_power", &hud.upg2_btn, &hud.upg2_lv_text, &hud.upg2_gold_require_text,
+         &hud.upg2_btn_ads, &hud.upg2_btn_coin},
     };
     for (const Upgrade& u : upgrades) {
         const std::string p = u.prefix;
@@ -203,8 +205,10 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     engine::RectTransform* up = hud.upperPanel;
     engine::RectTransform* down = hud.lowerPanel;
     engine::AnimationClip leave("StartPanelLeave", 0.4f);
-    leave.vector2Track([up](const Vector2& p) { up->setAnchoredPosition(p); }, {{0.0f, Vector2(0.0f)}, {0.4f, Vector2(0.0f, 900.0f)}});
-    leave.vector2Track([down](const Vector2& p) { down->setAnchoredPosition(p); }, {{0.0f, Vector2(0.0f)}, {0.4f, Vector2(0.0f, -900.0f)}});
+    leave.vector2Track([up](const Vector2& p) { up->setAnchoredPosition(p); },
+                       {{0.0f, Vector2(0.0f)}, {0.4f, Vector2(0.0f, 900.0f)}});
+    leave.vector2Track([down](const Vector2& p) { down->setAnchoredPosition(p); },
+                       {{0.0f, Vector2(0.0f)}, {0.4f, Vector2(0.0f, -900.0f)}});
     anim.addClip(std::move(leave));
     hud.startPanelAnim = &anim;
 
@@ -281,7 +285,8 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     engine::LegacyAnimation& notiAnim = noti.addComponent<engine::LegacyAnimation>();
     engine::Transform* notiT = &noti.transform();
     engine::AnimationClip clip("NotificationShow", 1.8f);
-    clip.floatTrack([&group](float a) { group.setAlpha(a); }, {{0.0f, 0.0f}, {0.15f, 1.0f}, {1.5f, 1.0f}, {1.8f, 0.0f}});
+    clip.floatTrack([&group](float a) { group.setAlpha(a); },
+                    {{0.0f, 0.0f}, {0.15f, 1.0f}, {1.5f, 1.0f}, {1.8f, 0.0f}});
     clip.vector3Track([notiT](const engine::Vector3& s) { notiT->setLocalScale(s); },
                       {{0.0f, engine::Vector3(0.7f)}, {0.12f, engine::Vector3(1.08f)}, {0.22f, engine::Vector3(1.0f)}});
     clip.event(1.8f, "HideNotification");
@@ -322,8 +327,10 @@ void BuildSettings(Builder& b, GameObject& root, GamePlayCanvas& hud) {
         on = &b.decal(sw.gameObject(), name + "On").gameObject();
         off = &b.decal(sw.gameObject(), name + "Off").gameObject();
     };
-    row("Sound", [&hud] { hud.SwitchStageSound(); }, hud.SoundOn, hud.SoundOff);
-    row("Vibration", [&hud] { hud.SwitchStageVibration(); }, hud.VibraOn, hud.vibraOff);
+    row(
+        "Sound", [&hud] { hud.SwitchStageSound(); }, hud.SoundOn, hud.SoundOff);
+    row(
+        "Vibration", [&hud] { hud.SwitchStageVibration(); }, hud.VibraOn, hud.vibraOff);
     engine::Button& close = b.button(box, "SettingCloseButton", [&hud] { hud.Btn_CloseSetting(); });
     b.text(close.gameObject(), "SettingCloseLabel", true, true);
 }
@@ -333,7 +340,8 @@ void BuildCatalogue(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.cataloguePanel = &panel;
     b.text(panel, "CatalogueTitle", true, true);
     for (int i = 0; i < static_cast<int>(std::size(kCatalogue)); ++i) {
-        engine::Button& card = b.button(panel, "CatalogueCard_" + std::to_string(i), [&hud, i] { hud.OpenDescription(i); });
+        engine::Button& card =
+            b.button(panel, "CatalogueCard_" + std::to_string(i), [&hud, i] { hud.OpenDescription(i); });
         b.text(card.gameObject(), "CatalogueName_" + std::to_string(i), true, true);
         if (*kCatalogue[i].value) b.text(card.gameObject(), "CatalogueValue_" + std::to_string(i), true, true);
     }
@@ -401,8 +409,10 @@ ScreenLayout HudLayout() {
         const std::string p = "Upgrade" + std::to_string(k + 1);
         add(p + "Button", At("bottom", Vector2(upgradeX[k], 420.0f), Vector2(480.0f, 250.0f), upgradeSprite[k]));
         add(p + "Icon", At("left", Vector2(24.0f, 12.0f), Vector2(120.0f, 120.0f), upgradeIcon[k]));
-        add(p + "Title", Coloured(At("top", Vector2(60.0f, -22.0f), Vector2(300.0f, 64.0f), "", upgradeTitle[k], 52.0f), white));
-        add(p + "Level", Coloured(At("center", Vector2(60.0f, 4.0f), Vector2(300.0f, 56.0f), "", "Level 1", 44.0f), white));
+        add(p + "Title",
+            Coloured(At("top", Vector2(60.0f, -22.0f), Vector2(300.0f, 64.0f), "", upgradeTitle[k], 52.0f), white));
+        add(p + "Level",
+            Coloured(At("center", Vector2(60.0f, 4.0f), Vector2(300.0f, 56.0f), "", "Level 1", 44.0f), white));
         add(p + "Price", At("bottom", Vector2(60.0f, 26.0f), Vector2(300.0f, 72.0f)));
         add(p + "Coin", At("left", Vector2(10.0f, 0.0f), Vector2(64.0f, 64.0f), "icon_coin"));
         add(p + "Ads", At("left", Vector2(10.0f, 0.0f), Vector2(64.0f, 64.0f), "icon_video"));
@@ -454,19 +464,22 @@ ScreenLayout HudLayout() {
     // Offer popup.
     add("OfferCardPanel", Stretch());
     add("OfferBox", Centred(Vector2(0.0f, 60.0f), Vector2(760.0f, 920.0f), "panel"));
-    add("OfferTitle", Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(660.0f, 100.0f), "", "Special card!", 72.0f), white));
+    add("OfferTitle",
+        Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(660.0f, 100.0f), "", "Special card!", 72.0f), white));
     add("OfferCardImage", Centred(Vector2(0.0f, 60.0f), Vector2(280.0f, 392.0f), "card_transform"));
     // The card's value in its picture's middle box, as on a dealt card (this picture is 1.4 times as large).
     add("OfferCardValue", Coloured(Centred(Vector2(0.0f, -21.0f), Vector2(185.0f, 154.0f), "", "", 90.0f), white));
     add("OfferGetButton", At("bottom", Vector2(0.0f, 60.0f), Vector2(460.0f, 170.0f), "button_green"));
     add("OfferGetVideo", At("left", Vector2(30.0f, 0.0f), Vector2(90.0f, 90.0f), "icon_video"));
-    add("OfferGetLabel", Coloured(At("right", Vector2(-40.0f, 0.0f), Vector2(270.0f, 110.0f), "", "GET", 80.0f), white));
+    add("OfferGetLabel",
+        Coloured(At("right", Vector2(-40.0f, 0.0f), Vector2(270.0f, 110.0f), "", "GET", 80.0f), white));
     add("OfferCloseButton", At("top-right", Vector2(40.0f, 40.0f), Vector2(140.0f, 140.0f), "icon_close"));
 
     // New-card popup.
     add("NewCardPanel", Stretch());
     add("NewCardBox", Centred(Vector2(0.0f, 60.0f), Vector2(760.0f, 920.0f), "panel"));
-    add("NewCardTitle", Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(660.0f, 100.0f), "", "New card!", 76.0f), white));
+    add("NewCardTitle",
+        Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(660.0f, 100.0f), "", "New card!", 76.0f), white));
     add("NewCardImage", Centred(Vector2(0.0f, 60.0f), Vector2(280.0f, 392.0f)));
     add("NewCardCloseButton", At("bottom", Vector2(0.0f, 60.0f), Vector2(460.0f, 170.0f), "button_green"));
     add("NewCardCloseLabel", Coloured(Stretch(), white));
@@ -476,12 +489,14 @@ ScreenLayout HudLayout() {
     // Settings.
     add("SettingPanel", Stretch());
     add("SettingBox", Centred(Vector2(0.0f, 60.0f), Vector2(800.0f, 860.0f), "panel"));
-    add("SettingTitle", Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(700.0f, 110.0f), "", "Settings", 84.0f), white));
+    add("SettingTitle",
+        Coloured(At("top", Vector2(0.0f, -60.0f), Vector2(700.0f, 110.0f), "", "Settings", 84.0f), white));
     add("SoundLabel", Coloured(Centred(Vector2(-150.0f, 150.0f), Vector2(360.0f, 100.0f), "", "Sound", 64.0f), white));
     add("SoundButton", Centred(Vector2(200.0f, 150.0f), Vector2(200.0f, 160.0f), "button_blue"));
     add("SoundOn", Centred(Vector2(0.0f, 6.0f), Vector2(104.0f, 104.0f), "icon_sound_on"));
     add("SoundOff", Centred(Vector2(0.0f, 6.0f), Vector2(104.0f, 104.0f), "icon_sound_off"));
-    add("VibrationLabel", Coloured(Centred(Vector2(-150.0f, -60.0f), Vector2(360.0f, 100.0f), "", "Vibration", 64.0f), white));
+    add("VibrationLabel",
+        Coloured(Centred(Vector2(-150.0f, -60.0f), Vector2(360.0f, 100.0f), "", "Vibration", 64.0f), white));
     add("VibrationButton", Centred(Vector2(200.0f, -60.0f), Vector2(200.0f, 160.0f), "button_blue"));
     add("VibrationOn", Centred(Vector2(0.0f, 6.0f), Vector2(104.0f, 104.0f), "icon_vibration_on"));
     add("VibrationOff", Centred(Vector2(0.0f, 6.0f), Vector2(104.0f, 104.0f), "icon_vibration_off"));
@@ -492,16 +507,20 @@ ScreenLayout HudLayout() {
 
     // Catalogue: a 3 × 2 grid of the card kinds.
     add("CataloguePanel", Stretch());
-    add("CatalogueTitle", Coloured(At("top", Vector2(0.0f, -170.0f), Vector2(900.0f, 130.0f), "", "Cards", 100.0f), white));
+    add("CatalogueTitle",
+        Coloured(At("top", Vector2(0.0f, -170.0f), Vector2(900.0f, 130.0f), "", "Cards", 100.0f), white));
     for (int i = 0; i < static_cast<int>(std::size(kCatalogue)); ++i) {
         const float x = -330.0f + 330.0f * static_cast<float>(i % 3);
         const float y = 330.0f - 520.0f * static_cast<float>(i / 3);
-        add("CatalogueCard_" + std::to_string(i), Centred(Vector2(x, y), Vector2(260.0f, 364.0f), kCatalogue[i].sprite));
+        add("CatalogueCard_" + std::to_string(i),
+            Centred(Vector2(x, y), Vector2(260.0f, 364.0f), kCatalogue[i].sprite));
         add("CatalogueName_" + std::to_string(i),
-            Coloured(At("bottom", Vector2(0.0f, -80.0f), Vector2(300.0f, 70.0f), "", kCatalogue[i].title, 48.0f), white));
+            Coloured(At("bottom", Vector2(0.0f, -80.0f), Vector2(300.0f, 70.0f), "", kCatalogue[i].title, 48.0f),
+                     white));
         if (*kCatalogue[i].value)
             add("CatalogueValue_" + std::to_string(i),
-                Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 84.0f), white));
+                Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 84.0f),
+                         white));
     }
     add("CatalogueCloseButton", At("bottom", Vector2(0.0f, 210.0f), Vector2(440.0f, 160.0f), "button_green"));
     add("CatalogueCloseLabel", Coloured(Stretch(), white));
@@ -514,8 +533,11 @@ ScreenLayout HudLayout() {
         add("Desc_" + n, Stretch());
         add("DescImage_" + n, At("top", Vector2(0.0f, -50.0f), Vector2(240.0f, 336.0f), kCatalogue[i].sprite));
         if (*kCatalogue[i].value)
-            add("DescValue_" + n, Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 80.0f), white));
-        add("DescTitle_" + n, At("top", Vector2(0.0f, -410.0f), Vector2(760.0f, 100.0f), "", kCatalogue[i].title, 76.0f));
+            add("DescValue_" + n,
+                Coloured(Centred(Vector2(0.0f, -20.0f), Vector2(200.0f, 110.0f), "", kCatalogue[i].value, 80.0f),
+                         white));
+        add("DescTitle_" + n,
+            At("top", Vector2(0.0f, -410.0f), Vector2(760.0f, 100.0f), "", kCatalogue[i].title, 76.0f));
         add("DescText_" + n, At("top", Vector2(0.0f, -520.0f), Vector2(740.0f, 240.0f), "", kCatalogue[i].text, 46.0f));
     }
     add("DescCloseButton", At("bottom", Vector2(0.0f, 50.0f), Vector2(400.0f, 150.0f), "button_blue"));

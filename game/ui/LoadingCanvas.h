@@ -15,7 +15,7 @@ class Text;
 }  // namespace engine
 
 class LoadingCanvas : public UICanvas {
-public:
+  public:
     explicit LoadingCanvas(engine::GameObject& owner);
 
     /// Starts the loading sequence on this screen (one at a time).
@@ -31,7 +31,7 @@ public:
     /// The text now shown, "" without a text.
     std::string ProgressText() const;
 
-private:
+  private:
     bool loading_ = false;
     engine::Routine LoadSceneRoutine(std::string nameScene);
     void SetProgress(int counter);

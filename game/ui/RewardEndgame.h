@@ -12,7 +12,7 @@ class Text;
 class SwingTween;
 
 class RewardEndgame : public engine::Component {
-public:
+  public:
     explicit RewardEndgame(engine::GameObject& owner);
 
     /// Runs after the win screen's own enable step, so the player level is already the next one.
@@ -29,14 +29,14 @@ public:
     engine::RectTransform* arrow = nullptr;
     SwingTween* arrowAnim = nullptr;
     engine::Text* moneyTxt = nullptr;
-    int goldEarn = 0;  ///< timesValue × gold
-    int gold = 0;      ///< the level's base payout
+    int goldEarn = 0;                         ///< timesValue × gold
+    int gold = 0;                             ///< the level's base payout
     static constexpr float x2limit = 337.0f;  ///< degrees
     static constexpr float x3limit = 290.0f;  ///< degrees
     static constexpr float x4limit = 245.0f;  ///< degrees
-    int timesValue = 2;  ///< 2..5
+    int timesValue = 2;                       ///< 2..5
     bool canMoveArrow = true;
 
-private:
+  private:
     void FollowArrow();
 };

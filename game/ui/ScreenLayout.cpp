@@ -69,32 +69,46 @@ bool ReadEntry(const Json& in, const std::string& where, WidgetLayout& out, engi
                 refuse(key, "expected [x, y] numbers");
                 continue;
             }
-            if (key == "pivot") out.pivot = value;
-            else if (key == "position") out.position = value;
-            else if (value.x < 0.0f || value.y < 0.0f) refuse(key, "a size cannot be negative");
-            else out.size = value;
+            if (key == "pivot")
+                out.pivot = value;
+            else if (key == "position")
+                out.position = value;
+            else if (value.x < 0.0f || value.y < 0.0f)
+                refuse(key, "a size cannot be negative");
+            else
+                out.size = value;
         } else if (key == "sprite") {
             if (!v.is_string()) {
                 refuse(key, TypeProblem("a sprite name", v));
                 continue;
             }
             const std::string name = v.get<std::string>();
-            if (!name.empty() && !engine::art::find(name)) refuse(key, "unknown sprite \"" + name + "\"");
-            else out.sprite = name;
+            if (!name.empty() && !engine::art::find(name))
+                refuse(key, "unknown sprite \"" + name + "\"");
+            else
+                out.sprite = name;
         } else if (key == "colour") {
             std::optional<engine::Color> c;
             if (v.is_string()) c = ScreenLayout::parseColour(v.get<std::string>());
-            if (!c) refuse(key, "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
-            else out.colour = c;
+            if (!c)
+                refuse(key, "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+            else
+                out.colour = c;
         } else if (key == "text") {
-            if (!v.is_string()) refuse(key, TypeProblem("a string", v));
-            else out.text = v.get<std::string>();
+            if (!v.is_string())
+                refuse(key, TypeProblem("a string", v));
+            else
+                out.text = v.get<std::string>();
         } else if (key == "fontSize") {
-            if (!v.is_number() || v.get<float>() <= 0.0f) refuse(key, "expected a number above 0");
-            else out.fontSize = v.get<float>();
+            if (!v.is_number() || v.get<float>() <= 0.0f)
+                refuse(key, "expected a number above 0");
+            else
+                out.fontSize = v.get<float>();
         } else if (key == "bold") {
-            if (!v.is_boolean()) refuse(key, TypeProblem("true or false", v));
-            else out.bold = v.get<bool>();
+            if (!v.is_boolean())
+                refuse(key, TypeProblem("true or false", v));
+            else
+                out.bold = v.get<bool>();
         } else {
             refuse(key, "unknown field");
         }
@@ -127,8 +141,10 @@ void WidgetLayout::merge(const WidgetLayout& over) {
 ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults) {
     for (auto& [name, entry] : defaults) {
         auto [it, added] = entries_.emplace(name, entry);
-        if (added) order_.push_back(name);
-        else it->second.merge(entry);
+        if (added)
+            order_.push_back(name);
+        else
+            it->second.merge(entry);
     }
 }
 
@@ -167,9 +183,9 @@ bool ScreenLayout::loadJson(const Json& root, const std::string& file, engine::L
 }
 
 engine::Json ScreenLayout::toJson() const {
-    static const char* kPresetNames[] = {"center",       "top",          "bottom",      "left",
-                                         "right",        "top-left",     "top-right",   "bottom-left",
-                                         "bottom-right", "stretch",      "top-stretch", "bottom-stretch"};
+    static const char* kPresetNames[] = {"center",       "top",      "bottom",      "left",
+                                         "right",        "top-left", "top-right",   "bottom-left",
+                                         "bottom-right", "stretch",  "top-stretch", "bottom-stretch"};
     const auto pair = [](Vector2 v) { return Json::array({v.x, v.y}); };
     Json widgets = Json::object();
     for (const std::string& name : order_) {
@@ -216,7 +232,8 @@ bool ScreenLayout::apply(engine::GameObject& object) const {
     const WidgetLayout* e = find(object.name());
     if (!e) return false;
     engine::RectTransform& rect = engine::requireRectTransform(object);
-    if (e->anchorMin || e->anchorMax) rect.setAnchors(e->anchorMin.value_or(rect.anchorMin()), e->anchorMax.value_or(rect.anchorMax()));
+    if (e->anchorMin || e->anchorMax)
+        rect.setAnchors(e->anchorMin.value_or(rect.anchorMin()), e->anchorMax.value_or(rect.anchorMax()));
     if (e->pivot) rect.setPivot(*e->pivot);
     if (e->size) rect.setSizeDelta(*e->size);
     if (e->position) rect.setAnchoredPosition(*e->position);
@@ -236,8 +253,10 @@ bool ScreenLayout::apply(engine::GameObject& object) const {
         if (e->bold) text->setBold(*e->bold);
     }
     if (e->colour) {
-        if (image) image->setColor(*e->colour);
-        else if (text) text->setColor(*e->colour);
+        if (image)
+            image->setColor(*e->colour);
+        else if (text)
+            text->setColor(*e->colour);
     }
     return true;
 }
@@ -257,12 +276,12 @@ void ScreenLayout::applyTree(engine::GameObject& root, engine::Log& log) const {
 
 std::optional<std::pair<Vector2, Vector2>> ScreenLayout::anchorPreset(const std::string& name) {
     static const std::pair<const char*, std::pair<Vector2, Vector2>> kPresets[] = {
-        {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},        {"top", {{0.5f, 1.0f}, {0.5f, 1.0f}}},
-        {"bottom", {{0.5f, 0.0f}, {0.5f, 0.0f}}},        {"left", {{0.0f, 0.5f}, {0.0f, 0.5f}}},
-        {"right", {{1.0f, 0.5f}, {1.0f, 0.5f}}},         {"top-left", {{0.0f, 1.0f}, {0.0f, 1.0f}}},
-        {"top-right", {{1.0f, 1.0f}, {1.0f, 1.0f}}},     {"bottom-left", {{0.0f, 0.0f}, {0.0f, 0.0f}}},
-        {"bottom-right", {{1.0f, 0.0f}, {1.0f, 0.0f}}},  {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
-        {"top-stretch", {{0.0f, 1.0f}, {1.0f, 1.0f}}},   {"bottom-stretch", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+        {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},       {"top", {{0.5f, 1.0f}, {0.5f, 1.0f}}},
+        {"bottom", {{0.5f, 0.0f}, {0.5f, 0.0f}}},       {"left", {{0.0f, 0.5f}, {0.0f, 0.5f}}},
+        {"right", {{1.0f, 0.5f}, {1.0f, 0.5f}}},        {"top-left", {{0.0f, 1.0f}, {0.0f, 1.0f}}},
+        {"top-right", {{1.0f, 1.0f}, {1.0f, 1.0f}}},    {"bottom-left", {{0.0f, 0.0f}, {0.0f, 0.0f}}},
+        {"bottom-right", {{1.0f, 0.0f}, {1.0f, 0.0f}}}, {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+        {"top-stretch", {{0.0f, 1.0f}, {1.0f, 1.0f}}},  {"bottom-stretch", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
     };
     for (const auto& [key, value] : kPresets)
         if (name == key) return value;

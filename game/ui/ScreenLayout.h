@@ -36,7 +36,7 @@ struct WidgetLayout {
 };
 
 class ScreenLayout {
-public:
+  public:
     ScreenLayout() = default;
     /// The built-in layout, in the order given (objects are laid out in that order).
     explicit ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults);
@@ -70,7 +70,7 @@ public:
     /// "#RRGGBB" or "#RRGGBBAA".
     static std::optional<engine::Color> parseColour(const std::string& text);
 
-private:
+  private:
     std::unordered_map<std::string, WidgetLayout> entries_;
     std::vector<std::string> order_;
     std::string source_ = "built-in layout";

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
-#include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
@@ -58,7 +58,9 @@ void SoundManager::PlayBg(float volume, bool loop) {
     BackgroundSound->play();
 }
 
-void SoundManager::PlayRandomBg() { PlayBackgroundSound(world().random().range(0, 10) < 5 ? &InGameBg1 : &InGameBg2, true); }
+void SoundManager::PlayRandomBg() {
+    PlayBackgroundSound(world().random().range(0, 10) < 5 ? &InGameBg1 : &InGameBg2, true);
+}
 
 // Music keeps playing silently: turning the sound on again restarts a track.
 void SoundManager::StopBackgroundSound() {
@@ -75,12 +77,15 @@ void SoundManager::StopAll() {
 }
 
 std::vector<std::pair<const char*, SoundInfor*>> SoundManager::Entries() {
-    return {{"InGameBg1", &InGameBg1},     {"InGameBg2", &InGameBg2},         {"InGameBattle", &InGameBattle},
-            {"MeleeAtkSFX", &MeleeAtkSFX}, {"LazerSFX", &LazerSFX},           {"RangerSFX", &RangerSFX},
-            {"ThunderSFX", &ThunderSFX},   {"MeteorSFX", &MeteorSFX},         {"SheepSFX", &SheepSFX},
-            {"Card_Use_Fail", &Card_Use_Fail}, {"CoinSFX", &CoinSFX},         {"Lose_SFX", &Lose_SFX},
-            {"Win_SFX", &Win_SFX},         {"Reward_SFX", &Reward_SFX},       {"YeahSFX", &YeahSFX},
-            {"Upgrade_SFX", &Upgrade_SFX}, {"UI_Click", &UI_Click}};
+    return {{"InGameBg1", &InGameBg1},       {"InGameBg2", &InGameBg2},
+            {"InGameBattle", &InGameBattle}, {"MeleeAtkSFX", &MeleeAtkSFX},
+            {"LazerSFX", &LazerSFX},         {"RangerSFX", &RangerSFX},
+            {"ThunderSFX", &ThunderSFX},     {"MeteorSFX", &MeteorSFX},
+            {"SheepSFX", &SheepSFX},         {"Card_Use_Fail", &Card_Use_Fail},
+            {"CoinSFX", &CoinSFX},           {"Lose_SFX", &Lose_SFX},
+            {"Win_SFX", &Win_SFX},           {"Reward_SFX", &Reward_SFX},
+            {"YeahSFX", &YeahSFX},           {"Upgrade_SFX", &Upgrade_SFX},
+            {"UI_Click", &UI_Click}};
 }
 
 bool SoundManager::LoadMix(const std::string& file) {

@@ -16,7 +16,7 @@ class AudioSource;
 }
 
 class SoundManager : public PersistentSingleton<SoundManager> {
-public:
+  public:
     explicit SoundManager(engine::GameObject& owner);
 
     /// Registers, reads the authored mix, points the clip library at the recipes, makes the two

@@ -8,7 +8,7 @@
 #include "engine/tween/Tweens.h"
 
 class SwingTween : public engine::Component {
-public:
+  public:
     /// Swings between `fromZ` and `toZ` (degrees, any sign), `halfPeriod` seconds each way.
     SwingTween(engine::GameObject& owner, float fromZ, float toZ, float halfPeriod);
 
@@ -24,7 +24,7 @@ public:
     float halfPeriod;  ///< seconds. [Limit: > 0]
     engine::Ease ease = engine::Ease::InOutSine;
 
-private:
+  private:
     void Apply(float z);
     float angle_ = 0.0f;  ///< the swing's own reading: it may be negative, the transform's is not
     engine::Tween tween_;

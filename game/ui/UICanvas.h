@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 class UICanvas : public engine::Component {
-public:
+  public:
     explicit UICanvas(engine::GameObject& owner);
 
     void onStart() override;  ///< looks up m_RectTransform

@@ -12,7 +12,7 @@
 #include "game/ui/UIID.h"
 
 class UIManager : public PersistentSingleton<UIManager> {
-public:
+  public:
     explicit UIManager(engine::GameObject& owner);
 
     void onCreate() override;

@@ -17,7 +17,7 @@ class RewardEndgame;
 class SwingTween;
 
 class WinCanvas : public UICanvas {
-public:
+  public:
     explicit WinCanvas(engine::GameObject& owner);
 
     /// Every opening: buttons by reachability, texts, popup, sound, then the player level moves on.
@@ -41,6 +41,6 @@ public:
     static constexpr float kNoThankDelay = 2.0f;  ///< seconds before "No, thanks" is offered
     static constexpr float kExitDelay = 0.5f;     ///< seconds from an exit to the reload
 
-private:
+  private:
     engine::Routine ShowLater(engine::GameObject* object, float seconds);
 };

@@ -12,7 +12,7 @@ class EnemySideManager;
 class EnemySide;
 
 class ActorSpawner : public Singleton<ActorSpawner> {
-public:
+  public:
     explicit ActorSpawner(engine::GameObject& owner);
 
     /// Up to `number` copies of `actor` at `centerPos`, each running to its own free place;
@@ -26,8 +26,8 @@ public:
     void SpawnEnemySideActor(int health, int damage, engine::Vector3 position, int stage);
     /// Model scale of a strong enemy (an ordinary kind with its own numbers).
     static constexpr float kStrongEnemyScale = 1.2f;
-    void SpawnEnemySideActor(EnumPrefab enumPrefab, engine::Vector3 position, int stage, int health,
-                             float attackSpeed, float attackRange, int damage);
+    void SpawnEnemySideActor(EnumPrefab enumPrefab, engine::Vector3 position, int stage, int health, float attackSpeed,
+                             float attackRange, int damage);
     void DespawnAllMatch();
     void ActiveAllHealthBar(bool active);
     /// Scale up by `addedSize` over `time` s, then back down by the same over `time` s.
@@ -36,7 +36,7 @@ public:
     PlayerSideManager* playerSideManager = nullptr;  ///< authored, same scene
     EnemySideManager* enemySideManager = nullptr;    ///< authored, same scene
 
-private:
+  private:
     EnemySide* TakeEnemyShell();
     /// False (one error line) when the stage has no group.
     bool AppendToStage(EnemySide* enemy, int stage, bool unlessListed);

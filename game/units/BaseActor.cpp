@@ -8,9 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Widgets.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/FsmState.h"
-#include "engine/ui/Widgets.h"
 #include "game/units/ModelLook.h"
 #include "game/units/ModelSetup.h"
 #include "game/units/OutlineDrawer.h"
@@ -334,9 +334,7 @@ void BaseActor::SpawnWeapon() {
 
 // --- looks ---------------------------------------------------------------------------------------
 
-void BaseActor::ChangeSize(bool zoom) {
-    trans->setLocalScale(zoom ? Vector3(1.1f) : engine::kVectorOne);
-}
+void BaseActor::ChangeSize(bool zoom) { trans->setLocalScale(zoom ? Vector3(1.1f) : engine::kVectorOne); }
 
 void BaseActor::ShowOutliner(bool isShow) {
     for (auto& h : outlineDrawer)
@@ -347,9 +345,7 @@ void BaseActor::ActiveHealthBar(bool active) {
     if (healthBar) healthBar->setActive(active);
 }
 
-Vector3 BaseActor::BodyCenter() const {
-    return col ? col->boundsCenter() : trans->position();
-}
+Vector3 BaseActor::BodyCenter() const { return col ? col->boundsCenter() : trans->position(); }
 
 void BaseActor::ChangeMaterial(const std::string& mat) {
     for (auto* list : {&meshRenderer, &skinnedMeshRenderer})
@@ -367,5 +363,6 @@ void BaseActor::SetAgentDestination(Vector3 destination) {
 
 void BaseActor::UpdateHealthText() {
     if (healthText) healthText->setText(std::to_string(health));
-    if (healthImg) healthImg->setFillAmount(initHealth != 0 ? static_cast<float>(health) / static_cast<float>(initHealth) : 0.0f);
+    if (healthImg)
+        healthImg->setFillAmount(initHealth != 0 ? static_cast<float>(health) / static_cast<float>(initHealth) : 0.0f);
 }

@@ -32,7 +32,7 @@ class ModelLook;
 class OutlineDrawer;
 
 class BaseActor : public engine::Component, public IHealth<int>, public ITransform, public IUpgrade<int> {
-public:
+  public:
     explicit BaseActor(engine::GameObject& owner);
     ~BaseActor() override;
 
@@ -62,8 +62,8 @@ public:
     void UpdateState(const std::string& state);
     /// Writes the animation parameter "Action" only when it changes.
     void UpdateAction(int action);
-    void SetupAttribute(ActorType type, int health, float size, float attackRange, EnumPrefab id,
-                        EvolutionLevel level, float attackSpeed, int damage);
+    void SetupAttribute(ActorType type, int health, float size, float attackRange, EnumPrefab id, EvolutionLevel level,
+                        float attackSpeed, int damage);
     void UpdateAttribute(int health, float attackSpeed, float attackRange, int damage);
     void LevelUp(bool isLevelUp, ActorType upperType);
     void MaxEvolutionUpgrade();
@@ -94,9 +94,9 @@ public:
     EnumPrefab sideId = EnumPrefab::Prefab_PlayerSideActor;  ///< authored in the shell template
     EnumPrefab id = EnumPrefab::Prefab_BlueMonster_1;        ///< current model; unit-table key
     ActorType type = ActorType::Blue;
-    engine::Transform* trans = nullptr;  ///< the shell's own transform
-    engine::NavMeshAgent* agent = nullptr;   ///< on the shell; speed etc. authored
-    engine::Collider* col = nullptr;     ///< on the shell
+    engine::Transform* trans = nullptr;     ///< the shell's own transform
+    engine::NavMeshAgent* agent = nullptr;  ///< on the shell; speed etc. authored
+    engine::Collider* col = nullptr;        ///< on the shell
     EvolutionLevel level = EvolutionLevel::LEVEL_1;
     int health = 10;
     float size = 1.0f;         ///< stored and copied, never applied
@@ -121,14 +121,14 @@ public:
     std::string CURRENT_STATE;
     int CURRENT_ACTION = 0;
 
-protected:
+  protected:
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
     /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
     /// set-up only when asked). False when the pool has no such template.
     bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
 
-private:
+  private:
     void OnInitState(FsmSystem& fsm);
     void OnRunState(FsmSystem& fsm);
     FsmSystem::ACTION OnFindEnemyState(FsmSystem& fsm);

@@ -10,7 +10,7 @@
 class BaseActor;
 
 class BaseWeapon : public engine::Component {
-public:
+  public:
     explicit BaseWeapon(engine::GameObject& owner);
 
     void onUpdate() override;
@@ -25,7 +25,7 @@ public:
     int damage = 0;
     engine::Handle<BaseActor> target;  ///< none after impact
 
-private:
+  private:
     float flySpeed = 20.0f;  ///< world units per second
     bool inFlight_ = false;  ///< launched and not yet spent (the 1 s return checks it)
     std::uint64_t launch_ = 0;

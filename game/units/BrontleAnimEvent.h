@@ -6,7 +6,7 @@
 class BrontleBoss;
 
 class BrontleAnimEvent : public engine::Component {
-public:
+  public:
     explicit BrontleAnimEvent(engine::GameObject& owner);
 
     /// The melee hit sound, then the boss's blow.

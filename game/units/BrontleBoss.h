@@ -6,7 +6,7 @@
 #include "game/units/EnemySide.h"
 
 class BrontleBoss : public EnemySide {
-public:
+  public:
     explicit BrontleBoss(engine::GameObject& owner);
 
     void onEnable() override;

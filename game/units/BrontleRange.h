@@ -6,7 +6,7 @@
 class BrontleBoss;
 
 class BrontleRange : public engine::Component {
-public:
+  public:
     explicit BrontleRange(engine::GameObject& owner);
 
     void onTriggerStay(engine::Collider& other) override;

@@ -9,9 +9,7 @@
 using engine::Vector3;
 using namespace units;
 
-EnemySide::EnemySide(engine::GameObject& owner) : BaseActor(owner) {
-    sideId = EnumPrefab::Prefab_EnemySideActor;
-}
+EnemySide::EnemySide(engine::GameObject& owner) : BaseActor(owner) { sideId = EnumPrefab::Prefab_EnemySideActor; }
 
 EnemySideManager* EnemySide::Manager() const { return Spawner(world()).enemySideManager; }
 

@@ -7,7 +7,7 @@
 class EnemySideManager;
 
 class EnemySide : public BaseActor {
-public:
+  public:
     explicit EnemySide(engine::GameObject& owner);
 
     void onStart() override;
@@ -23,7 +23,7 @@ public:
 
     float speedAttack = 0.0f;  ///< melee countdown, seconds
 
-protected:
+  protected:
     EnemySideManager* Manager() const;
     /// What every enemy death does (gold, removal); bosses add to it.
     void EnemyDie();

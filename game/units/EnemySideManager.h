@@ -12,7 +12,7 @@
 class EnemySide;
 
 class EnemySideManager : public engine::Component {
-public:
+  public:
     using Group = std::vector<engine::Handle<EnemySide>>;
 
     explicit EnemySideManager(engine::GameObject& owner);

@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 class FaceCamera : public engine::Component {
-public:
+  public:
     explicit FaceCamera(engine::GameObject& owner) : engine::Component(owner) {}
 
     /// Only ever seen: headless worlds (tests, benches) leave the rotation alone.

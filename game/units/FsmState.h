@@ -8,7 +8,7 @@
 #include "game/units/IFsmState.h"
 
 class FsmState final : public IFsmState {
-public:
+  public:
     using Entry = std::function<void(FsmSystem&)>;
     using Execute = std::function<FsmSystem::ACTION(FsmSystem&)>;
     using Exit = std::function<void(FsmSystem&)>;
@@ -22,7 +22,7 @@ public:
     FsmSystem::ACTION execute(FsmSystem& fsm) override;
     void exit(FsmSystem& fsm) override;
 
-private:
+  private:
     Entry _entry;
     Execute _execute;
     Exit _exit;

@@ -17,7 +17,7 @@ enum class FsmAction : int {
 };
 
 class FsmSystem {
-public:
+  public:
     using ACTION = FsmAction;
     static constexpr int INVALID_INDEX = -1;
 
@@ -46,7 +46,7 @@ public:
     int capacity() const { return _hasTable ? static_cast<int>(_states.size()) : 0; }
     int nextStateIndex() const { return _nextIndex; }
 
-private:
+  private:
     /// The state in slot `index`, or null. Shared so that a callback that clears or replaces the
     /// table while it runs does not destroy the state under its own feet.
     std::shared_ptr<IFsmState> stateAt(int index) const;

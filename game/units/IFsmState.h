@@ -7,7 +7,7 @@ class FsmSystem;
 enum class FsmAction : int;
 
 class IFsmState {
-public:
+  public:
     virtual ~IFsmState() = default;
     /// Unique within one machine.
     virtual const std::string& name() const = 0;

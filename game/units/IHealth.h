@@ -3,7 +3,7 @@
 
 template <class T>
 class IHealth {
-public:
+  public:
     virtual ~IHealth() = default;
     virtual void TakeDamage(T damage) = 0;
 };

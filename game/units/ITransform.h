@@ -6,7 +6,7 @@
 class BaseActor;
 
 class ITransform {
-public:
+  public:
     virtual ~ITransform() = default;
     /// `copyActor` may be null: attributes then come from the unit table.
     virtual void Transformation(EnumPrefab prefab, BaseActor* copyActor) = 0;

@@ -3,7 +3,7 @@
 
 template <class T>
 class IUpgrade {
-public:
+  public:
     virtual ~IUpgrade() = default;
     virtual void Upgrade(T attribute1, T attribute2) = 0;
 };

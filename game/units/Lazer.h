@@ -11,7 +11,7 @@ class LineRenderer;
 }
 
 class Lazer : public engine::Component {
-public:
+  public:
     explicit Lazer(engine::GameObject& owner);
 
     void onEnable() override;
@@ -22,7 +22,7 @@ public:
     engine::LineRenderer* lr = nullptr;  ///< on the emitter; point 0 = emitter, 1 = landing point
     engine::GameObject* hitEffect = nullptr;
 
-private:
+  private:
     engine::Handle<engine::Transform> target;
     engine::Vector3 targetPoint{0.0f};
 };

@@ -19,7 +19,7 @@ class ModelLook;
 class OutlineDrawer;
 
 class ModelSetup : public engine::Component {
-public:
+  public:
     explicit ModelSetup(engine::GameObject& owner);
 
     /// Run by the attack animation's event: the wearer throws its projectile.
@@ -29,7 +29,7 @@ public:
     void onLateUpdate() override;
 
     engine::Animator* anim = nullptr;
-    engine::ModelRig* rig = nullptr;  ///< the built model's rig, posed from `anim` (its own step is off); may be null
+    engine::ModelRig* rig = nullptr;   ///< the built model's rig, posed from `anim` (its own step is off); may be null
     std::vector<ModelLook*> skinList;  ///< animated parts
     std::vector<ModelLook*> meshList;  ///< static parts
     std::vector<OutlineDrawer*> outliner;
@@ -38,6 +38,6 @@ public:
     engine::Transform* handPos = nullptr;  ///< on this model
     EnumPrefab weaponType = EnumPrefab::Prefab_TestTube;
 
-private:
+  private:
     float idleTime_ = 0.0f;  ///< seconds posed idle without an animator state
 };

@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 
 class OutlineDrawer : public engine::Component {
-public:
+  public:
     explicit OutlineDrawer(engine::GameObject& owner);
 
     void onEnable() override;

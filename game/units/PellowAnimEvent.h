@@ -6,7 +6,7 @@
 class PellowBoss;
 
 class PellowAnimEvent : public engine::Component {
-public:
+  public:
     explicit PellowAnimEvent(engine::GameObject& owner);
 
     /// The melee hit sound, then the boss's blow.

@@ -4,7 +4,7 @@
 #include "game/units/EnemySide.h"
 
 class PellowBoss : public EnemySide {
-public:
+  public:
     explicit PellowBoss(engine::GameObject& owner);
 
     void onEnable() override;

@@ -12,9 +12,7 @@
 using engine::Vector3;
 using namespace units;
 
-PlayerSide::PlayerSide(engine::GameObject& owner) : BaseActor(owner) {
-    sideId = EnumPrefab::Prefab_PlayerSideActor;
-}
+PlayerSide::PlayerSide(engine::GameObject& owner) : BaseActor(owner) { sideId = EnumPrefab::Prefab_PlayerSideActor; }
 
 PlayerSideManager* PlayerSide::Manager() const { return Spawner(world()).playerSideManager; }
 
@@ -83,20 +81,22 @@ void PlayerSide::CastleRun() {
     const float duration = rnd.range(2.5f, 3.5f);
     engine::Handle<PlayerSide> self(this);
     engine::Handle<engine::Transform> targetPoint(castle->targetPoint);
-    MoveToPos(castle->gatePoint->position() + Vector3(dx, 0.0f, dz), duration,
-              [self, targetPoint] {
-                  PlayerSide* me = self.get();
-                  engine::Transform* inside = targetPoint.get();
-                  if (!me || !inside) return;
-                  me->UpdateState(Constant::RUN_STATE);
-                  engine::Random& r = me->world().random();
-                  const float x = r.range(-1.0f, 1.0f);
-                  const float z = r.range(-1.0f, 1.0f);
-                  me->MoveToPos(inside->position() + Vector3(x, 0.0f, z), 2.0f,
-                                [self] {
-                                    if (PlayerSide* p = self.get()) p->Dance();
-                                },
-                                false);
-              },
-              true);
+    MoveToPos(
+        castle->gatePoint->position() + Vector3(dx, 0.0f, dz), duration,
+        [self, targetPoint] {
+            PlayerSide* me = self.get();
+            engine::Transform* inside = targetPoint.get();
+            if (!me || !inside) return;
+            me->UpdateState(Constant::RUN_STATE);
+            engine::Random& r = me->world().random();
+            const float x = r.range(-1.0f, 1.0f);
+            const float z = r.range(-1.0f, 1.0f);
+            me->MoveToPos(
+                inside->position() + Vector3(x, 0.0f, z), 2.0f,
+                [self] {
+                    if (PlayerSide* p = self.get()) p->Dance();
+                },
+                false);
+        },
+        true);
 }

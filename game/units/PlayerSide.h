@@ -7,7 +7,7 @@
 class PlayerSideManager;
 
 class PlayerSide : public BaseActor {
-public:
+  public:
     explicit PlayerSide(engine::GameObject& owner);
 
     void onEnable() override;
@@ -25,7 +25,7 @@ public:
 
     engine::Vector3 lastHexPos{0.0f};  ///< container-relative place recorded at the attack move
 
-private:
+  private:
     PlayerSideManager* Manager() const;
     void CastleRun();
 

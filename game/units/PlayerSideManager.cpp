@@ -73,8 +73,7 @@ void PlayerSideManager::onCreate() {
             parent.transform().setPosition(Vector3(0.0f, 0.0f, -2.0f));
             playerSideParent = &parent.transform();
         }
-        const std::vector<Vector3> places =
-            LoadFormation(ContentDir(world()) + "/units/formation.json", world().log());
+        const std::vector<Vector3> places = LoadFormation(ContentDir(world()) + "/units/formation.json", world().log());
         for (std::size_t i = 0; i < places.size(); ++i) {
             engine::GameObject& place = world().createObject("Pos_" + std::to_string(i), playerSideParent);
             place.transform().setLocalPosition(places[i]);
@@ -92,7 +91,8 @@ bool PlayerSideManager::IsTaken(int place) const {
 
 void PlayerSideManager::AddToPlayerList(PlayerSide* player) {
     if (!player) return;
-    if (std::find(playerSides.begin(), playerSides.end(), player) == playerSides.end()) playerSides.emplace_back(player);
+    if (std::find(playerSides.begin(), playerSides.end(), player) == playerSides.end())
+        playerSides.emplace_back(player);
 }
 
 void PlayerSideManager::RemoveFromPlayerList(PlayerSide* player) {
@@ -156,9 +156,12 @@ Vector3 PlayerSideManager::OrderingPlayerSide() {
 
 Vector3 PlayerSideManager::FindEmptyPos(Vector3 c) {
     const Vector3 around[6] = {
-        {c.x - vertiYOffset, c.y, c.z + horiOffset}, {c.x + vertiYOffset, c.y, c.z + horiOffset},
-        {c.x + vertiXOffset, c.y, c.z},              {c.x + vertiYOffset, c.y, c.z - horiOffset},
-        {c.x - vertiYOffset, c.y, c.z - horiOffset}, {c.x - vertiXOffset, c.y, c.z},
+        {c.x - vertiYOffset, c.y, c.z + horiOffset},
+        {c.x + vertiYOffset, c.y, c.z + horiOffset},
+        {c.x + vertiXOffset, c.y, c.z},
+        {c.x + vertiYOffset, c.y, c.z - horiOffset},
+        {c.x - vertiYOffset, c.y, c.z - horiOffset},
+        {c.x - vertiXOffset, c.y, c.z},
     };
     for (const Vector3& p : around) {
         const int i = CheckSamePos(p);

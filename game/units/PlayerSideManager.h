@@ -23,7 +23,7 @@ std::vector<engine::Vector3> LoadFormation(const std::string& file, engine::Log&
 std::vector<engine::Vector3> HexFormation(int rings);
 
 class PlayerSideManager : public engine::Component {
-public:
+  public:
     explicit PlayerSideManager(engine::GameObject& owner);
 
     void onCreate() override;
@@ -52,13 +52,13 @@ public:
     bool IsTaken(int place) const;
 
     std::vector<engine::Handle<PlayerSide>> playerSides;  ///< the army; at most MAX_PLAYER_SIDE
-    engine::Transform* playerContainer = nullptr;          ///< parent of player shells
-    engine::Transform* playerSideParent = nullptr;  ///< carries the places; made at z = -2 when absent
+    engine::Transform* playerContainer = nullptr;         ///< parent of player shells
+    engine::Transform* playerSideParent = nullptr;        ///< carries the places; made at z = -2 when absent
     /// The places, at least MAX_PLAYER_SIDE; read from content/units/formation.json when the
     /// manager is created without authored ones.
     std::vector<engine::Transform*> playerSidePos;
 
-private:
+  private:
     /// Index of the first place `pos` (world) stands on (within 0.5), or -1.
     int CheckSamePos(engine::Vector3 pos) const;
 

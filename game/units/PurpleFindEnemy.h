@@ -9,7 +9,7 @@ class BaseActor;
 class ModelSetup;
 
 class PurpleFindEnemy : public engine::Component {
-public:
+  public:
     explicit PurpleFindEnemy(engine::GameObject& owner);
 
     void FindTarget();

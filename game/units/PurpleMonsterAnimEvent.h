@@ -13,7 +13,7 @@ class PurpleFindEnemy;
 class Lazer;
 
 class PurpleMonsterAnimEvent : public engine::Component {
-public:
+  public:
     explicit PurpleMonsterAnimEvent(engine::GameObject& owner);
 
     void onStart() override;
@@ -26,7 +26,7 @@ public:
     Lazer* leftLazer = nullptr;
     Lazer* rightLazer = nullptr;
 
-private:
+  private:
     /// Squared distance from the owner's shell to `target` within the owner's reach.
     bool CheckDistance(engine::Transform* target) const;
 };

@@ -6,7 +6,7 @@
 class ModelSetup;
 
 class RedMonsterAnimEvent : public engine::Component {
-public:
+  public:
     explicit RedMonsterAnimEvent(engine::GameObject& owner);
 
     void SpawnWeapon();

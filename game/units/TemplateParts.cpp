@@ -2,10 +2,10 @@
 
 #include "engine/render/Renderers.h"
 #include "engine/scene/World.h"
-#include "game/units/BaseActor.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/units/BaseActor.h"
 #include "game/units/FaceCamera.h"
 #include "game/units/ModelLook.h"
 

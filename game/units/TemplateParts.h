@@ -16,8 +16,8 @@ namespace unit_templates {
 
 /// Idle, run, attack (speed from "AtkSpd"), dance and die, selected by "Action"; `attackEvents`
 /// are the hits of the attack clip (time as a fraction of a 1 s clip, operation name).
-std::shared_ptr<const engine::AnimatorController> MakeController(
-    const std::string& name, std::vector<engine::AnimationEvent> attackEvents);
+std::shared_ptr<const engine::AnimatorController> MakeController(const std::string& name,
+                                                                 std::vector<engine::AnimationEvent> attackEvents);
 
 /// A child object described by a ModelLook.
 ModelLook& AddPart(engine::World& w, engine::GameObject& parent, const std::string& name, const std::string& look,

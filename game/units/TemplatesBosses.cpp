@@ -37,9 +37,8 @@ engine::NavAgentSettings BossAgent() {
 }
 
 template <class Boss, class Event>
-engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, engine::BossKind kind,
-                              const char* look, Vector4 colour,
-                              const std::shared_ptr<const engine::AnimatorController>& controller,
+engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, engine::BossKind kind, const char* look,
+                              Vector4 colour, const std::shared_ptr<const engine::AnimatorController>& controller,
                               Boss* Event::*bossField) {
     engine::GameObject& go = w.createObject(key);
     go.setLayer(kUnitLayer);
@@ -83,10 +82,9 @@ engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, 
 void RegisterBossTemplates(engine::World& world) {
     const auto controller = unit_templates::MakeController("Boss", {{0.5f, "AttackHit"}});
     world.templates().registerTemplate("Prefab_Boss_Brontle", [controller](engine::World& w) -> engine::GameObject& {
-        engine::GameObject& go =
-            BuildBoss<BrontleBoss, BrontleAnimEvent>(w, "Prefab_Boss_Brontle", EnumPrefab::Prefab_Boss_Brontle, engine::BossKind::Brontle,
-                                                     "Boss_Brontle", Vector4(0.9f, 0.5f, 0.1f, 1.0f), controller,
-                                                     &BrontleAnimEvent::brontleBoss);
+        engine::GameObject& go = BuildBoss<BrontleBoss, BrontleAnimEvent>(
+            w, "Prefab_Boss_Brontle", EnumPrefab::Prefab_Boss_Brontle, engine::BossKind::Brontle, "Boss_Brontle",
+            Vector4(0.9f, 0.5f, 0.1f, 1.0f), controller, &BrontleAnimEvent::brontleBoss);
         // The zone matches the authored reach of 2.5 (squared 6.25) around the boss.
         engine::GameObject& zone = w.createObject("Range", &go.transform());
         auto& trigger = zone.addComponent<engine::SphereCollider>(2.5f);
@@ -96,13 +94,13 @@ void RegisterBossTemplates(engine::World& world) {
         return go;
     });
     world.templates().registerTemplate("Prefab_Boss_Vesk", [controller](engine::World& w) -> engine::GameObject& {
-        return BuildBoss<VeskBoss, VeskAnimEvent>(w, "Prefab_Boss_Vesk", EnumPrefab::Prefab_Boss_Vesk, engine::BossKind::Vesk, "Boss_Vesk",
-                                                  Vector4(0.6f, 0.2f, 0.8f, 1.0f), controller,
-                                                  &VeskAnimEvent::veskBoss);
+        return BuildBoss<VeskBoss, VeskAnimEvent>(w, "Prefab_Boss_Vesk", EnumPrefab::Prefab_Boss_Vesk,
+                                                  engine::BossKind::Vesk, "Boss_Vesk", Vector4(0.6f, 0.2f, 0.8f, 1.0f),
+                                                  controller, &VeskAnimEvent::veskBoss);
     });
     world.templates().registerTemplate("Prefab_Boss_Pellow", [controller](engine::World& w) -> engine::GameObject& {
-        return BuildBoss<PellowBoss, PellowAnimEvent>(w, "Prefab_Boss_Pellow", EnumPrefab::Prefab_Boss_Pellow, engine::BossKind::Pellow,
-                                                      "Boss_Pellow", Vector4(0.9f, 0.2f, 0.3f, 1.0f), controller,
-                                                      &PellowAnimEvent::pellowBoss);
+        return BuildBoss<PellowBoss, PellowAnimEvent>(
+            w, "Prefab_Boss_Pellow", EnumPrefab::Prefab_Boss_Pellow, engine::BossKind::Pellow, "Boss_Pellow",
+            Vector4(0.9f, 0.2f, 0.3f, 1.0f), controller, &PellowAnimEvent::pellowBoss);
     });
 }

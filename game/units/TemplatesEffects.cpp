@@ -74,7 +74,8 @@ void RegisterEffectTemplates(engine::World& world) {
     world.templates().registerTemplate("Prefab_GoldEffect", [](engine::World& w) -> engine::GameObject& {
         engine::GameObject& go = w.createObject("Prefab_GoldEffect");
         auto& gold = go.addComponent<EffectGold>();
-        ModelLook& text = unit_templates::AddPart(w, go, "Txt", "GoldText", Vector3(0.0f), Vector4(1.0f, 0.85f, 0.1f, 1.0f));
+        ModelLook& text =
+            unit_templates::AddPart(w, go, "Txt", "GoldText", Vector3(0.0f), Vector4(1.0f, 0.85f, 0.1f, 1.0f));
         engine::GameObject& label = text.gameObject();
         auto& words = label.addComponent<engine::TextRenderer>("+0$");
         words.colour = Vector4(0.992f, 0.878f, 0.278f, 1.0f);
@@ -86,10 +87,21 @@ void RegisterEffectTemplates(engine::World& world) {
         engine::Handle<engine::Transform> t(label.transform());
         engine::Handle<engine::TextRenderer> r(words);
         engine::AnimationClip rise(EffectGold::kRiseClip, 1.25f);
-        rise.vector3Track([t](const Vector3& p) { if (t) t->setLocalPosition(p); },
-                          {{0.0f, Vector3(0.0f)}, {0.45f, Vector3(0.0f, 1.0f, 0.0f)}, {1.25f, Vector3(0.0f, 1.5f, 0.0f)}});
-        rise.floatTrack([t](float k) { if (t) t->setLocalScale(Vector3(k)); }, {{0.0f, 0.6f}, {0.12f, 1.15f}, {0.25f, 1.0f}});
-        rise.floatTrack([r](float a) { if (r) r->colour.a = a; }, {{0.0f, 1.0f}, {0.75f, 1.0f}, {1.2f, 0.0f}});
+        rise.vector3Track(
+            [t](const Vector3& p) {
+                if (t) t->setLocalPosition(p);
+            },
+            {{0.0f, Vector3(0.0f)}, {0.45f, Vector3(0.0f, 1.0f, 0.0f)}, {1.25f, Vector3(0.0f, 1.5f, 0.0f)}});
+        rise.floatTrack(
+            [t](float k) {
+                if (t) t->setLocalScale(Vector3(k));
+            },
+            {{0.0f, 0.6f}, {0.12f, 1.15f}, {0.25f, 1.0f}});
+        rise.floatTrack(
+            [r](float a) {
+                if (r) r->colour.a = a;
+            },
+            {{0.0f, 1.0f}, {0.75f, 1.0f}, {1.2f, 0.0f}});
         auto& anim = go.addComponent<engine::LegacyAnimation>();
         anim.addClip(std::move(rise));
         gold.anim = &anim;

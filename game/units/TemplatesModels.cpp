@@ -125,15 +125,17 @@ void RegisterModelTemplates(engine::World& world) {
         for (int tier = 0; tier < 3; ++tier) {
             const auto id = UnitModel(static_cast<ActorType>(c), static_cast<EvolutionLevel>(tier));
             const std::string key(EnumPrefabName(id));
-            const std::string look = std::string(kColours[static_cast<std::size_t>(c)]) + "Monster_" +
-                                     std::to_string(tier + 1);
+            const std::string look =
+                std::string(kColours[static_cast<std::size_t>(c)]) + "Monster_" + std::to_string(tier + 1);
             const auto colour = static_cast<engine::MonsterColour>(c);
             auto build = [colour, tier](engine::World& w, engine::Transform* parent) {
                 return engine::buildMonsterModel(w, colour, tier, parent);
             };
             Register(world, key,
                      {look, tint[static_cast<std::size_t>(c)], 1.0f + 0.15f * static_cast<float>(tier), style, build},
-                     style == Style::Beam ? beam : style == Style::Potion ? potion : melee);
+                     style == Style::Beam     ? beam
+                     : style == Style::Potion ? potion
+                                              : melee);
         }
     }
     Register(world, "Prefab_Sheep",
@@ -144,8 +146,8 @@ void RegisterModelTemplates(engine::World& world) {
         const std::string key(EnumPrefabName(EnemyModel(n)));
         const float shade = 0.35f + 0.03f * static_cast<float>(n);
         Register(world, key,
-                 {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f), 1.0f + 0.02f * static_cast<float>(n),
-                  Style::Melee,
+                 {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f),
+                  1.0f + 0.02f * static_cast<float>(n), Style::Melee,
                   [n](engine::World& w, engine::Transform* parent) { return engine::buildEnemyModel(w, n, parent); }},
                  melee);
     }

@@ -4,6 +4,6 @@
 #include "game/units/BaseWeapon.h"
 
 class TubeWeap : public BaseWeapon {
-public:
+  public:
     using BaseWeapon::BaseWeapon;
 };

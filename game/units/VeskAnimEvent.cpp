@@ -1,7 +1,7 @@
 #include "game/units/VeskAnimEvent.h"
 
-#include "game/units/VeskBoss.h"
 #include "game/units/UnitServices.h"
+#include "game/units/VeskBoss.h"
 
 VeskAnimEvent::VeskAnimEvent(engine::GameObject& owner) : engine::Component(owner) {
     registerOperation("AttackHit", [this] { AttackHit(); });

@@ -6,7 +6,7 @@
 class VeskBoss;
 
 class VeskAnimEvent : public engine::Component {
-public:
+  public:
     explicit VeskAnimEvent(engine::GameObject& owner);
 
     /// The melee hit sound, then the boss's blow.

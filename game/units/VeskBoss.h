@@ -4,7 +4,7 @@
 #include "game/units/EnemySide.h"
 
 class VeskBoss : public EnemySide {
-public:
+  public:
     explicit VeskBoss(engine::GameObject& owner);
 
     void onEnable() override;

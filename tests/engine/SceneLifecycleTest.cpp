@@ -15,7 +15,8 @@ using namespace engine;
 namespace {
 
 struct Recorder : Component {
-    Recorder(GameObject& o, std::vector<std::string>& log, std::string tag) : Component(o), log(log), tag(std::move(tag)) {}
+    Recorder(GameObject& o, std::vector<std::string>& log, std::string tag)
+        : Component(o), log(log), tag(std::move(tag)) {}
     std::vector<std::string>& log;
     std::string tag;
     int authored = 0;

@@ -41,7 +41,8 @@ TEST(CrowdScenario, HeadOnBlocksSteerRoundEachOtherThroughTriggers) {
     EXPECT_GT(median, crowdscene::kAgentRadius);
     // Everybody crosses over; a few whose places are inside the block may find them walled in by
     // comrades who arrived first and stand still.
-    const auto arrived = std::count_if(scene.agents.begin(), scene.agents.end(), [](NavMeshAgent* a) { return a->hasArrived(); });
+    const auto arrived =
+        std::count_if(scene.agents.begin(), scene.agents.end(), [](NavMeshAgent* a) { return a->hasArrived(); });
     EXPECT_GE(arrived, 110) << "after " << frames << " frames";
     for (std::size_t i = 0; i < scene.agents.size(); ++i) {
         const Vector3 p = scene.agents[i]->transform().position();
@@ -55,8 +56,10 @@ TEST(CrowdScenario, HeadOnBlocksSteerRoundEachOtherThroughTriggers) {
         for (const auto& [col, kind] : t->events) {
             const std::uint64_t key = (std::uint64_t(col.id().index) << 32) | col.id().generation;
             const char before = last.count(key) ? last[key] : 'x';
-            if (kind == 'e') EXPECT_EQ(before, 'x');
-            else EXPECT_NE(before, 'x') << "stay or exit without enter";
+            if (kind == 'e')
+                EXPECT_EQ(before, 'x');
+            else
+                EXPECT_NE(before, 'x') << "stay or exit without enter";
             last[key] = kind;
         }
         EXPECT_GE(last.size(), 5u) << "too few agents crossed";

@@ -19,7 +19,7 @@ namespace crowdscene {
 using namespace engine;
 
 constexpr float kAgentRadius = 0.4f;
-constexpr float kBlockGap = 16.0f;      ///< z distance between the two blocks' centres
+constexpr float kBlockGap = 16.0f;  ///< z distance between the two blocks' centres
 constexpr float kTriggerRowZ = kBlockGap * 0.5f;
 
 /// Positions of a hexagonal block of 1 + 3·rings·(rings + 1) places: 1.0 apart sideways,
@@ -69,9 +69,9 @@ struct Walker : Component {
 };
 
 struct Scene {
-    std::vector<NavMeshAgent*> agents;        ///< all 122: block A first, then block B
+    std::vector<NavMeshAgent*> agents;  ///< all 122: block A first, then block B
     std::vector<NavMeshAgent*> sideA, sideB;
-    std::vector<Vector3> goals;               ///< destination of each agent
+    std::vector<Vector3> goals;  ///< destination of each agent
     std::vector<TriggerLog*> triggers;
 };
 

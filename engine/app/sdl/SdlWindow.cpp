@@ -1,7 +1,7 @@
 #include "engine/app/sdl/SdlWindow.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,7 +27,7 @@ namespace {
 constexpr int kMaxRenderHeight = 1280;
 
 class SdlWindowBackend final : public RuntimeBackend {
-public:
+  public:
     SdlWindowBackend(World& world, WindowOptions options) : world_(world), options_(std::move(options)) {}
 
     ~SdlWindowBackend() override {
@@ -100,26 +100,42 @@ public:
         while (SDL_PollEvent(&e)) {
             if (pointer_.handle(e, world.input(), world.input().multiTouchEnabled())) continue;
             switch (e.type) {
-            case SDL_QUIT: events.push_back({BackendEvent::Kind::Quit}); break;
-            case SDL_APP_WILLENTERBACKGROUND: events.push_back({BackendEvent::Kind::Pause}); break;
-            case SDL_APP_DIDENTERFOREGROUND: events.push_back({BackendEvent::Kind::Resume}); break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotRequested_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: events.push_back({BackendEvent::Kind::FocusGained}); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: events.push_back({BackendEvent::Kind::FocusLost}); break;
-                case SDL_WINDOWEVENT_MINIMIZED: events.push_back({BackendEvent::Kind::Pause}); break;
-                case SDL_WINDOWEVENT_RESTORED: events.push_back({BackendEvent::Kind::Resume}); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (!gameResolution_ && updateRenderSize())
-                        events.push_back({BackendEvent::Kind::Resize, renderWidth_, renderHeight_});
+                case SDL_QUIT:
+                    events.push_back({BackendEvent::Kind::Quit});
                     break;
-                default: break;
-                }
-                break;
-            default: break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    events.push_back({BackendEvent::Kind::Pause});
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    events.push_back({BackendEvent::Kind::Resume});
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotRequested_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            events.push_back({BackendEvent::Kind::FocusGained});
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            events.push_back({BackendEvent::Kind::FocusLost});
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            events.push_back({BackendEvent::Kind::Pause});
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                            events.push_back({BackendEvent::Kind::Resume});
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            if (!gameResolution_ && updateRenderSize())
+                                events.push_back({BackendEvent::Kind::Resize, renderWidth_, renderHeight_});
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -146,15 +162,18 @@ public:
 
     void present(World& world) override {
         const std::optional<CameraView> view = mainCameraView(world, renderWidth_, renderHeight_);
-        collectFrame(world, view ? *view : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f,
-                                                            renderWidth_, renderHeight_),
+        collectFrame(world,
+                     view ? *view
+                          : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f, renderWidth_,
+                                           renderHeight_),
                      frame_);
         if (!view) {
             frame_.opaque.clear();
             frame_.transparent.clear();
         }
         renderer_->render(frame_);
-        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
+        renderer_->drawOnTarget(
+            [&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
         takeScreenshots(world);
 
         int dw = 1, dh = 1, ww = 1, wh = 1;
@@ -166,7 +185,7 @@ public:
         SDL_GL_SwapWindow(window_);
     }
 
-private:
+  private:
     /// Render resolution from the drawable: at most 1280 pixels high, aspect kept. True if it changed.
     bool updateRenderSize() {
         int dw = 1, dh = 1;
@@ -215,7 +234,8 @@ private:
     }
 
     void takeScreenshots(World& world) {
-        const bool timed = !options_.screenshotPath.empty() && !timedShotDone_ && elapsed_ >= options_.screenshotAfterSeconds;
+        const bool timed =
+            !options_.screenshotPath.empty() && !timedShotDone_ && elapsed_ >= options_.screenshotAfterSeconds;
         if (!timed && !screenshotRequested_) return;
         std::string path = options_.screenshotPath;
         if (!timed) {

@@ -13,8 +13,8 @@
 namespace engine {
 
 struct WindowOptions {
-    std::string screenshotPath;          ///< write one PNG here after `screenshotAfterSeconds`, then quit
-    double screenshotAfterSeconds = 0.0; ///< seconds of frame time. [Limit: >= 0]
+    std::string screenshotPath;           ///< write one PNG here after `screenshotAfterSeconds`, then quit
+    double screenshotAfterSeconds = 0.0;  ///< seconds of frame time. [Limit: >= 0]
     std::string title = "Hexhorde";
 };
 

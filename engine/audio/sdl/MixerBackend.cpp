@@ -21,7 +21,7 @@ constexpr int kEffectChannels = 24;  ///< shared by every source's one-shots
 int mixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 class MixerBackend final : public AudioBackend {
-public:
+  public:
     MixerBackend(int rate, Uint16 format, int channels) : rate_(rate), format_(format), channels_(channels) {
         Mix_AllocateChannels(kClipChannels + kEffectChannels);
         Mix_ReserveChannels(kClipChannels);
@@ -80,7 +80,7 @@ public:
         sources_.erase(source);
     }
 
-private:
+  private:
     struct Source {
         int channel = -1;
         float volume = 1.0f;

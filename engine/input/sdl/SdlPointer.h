@@ -15,7 +15,7 @@ namespace engine {
 class Input;
 
 class SdlPointer {
-public:
+  public:
     /// Where the render target (`targetWidth` × `targetHeight` pixels) is shown, in drawable
     /// pixels of a window whose drawable is `drawableScale` times its size in points.
     void setMapping(const std::array<int, 4>& shownRect, int drawableHeight, float drawableScale, int targetWidth,
@@ -25,7 +25,7 @@ public:
     bool handle(const SDL_Event& event, Input& input, bool multiTouch);
     Vector2 toTarget(float windowX, float windowY) const;
 
-private:
+  private:
     std::array<int, 4> rect_{0, 0, 1, 1};
     int drawableHeight_ = 1;
     float drawableScale_ = 1.0f;

@@ -23,7 +23,7 @@ struct RigPose {
 };
 
 class ModelRig : public Component {
-public:
+  public:
     explicit ModelRig(GameObject& owner) : Component(owner) {}
 
     /// Registers a pivot; its current local pose becomes its rest pose.
@@ -43,7 +43,7 @@ public:
     /// Poses every part now.
     void apply(int state, float time, float progress);
 
-private:
+  private:
     struct Slot {
         Handle<Transform> pivot;
         Vector3 restPosition{0.0f};

@@ -239,8 +239,8 @@ void shareCorners(const Mesh& mesh, std::vector<float>& data, std::vector<std::u
         const Vector3& p = mesh.positions[i];
         const Vector3& n = mesh.normals[i];
         const Vector4& c = mesh.colours[i];
-        const Key key{bits(p.x), bits(p.y), bits(p.z), quantised(n.x), quantised(n.y), quantised(n.z),
-                      bits(c.r), bits(c.g), bits(c.b), bits(c.a)};
+        const Key key{bits(p.x),      bits(p.y), bits(p.z), quantised(n.x), quantised(n.y),
+                      quantised(n.z), bits(c.r), bits(c.g), bits(c.b),      bits(c.a)};
         const auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(data.size() / kVertexFloats));
         if (added) data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
         indices.push_back(it->second);
@@ -277,7 +277,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::buildPrograms() {
     const std::string pixelRim = "#version 300 es\n", vertexRim = "#version 300 es\n#define VERTEX_RIM\n";
     meshPixelRim_.id = link((pixelRim + kMeshVs).c_str(), (pixelRim + kMeshFs).c_str(), error_);
-    meshVertexRim_.id = meshPixelRim_.id ? link((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
+    meshVertexRim_.id =
+        meshPixelRim_.id ? link((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
     sky_.id = meshVertexRim_.id ? link(kSkyVs, kSkyFs, error_) : 0;
     flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
     if (!flat_.id) return false;
@@ -502,7 +503,8 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         const MeshDraw& first = draws[order_[run]];
         GpuMesh* g = gpu_[order_[run]];
         std::size_t end = run + 1;
-        while (end < order_.size() && draws[order_[end]].mesh == first.mesh && draws[order_[end]].outline == first.outline)
+        while (end < order_.size() && draws[order_[end]].mesh == first.mesh &&
+               draws[order_[end]].outline == first.outline)
             ++end;
         instances_.clear();
         for (std::size_t k = run; k < end; ++k) {
@@ -559,7 +561,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     for (const ShadowDraw& s : frame.shadows) {
         const Vector3 c = s.centre;
         const float r = s.radius;
-        const Vector3 p[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+        const Vector3 p[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r),
+                              c + Vector3(-r, 0, r)};
         const Vector4 col(0.05f, 0.04f, 0.08f, s.opacity);
         pushQuad(scratch_, p, col, col, col, col);
     }
@@ -569,7 +572,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     glUniform1i(flat_.at("uMode"), 2);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
 }
 
@@ -596,7 +600,8 @@ void GlRenderer::drawLines(const RenderFrame& frame) {
         }
         if (scratch_.empty()) continue;
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -621,7 +626,8 @@ void GlRenderer::drawQuads(const RenderFrame& frame) {
         if (q.kind == QuadDraw::Kind::Text) {
             // Text rasters are cached per content and size bucket, so a label keeps its texture.
             const int bucket = std::max(16, (pixelHeight + 15) / 16 * 16);
-            const std::string key = std::string(q.bold ? "text-b:" : "text:") + std::to_string(bucket) + ":" + q.content;
+            const std::string key =
+                std::string(q.bold ? "text-b:" : "text:") + std::to_string(bucket) + ":" + q.content;
             const Bitmap* image = textures_.count(key) || !images_.text ? nullptr : images_.text(q, bucket);
             tex = texture(key, image);
             if (!tex) continue;
@@ -639,7 +645,8 @@ void GlRenderer::drawQuads(const RenderFrame& frame) {
         pushQuad(scratch_, p, q.colour, q.colour, q.colour, q.colour);
         glUniform1i(flat_.at("uMode"), tex ? 1 : 0);
         if (tex) glBindTexture(GL_TEXTURE_2D, tex->id);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }
 }
@@ -744,7 +751,8 @@ std::array<int, 4> GlRenderer::present(int windowWidth, int windowHeight) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, rect[0], rect[1], rect[0] + w, rect[1] + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, width_, height_, rect[0], rect[1], rect[0] + w, rect[1] + h, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return rect;
 }

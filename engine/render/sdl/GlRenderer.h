@@ -26,7 +26,7 @@ struct QuadBitmaps {
 };
 
 class GlRenderer final : public Renderer {
-public:
+  public:
     /// Compiles the shaders; `samples` multisampling (0/1 = off). Check ok() afterwards.
     explicit GlRenderer(int samples = 4);
     ~GlRenderer() override;
@@ -51,12 +51,12 @@ public:
     int targetHeight() const { return height_; }
     std::size_t cachedMeshCount() const { return meshes_.size(); }
 
-private:
+  private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
-        bool fineFaces = false;  ///< small faces only: the rim is lit per vertex
+        bool fineFaces = false;    ///< small faces only: the rim is lit per vertex
         bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
     };
     struct Texture {

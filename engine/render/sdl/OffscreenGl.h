@@ -8,7 +8,7 @@
 namespace engine {
 
 class OffscreenGl {
-public:
+  public:
     /// Tries to create and make current a context; check ok() / error().
     OffscreenGl();
     ~OffscreenGl();
@@ -20,7 +20,7 @@ public:
     /// The GL_RENDERER string ("llvmpipe ..." on a software rasteriser).
     std::string rendererName() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
     bool ok_ = false;

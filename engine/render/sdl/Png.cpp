@@ -52,7 +52,9 @@ std::optional<Bitmap> readPng(const std::string& path, std::string& error) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t w = row[x];
             const unsigned a = alpha ? (w >> 24) & 0xFF : 255;
-            auto un = [a](unsigned c) { return a ? static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)) : std::uint8_t{0}; };
+            auto un = [a](unsigned c) {
+                return a ? static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)) : std::uint8_t{0};
+            };
             std::uint8_t* p = image.pixel(x, y);
             p[0] = un((w >> 16) & 0xFF);
             p[1] = un((w >> 8) & 0xFF);

@@ -144,7 +144,8 @@ void heart(cairo_t* cr, double x, double y, double s) {
 }
 
 void bolt(cairo_t* cr, double x, double y, double s) {
-    const double pts[][2] = {{0.15, -1.0}, {-0.55, 0.12}, {-0.05, 0.12}, {-0.25, 1.0}, {0.55, -0.2}, {0.05, -0.2}, {0.35, -1.0}};
+    const double pts[][2] = {{0.15, -1.0}, {-0.55, 0.12}, {-0.05, 0.12}, {-0.25, 1.0},
+                             {0.55, -0.2}, {0.05, -0.2},  {0.35, -1.0}};
     cairo_new_path(cr);
     for (const auto& p : pts) cairo_line_to(cr, x + p[0] * s, y + p[1] * s);
     cairo_close_path(cr);
@@ -165,11 +166,16 @@ enum class Kind { Blue, Green, Orange, Purple, Red };
 
 Rgb kindColour(Kind k) {
     switch (k) {
-        case Kind::Blue: return kBlue;
-        case Kind::Green: return kGreen;
-        case Kind::Orange: return kOrange;
-        case Kind::Purple: return kPurple;
-        case Kind::Red: return kRed;
+        case Kind::Blue:
+            return kBlue;
+        case Kind::Green:
+            return kGreen;
+        case Kind::Orange:
+            return kOrange;
+        case Kind::Purple:
+            return kPurple;
+        case Kind::Red:
+            return kRed;
     }
     return kBlue;
 }
@@ -283,7 +289,8 @@ void sheep(cairo_t* cr, double x, double y, double s) {
         roundRect(cr, lx - 5, 18, 10, 34, 4);
         fill(cr, kInk);
     }
-    const double puffs[][3] = {{-34, 0, 22}, {-16, -16, 24}, {8, -18, 24}, {30, -4, 22}, {22, 16, 22}, {-4, 18, 24}, {-28, 16, 20}};
+    const double puffs[][3] = {{-34, 0, 22}, {-16, -16, 24}, {8, -18, 24}, {30, -4, 22},
+                               {22, 16, 22}, {-4, 18, 24},   {-28, 16, 20}};
     // Outline first, then the wool on top, so the cloud reads as one shape.
     for (const auto& p : puffs) circle(cr, p[0], p[1], p[2] + 3);
     fill(cr, kInk);
@@ -1065,7 +1072,11 @@ std::vector<Recipe> buildRecipes() {
     const struct {
         const char* name;
         Kind kind;
-    } kinds[] = {{"blue", Kind::Blue}, {"green", Kind::Green}, {"orange", Kind::Orange}, {"purple", Kind::Purple}, {"red", Kind::Red}};
+    } kinds[] = {{"blue", Kind::Blue},
+                 {"green", Kind::Green},
+                 {"orange", Kind::Orange},
+                 {"purple", Kind::Purple},
+                 {"red", Kind::Red}};
     for (const auto& k : kinds) {
         const Kind kind = k.kind;
         add(std::string("card_color_") + k.name, 200, 280, false, [kind](const Canvas& c) { colourCard(c, kind); });
@@ -1077,21 +1088,25 @@ std::vector<Recipe> buildRecipes() {
     add("card_action", 200, 280, false, actionCard);
     for (const auto& k : kinds) {
         const Rgb colour = kindColour(k.kind);
-        add(std::string("card_bg_") + k.name, 200, 280, false, [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
+        add(std::string("card_bg_") + k.name, 200, 280, false,
+            [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
     }
     const struct {
         const char* name;
         Rgb colour;
-    } kindBacks[] = {{"multiply", kMultiply}, {"add", kAdd}, {"upgrade", kUpgrade}, {"transform", kTransform}, {"action", kAction}};
+    } kindBacks[] = {
+        {"multiply", kMultiply}, {"add", kAdd}, {"upgrade", kUpgrade}, {"transform", kTransform}, {"action", kAction}};
     for (const auto& k : kindBacks) {
         const Rgb colour = k.colour;
-        add(std::string("card_bg_") + k.name, 200, 280, false, [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
+        add(std::string("card_bg_") + k.name, 200, 280, false,
+            [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
     }
 
     const struct {
         const char* name;
         Rgb colour;
-    } buttons[] = {{"green", kGreen}, {"blue", kBlue}, {"orange", kOrange}, {"red", kRed}, {"purple", kPurple}, {"yellow", kGold}};
+    } buttons[] = {{"green", kGreen}, {"blue", kBlue},     {"orange", kOrange},
+                   {"red", kRed},     {"purple", kPurple}, {"yellow", kGold}};
     const struct {
         const char* suffix;
         Press state;
@@ -1099,7 +1114,8 @@ std::vector<Recipe> buildRecipes() {
     for (const auto& s : states) {
         const Press state = s.state;
         // The plain name takes its colour from the sprite's variant (green without one).
-        add(std::string("button") + s.suffix, 400, 160, true, [state](const Canvas& c) { button(c, c.main(kGreen), state); });
+        add(std::string("button") + s.suffix, 400, 160, true,
+            [state](const Canvas& c) { button(c, c.main(kGreen), state); });
         for (const auto& b : buttons) {
             const Rgb colour = b.colour;
             add(std::string("button_") + b.name + s.suffix, 400, 160, true,
@@ -1164,7 +1180,8 @@ void unpremultiply(cairo_surface_t* surface, Image& image) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
             std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                             static_cast<std::size_t>(x)) * 4];
+                                             static_cast<std::size_t>(x)) *
+                                            4];
             const auto un = [a](std::uint32_t c) {
                 return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
             };
@@ -1213,8 +1230,8 @@ std::optional<SpriteInfo> find(const std::string& name) {
 Image render(const std::string& spriteName, int widthPx, int heightPx, std::optional<Color> variant) {
     Image image;
     if (widthPx < 1 || heightPx < 1 || widthPx > kMaxSide || heightPx > kMaxSide)
-        image.error = "sprite \"" + spriteName + "\": size " + std::to_string(widthPx) + "x" + std::to_string(heightPx) +
-                      " outside 1.." + std::to_string(kMaxSide);
+        image.error = "sprite \"" + spriteName + "\": size " + std::to_string(widthPx) + "x" +
+                      std::to_string(heightPx) + " outside 1.." + std::to_string(kMaxSide);
     image.width = std::clamp(widthPx, 1, kMaxSide);
     image.height = std::clamp(heightPx, 1, kMaxSide);
     image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
@@ -1226,7 +1243,9 @@ Image render(const std::string& spriteName, int widthPx, int heightPx, std::opti
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     cairo_t* cr = cairo_create(surface);
     std::optional<Rgb> tint;
-    if (variant) tint = Rgb{std::clamp(variant->r, 0.0f, 1.0f), std::clamp(variant->g, 0.0f, 1.0f), std::clamp(variant->b, 0.0f, 1.0f)};
+    if (variant)
+        tint = Rgb{std::clamp(variant->r, 0.0f, 1.0f), std::clamp(variant->g, 0.0f, 1.0f),
+                   std::clamp(variant->b, 0.0f, 1.0f)};
     drawInto(cr, *recipe, image.width, image.height, tint);
     cairo_destroy(cr);
     unpremultiply(surface, image);
@@ -1260,8 +1279,10 @@ Image contactSheet(int cellPx) {
         const double pad = cellPx * 0.06;
         double w = cellPx - 2 * pad, h = cellPx - 2 * pad;
         const double aspect = r.info.nativeSize.x / r.info.nativeSize.y;
-        if (aspect > 1) h = w / aspect;
-        else w = h * aspect;
+        if (aspect > 1)
+            h = w / aspect;
+        else
+            w = h * aspect;
         cairo_save(cr);
         cairo_translate(cr, x + (cellPx - w) / 2, y + (cellPx - h) / 2);
         drawInto(cr, r, w, h, std::nullopt);
@@ -1282,7 +1303,8 @@ Image contactSheet(int cellPx) {
 }
 
 bool writePng(const Image& image, const std::string& file, std::string& error) {
-    if (image.width < 1 || image.height < 1 || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (image.width < 1 || image.height < 1 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         error = file + ": image has no pixels";
         return false;
     }
@@ -1295,7 +1317,8 @@ bool writePng(const Image& image, const std::string& file, std::string& error) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t a = image.at(x, y, 3);
             const auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(image.at(x, y, 0)) << 16) | (pre(image.at(x, y, 1)) << 8) | pre(image.at(x, y, 2));
+            row[x] =
+                (a << 24) | (pre(image.at(x, y, 0)) << 16) | (pre(image.at(x, y, 1)) << 8) | pre(image.at(x, y, 2));
         }
     }
     cairo_surface_mark_dirty(surface);

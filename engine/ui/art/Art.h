@@ -46,8 +46,7 @@ constexpr int kMaxSide = 4096;  ///< largest width or height render() draws
 /// Draws the sprite at `widthPx` × `heightPx`. `variant` recolours the drawing's main colour
 /// (button face, card background, bar fill). An unknown name or a size outside 1..kMaxSide gives
 /// a transparent (clamped) image with `error` set, never a crash.
-Image render(const std::string& spriteName, int widthPx, int heightPx,
-             std::optional<Color> variant = std::nullopt);
+Image render(const std::string& spriteName, int widthPx, int heightPx, std::optional<Color> variant = std::nullopt);
 
 /// Every sprite on one labelled grid, `cellPx` square each, over a checker that shows alpha.
 Image contactSheet(int cellPx = 160);

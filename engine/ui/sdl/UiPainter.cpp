@@ -118,7 +118,8 @@ Vector2 borderPoint(const Vector2& centre, float degrees) {
 
 std::string dejaVuPath(bool bold) {
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
+    for (const char* dir :
+         {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
         const std::string path = std::string(dir) + name;
         if (std::filesystem::exists(path)) return path;
     }
@@ -259,15 +260,15 @@ void UiPainter::flush(unsigned texture) {
     }
     if (texture == batchTexture_) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();
     batchTexture_ = texture;
 }
 
 void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
-                           float pressScale,
-                           Vector2 pressCentre) {
+                           float pressScale, Vector2 pressCentre) {
     if (!object.activeSelf()) return;
     Color tone = inherited;
     bool greyed = inheritedGrey;
@@ -316,13 +317,16 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                 if (sprite.valid() && sprites_) {
                     const int w = std::clamp(static_cast<int>(std::lround(pw)), 1, 2048);
                     const int h = std::clamp(static_cast<int>(std::lround(ph)), 1, 2048);
-                    const std::string key = "sprite:" + sprite.name + ":" + std::to_string(w) + "x" + std::to_string(h) +
+                    const std::string key = "sprite:" + sprite.name + ":" + std::to_string(w) + "x" +
+                                            std::to_string(h) +
                                             (sprite.variant ? ":" + colourKey(*sprite.variant) : "");
-                    if (Texture* t = cachedTexture(key, [&] { return sprites_(sprite.name, w, h, sprite.variant).value_or(Bitmap{}); }))
+                    if (Texture* t = cachedTexture(
+                            key, [&] { return sprites_(sprite.name, w, h, sprite.variant).value_or(Bitmap{}); }))
                         tex = t->id;
                 }
                 float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
-                if (image->preserveAspect() && sprite.nativeSize.x > 0.0f && sprite.nativeSize.y > 0.0f && pw > 0 && ph > 0) {
+                if (image->preserveAspect() && sprite.nativeSize.x > 0.0f && sprite.nativeSize.y > 0.0f && pw > 0 &&
+                    ph > 0) {
                     const float want = sprite.nativeSize.x / sprite.nativeSize.y, have = pw / ph;
                     if (have > want) {
                         const float k = want / have;
@@ -346,7 +350,8 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                         (image->fillOrigin() == 1 ? b0 : b1) = image->fillOrigin() == 1 ? 1.0f - fill : fill;
                     }
                     emit({sub(a0, b0), sub(a0, b1), sub(a1, b1), sub(a1, b0)},
-                         {Vector2(a0, 1.0f - b0), Vector2(a0, 1.0f - b1), Vector2(a1, 1.0f - b1), Vector2(a1, 1.0f - b0)},
+                         {Vector2(a0, 1.0f - b0), Vector2(a0, 1.0f - b1), Vector2(a1, 1.0f - b1),
+                          Vector2(a1, 1.0f - b0)},
                          c, tex);
                 } else {
                     // Radial fills: a fan from the centre (or corner, or edge middle) of the sweep.
@@ -369,8 +374,10 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                     const float dir = image->fillClockwise() ? -1.0f : 1.0f;
                     const int steps = std::max(2, static_cast<int>(48.0f * fill * sweep / 360.0f) + 1);
                     for (int i = 0; i < steps; ++i) {
-                        const Vector2 p = borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i) / steps);
-                        const Vector2 q = borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i + 1) / steps);
+                        const Vector2 p =
+                            borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i) / steps);
+                        const Vector2 q =
+                            borderPoint(centre, start + dir * sweep * fill * static_cast<float>(i + 1) / steps);
                         emit({sub(centre.x, centre.y), sub(p.x, p.y), sub(q.x, q.y), sub(q.x, q.y)},
                              {Vector2(centre.x, 1.0f - centre.y), Vector2(p.x, 1.0f - p.y), Vector2(q.x, 1.0f - q.y),
                               Vector2(q.x, 1.0f - q.y)},
@@ -413,7 +420,8 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
             }
         }
     }
-    for (Transform* child : object.transform().children()) drawObject(child->gameObject(), canvas, tone, greyed, pressScale, pressCentre);
+    for (Transform* child : object.transform().children())
+        drawObject(child->gameObject(), canvas, tone, greyed, pressScale, pressCentre);
 }
 
 void UiPainter::draw(World& world, int width, int height, const std::optional<CameraView>& camera) {
@@ -460,8 +468,8 @@ QuadBitmaps UiPainter::quadBitmaps() {
         const Color fill(d.colour.r, d.colour.g, d.colour.b);
         const Color outline(d.outlineColour.r, d.outlineColour.g, d.outlineColour.b);
         const int outlinePx = d.outlineColour.a > 0.0f ? std::max(1, pixelHeight / 12) : 0;
-        Bitmap b = rasterText(d.content, pixelHeight, d.bold, fill, outlinePx ? std::optional<Color>(outline) : std::nullopt,
-                              outlinePx);
+        Bitmap b = rasterText(d.content, pixelHeight, d.bold, fill,
+                              outlinePx ? std::optional<Color>(outline) : std::nullopt, outlinePx);
         if (b.empty()) return nullptr;
         // Colour is baked in; the quad then draws it untinted.
         auto& slot = worldRasters_[d.content + std::to_string(pixelHeight)] = std::move(b);

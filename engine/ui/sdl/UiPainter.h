@@ -32,7 +32,7 @@ using SpritePictureSource =
     std::function<std::optional<Bitmap>(const std::string& name, int width, int height, std::optional<Color> variant)>;
 
 class UiPainter {
-public:
+  public:
     UiPainter();
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -53,7 +53,7 @@ public:
                       std::optional<Color> outline, int outlinePixels, int wrapWidth = 0);
     bool fontsLoaded() const { return ttfReady_; }
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
@@ -63,8 +63,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey, float pressScale,
-                    Vector2 pressCentre);
+    void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
+                    float pressScale, Vector2 pressCentre);
     void flush(unsigned texture);
     Texture* cachedTexture(const std::string& key, const std::function<Bitmap()>& make);
     TTF_Font* font(int pixelSize, bool bold);

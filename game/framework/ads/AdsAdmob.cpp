@@ -89,7 +89,8 @@ void AdsAdmob::InitializeBannerAds() {}
 
 void AdsAdmob::LoadBannerAds() {
     if (bannerView) bannerView->Destroy();
-    bannerView = std::make_unique<Sdk::BannerView>(Sdk(), bannerId, Sdk::AdSize::SmartBanner, GetAdPosition(bannerPosition));
+    bannerView =
+        std::make_unique<Sdk::BannerView>(Sdk(), bannerId, Sdk::AdSize::SmartBanner, GetAdPosition(bannerPosition));
     engine::Handle<AdsAdmob> self(this);
     // Arrives on the main thread: handled where it arrives.
     bannerView->OnAdLoaded([self] {

@@ -25,7 +25,7 @@ class DispatchQueue;
 constexpr const char* kAdmobTestDeviceId = "3F2A9C41D07B4E58A6C1B9E2F4D8A017";
 
 class AdsAdmob : public AdsMediation {
-public:
+  public:
     explicit AdsAdmob(engine::GameObject& owner);
     ~AdsAdmob() override;
 
@@ -57,7 +57,7 @@ public:
     Sdk::InterstitialAd* InterstitialObject() const { return interstitial.get(); }
     Sdk::RewardedAd* RewardedObject() const { return rewardedAd.get(); }
 
-private:
+  private:
     struct Bridge;
     Sdk::MobileAdsSdk& Sdk();
     /// Hands a base handler to the main thread (called on the SDK's thread).

@@ -17,7 +17,7 @@
 namespace NLX::Ads {
 
 class AdsAdmobOpenAds : public NLX::Ultilities::Singleton<AdsAdmobOpenAds> {
-public:
+  public:
     explicit AdsAdmobOpenAds(engine::GameObject& owner);
     ~AdsAdmobOpenAds() override;
 
@@ -35,7 +35,7 @@ public:
     static std::atomic<bool>& ConfigResumeApp(engine::World& world);
 
     // Read-only views (any thread).
-    int TierIndex() const;          ///< 1..3
+    int TierIndex() const;  ///< 1..3
     bool HasAd() const;
     bool IsShowingAd() const;
     bool ShowFirstOpen() const;
@@ -43,7 +43,7 @@ public:
 
     struct Core;
 
-private:
+  private:
     void LoadAd();
     std::shared_ptr<Core> core_;
 };

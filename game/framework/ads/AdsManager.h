@@ -16,7 +16,7 @@ class AdsMediation;
 class AdsAdmobOpenAds;
 
 class AdsManager : public NLX::Ultilities::Singleton<AdsManager> {
-public:
+  public:
     explicit AdsManager(engine::GameObject& owner) : NLX::Ultilities::Singleton<AdsManager>(owner) {}
 
     void onCreate() override;
@@ -41,7 +41,7 @@ public:
     /// The app-open component, or null.
     AdsAdmobOpenAds* OpenAds() const;
 
-private:
+  private:
     bool CheckValidate();
 
     bool enableAds = false;

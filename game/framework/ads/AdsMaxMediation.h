@@ -15,7 +15,7 @@ enum class BannerPlace;
 namespace NLX::Ads {
 
 class AdsMaxMediation : public AdsMediation {
-public:
+  public:
     explicit AdsMaxMediation(engine::GameObject& owner) : AdsMediation(owner) {}
 
     std::string maxAppID = "YOUR_OPENADS_ID_ADS_HERE";  ///< the SDK key
@@ -40,7 +40,7 @@ public:
 
     static Sdk::BannerPlace ConvertPosition(BannerAdsPosition position);
 
-private:
+  private:
     Sdk::MediationSdk& Sdk();
     /// Registers `handler` for events of this provider's unit only.
     template <class F>

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
-#include "engine/log/Log.h"
 
 namespace NLX::Ads {
 

@@ -21,7 +21,7 @@
 namespace NLX::Ads {
 
 class AdsMediation : public engine::Component, public IAds {
-public:
+  public:
     explicit AdsMediation(engine::GameObject& owner);
 
     static constexpr const char* KEY_ENABLE_ADS = "User_Setting_Enable_Ads";
@@ -90,7 +90,7 @@ public:
     /// computed in double and handed on as a float.
     static float RetryDelay(std::int32_t attempt);
 
-protected:
+  protected:
     /// The base step of an interstitial show: remembers the request when an ad is loaded.
     void BeginInterstitialShow(const std::string& placement, std::function<void()> callback);
     /// The base step of a rewarded show: remembers the request and clears the reward flag.
@@ -110,7 +110,7 @@ protected:
     std::atomic<bool> gotReward{false};
     std::function<void(bool)> rewardedCallback;
 
-private:
+  private:
     bool ReadFlag(const char* key, const char* fallback, std::optional<bool>& cache);
     void WriteFlag(const char* key, bool value, std::optional<bool>& cache);
 };

@@ -9,7 +9,7 @@
 namespace NLX::Ads {
 
 class IAds {
-public:
+  public:
     virtual ~IAds() = default;
 
     virtual void Initialize() = 0;

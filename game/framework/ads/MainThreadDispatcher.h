@@ -24,7 +24,7 @@ namespace NLX::Ads {
 
 /// The first-in-first-out queue behind the dispatcher; thread-safe.
 class DispatchQueue {
-public:
+  public:
     explicit DispatchQueue(engine::Log& log) : log_(log) {}
     /// Appends an action; with no dispatcher registered it writes the dispatcher's error line
     /// and drops the action (returns false).
@@ -34,7 +34,7 @@ public:
     std::size_t Size() const;
     bool HasDispatcher() const { return registered_.load(); }
 
-private:
+  private:
     friend class MainThreadDispatcher;
     engine::Log& log_;  ///< the World's log, which outlives every SDK thread
     mutable std::mutex mutex_;
@@ -43,7 +43,7 @@ private:
 };
 
 class MainThreadDispatcher : public engine::Component {
-public:
+  public:
     explicit MainThreadDispatcher(engine::GameObject& owner) : engine::Component(owner) {}
 
     void onCreate() override;
@@ -63,7 +63,7 @@ public:
     /// Entries run by this dispatcher so far.
     std::size_t RunCount() const { return runCount_; }
 
-private:
+  private:
     std::size_t runCount_ = 0;
 };
 

@@ -27,7 +27,7 @@ void AnalysticManager::onDestroy() {
 }
 
 #define NLX_FORWARD(call) \
-    for (IAnalystic* a : analytics) a->call
+    for (IAnalystic * a : analytics) a->call
 
 void AnalysticManager::Initialize() {
     Debugger::Debug::Log(world(), "[Analystic]", "Init All analytics!");
@@ -67,9 +67,15 @@ void AnalysticManager::Log_IntersitialAdsShow(std::int32_t level, const std::str
 void AnalysticManager::Log_IntersitialAdsSuccessed(std::int32_t level, const std::string& placement) {
     NLX_FORWARD(Log_IntersitialAdsSuccessed(level, placement));
 }
-void AnalysticManager::SetUserProperties_TotalSpend(std::int32_t total) { NLX_FORWARD(SetUserProperties_TotalSpend(total)); }
-void AnalysticManager::SetUserProperties_TotalEarn(std::int32_t total) { NLX_FORWARD(SetUserProperties_TotalEarn(total)); }
-void AnalysticManager::SetUserProperties_LevelReach(std::int32_t level) { NLX_FORWARD(SetUserProperties_LevelReach(level)); }
+void AnalysticManager::SetUserProperties_TotalSpend(std::int32_t total) {
+    NLX_FORWARD(SetUserProperties_TotalSpend(total));
+}
+void AnalysticManager::SetUserProperties_TotalEarn(std::int32_t total) {
+    NLX_FORWARD(SetUserProperties_TotalEarn(total));
+}
+void AnalysticManager::SetUserProperties_LevelReach(std::int32_t level) {
+    NLX_FORWARD(SetUserProperties_LevelReach(level));
+}
 void AnalysticManager::SetUserProperties_DayDisplaying(std::int32_t days) {
     NLX_FORWARD(SetUserProperties_DayDisplaying(days));
 }

@@ -13,7 +13,7 @@
 namespace NLX::Analystic {
 
 class AnalysticManager : public NLX::Ultilities::Singleton<AnalysticManager>, public IAnalystic {
-public:
+  public:
     explicit AnalysticManager(engine::GameObject& owner) : NLX::Ultilities::Singleton<AnalysticManager>(owner) {}
 
     void onCreate() override;
@@ -46,7 +46,7 @@ public:
     /// The providers, in forwarding order (not owned: they are components of child objects).
     const std::vector<IAnalystic*>& Providers() const { return analytics; }
 
-private:
+  private:
     std::vector<IAnalystic*> analytics;
 };
 

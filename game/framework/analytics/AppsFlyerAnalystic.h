@@ -13,7 +13,7 @@
 namespace NLX::Analystic {
 
 class AppsFlyerAnalystic : public engine::Component, public IAnalystic, public Sdk::ConversionDataListener {
-public:
+  public:
     explicit AppsFlyerAnalystic(engine::GameObject& owner) : engine::Component(owner) {}
 
     std::string AF_Dev_Key;

@@ -21,7 +21,8 @@ void FirebaseAnalystic::Initialize() {
         if (status == Sdk::DependencyStatus::Available)
             *ready = true;
         else
-            log->error(std::string("Could not resolve all Firebase dependencies: ") + Sdk::DependencyStatusName(status));
+            log->error(std::string("Could not resolve all Firebase dependencies: ") +
+                       Sdk::DependencyStatusName(status));
     });
 }
 

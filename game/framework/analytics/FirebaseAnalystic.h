@@ -16,7 +16,7 @@
 namespace NLX::Analystic {
 
 class FirebaseAnalystic : public engine::Component, public IAnalystic {
-public:
+  public:
     explicit FirebaseAnalystic(engine::GameObject& owner)
         : engine::Component(owner), isInitedFirebase_(std::make_shared<std::atomic<bool>>(false)) {}
 
@@ -41,7 +41,7 @@ public:
     void SetUserProperties_LevelReach(std::int32_t level) override;
     void SetUserProperties_DayDisplaying(std::int32_t days) override;
 
-private:
+  private:
     void Send(const std::string& name, const std::vector<Sdk::Parameter>& parameters);
     void SetProperty(const std::string& name, std::int32_t value);
     void LevelAndPlacement(const std::string& name, std::int32_t level, const std::string& placement);

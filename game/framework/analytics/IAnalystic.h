@@ -8,7 +8,7 @@
 namespace NLX::Analystic {
 
 class IAnalystic {
-public:
+  public:
     virtual ~IAnalystic() = default;
 
     virtual void Initialize() = 0;

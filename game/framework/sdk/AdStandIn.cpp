@@ -12,10 +12,14 @@ namespace NLX::Sdk {
 
 const char* FormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "app open";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "app open";
     }
     return "ad";
 }
@@ -217,8 +221,9 @@ void AdStandIn::SetBannerVisible(int banner, bool visible) {
 }
 
 void AdStandIn::DestroyBanner(int banner) {
-    banners_.erase(std::remove_if(banners_.begin(), banners_.end(), [banner](const Banner& b) { return b.id == banner; }),
-                   banners_.end());
+    banners_.erase(
+        std::remove_if(banners_.begin(), banners_.end(), [banner](const Banner& b) { return b.id == banner; }),
+        banners_.end());
 }
 
 bool AdStandIn::BannerOnScreen(int banner) const {

@@ -46,14 +46,14 @@ struct OverlayState {
     AdFormat format;
     std::string unitId;
     std::string placement;
-    float elapsed = 0.0f;      ///< s since it opened
-    float remaining = 0.0f;    ///< s of countdown left
+    float elapsed = 0.0f;    ///< s since it opened
+    float remaining = 0.0f;  ///< s of countdown left
     bool closeEnabled = false;
-    bool rewarded = false;     ///< the reward has been granted
+    bool rewarded = false;  ///< the reward has been granted
 };
 
 class AdStandIn {
-public:
+  public:
     using LoadDone = std::function<void(bool filled, const std::string& error)>;
 
     AdStandIn(engine::World& world, std::string name, AdStandInConfig config);
@@ -90,7 +90,7 @@ public:
     std::vector<LoadRecord> Loads() const;
     std::size_t ShowCount() const { return shows_; }
 
-private:
+  private:
     struct PendingLoad {
         AdFormat format;
         std::string unitId;

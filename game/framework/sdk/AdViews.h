@@ -22,7 +22,7 @@ constexpr int kAdOverlaySortOrder = 30000;
 constexpr int kBannerSortOrder = 29000;
 
 class AdOverlayView {
-public:
+  public:
     /// `onClose` runs when the player presses the enabled close button.
     AdOverlayView(engine::World& world, const std::string& sdkName, AdFormat format, std::function<void()> onClose);
     ~AdOverlayView();
@@ -32,7 +32,7 @@ public:
     void Update(const OverlayState& state);
     engine::GameObject* Root() const;
 
-private:
+  private:
     engine::World& world_;
     engine::Handle<engine::GameObject> root_;
     struct Widgets;
@@ -40,7 +40,7 @@ private:
 };
 
 class BannerStripView {
-public:
+  public:
     BannerStripView(engine::World& world, const std::string& sdkName, const std::string& unitId, bool top);
     ~BannerStripView();
     BannerStripView(const BannerStripView&) = delete;
@@ -49,7 +49,7 @@ public:
     void SetOnScreen(bool onScreen);
     engine::GameObject* Root() const;
 
-private:
+  private:
     engine::World& world_;
     engine::Handle<engine::GameObject> root_;
 };

@@ -15,13 +15,13 @@ struct RecorderSlot {
 };
 
 const std::vector<engine::Column> kCalls = {
-    {"seq", engine::ColumnType::Integer},  {"provider", engine::ColumnType::Text},
-    {"kind", engine::ColumnType::Text},    {"name", engine::ColumnType::Text},
-    {"value", engine::ColumnType::Text},   {"param_count", engine::ColumnType::Integer},
+    {"seq", engine::ColumnType::Integer}, {"provider", engine::ColumnType::Text},
+    {"kind", engine::ColumnType::Text},   {"name", engine::ColumnType::Text},
+    {"value", engine::ColumnType::Text},  {"param_count", engine::ColumnType::Integer},
 };
 const std::vector<engine::Column> kParams = {
-    {"call_seq", engine::ColumnType::Integer}, {"position", engine::ColumnType::Integer},
-    {"key", engine::ColumnType::Text},         {"type", engine::ColumnType::Text},
+    {"call_seq", engine::ColumnType::Integer},  {"position", engine::ColumnType::Integer},
+    {"key", engine::ColumnType::Text},          {"type", engine::ColumnType::Text},
     {"int_value", engine::ColumnType::Integer}, {"real_value", engine::ColumnType::Real},
     {"text_value", engine::ColumnType::Text},
 };
@@ -47,7 +47,8 @@ std::shared_ptr<AnalyticsRecorder> AnalyticsRecorder::Of(engine::World& world) {
     RecorderSlot& slot = world.state<RecorderSlot>();
     if (!slot.recorder) {
         const std::string& dir = world.config().dataDir;
-        slot.recorder = std::make_shared<AnalyticsRecorder>(world.log(), dir.empty() ? std::string() : dir + "/" + kFileName);
+        slot.recorder =
+            std::make_shared<AnalyticsRecorder>(world.log(), dir.empty() ? std::string() : dir + "/" + kFileName);
     }
     return slot.recorder;
 }
@@ -55,7 +56,8 @@ std::shared_ptr<AnalyticsRecorder> AnalyticsRecorder::Of(engine::World& world) {
 AnalyticsRecorder::AnalyticsRecorder(engine::Log& log, const std::string& path)
     : path_(path), db_(std::make_unique<engine::RecordDatabase>(log)) {
     if (!db_->open(path) || !db_->createTable("calls", kCalls) || !db_->createTable("params", kParams)) {
-        log.error("analytics stand-in: could not open " + (path.empty() ? std::string("the in-memory database") : path));
+        log.error("analytics stand-in: could not open " +
+                  (path.empty() ? std::string("the in-memory database") : path));
         return;
     }
     // Continue the numbering of an existing file.

@@ -33,12 +33,12 @@ struct RecordedCall {
     std::string provider;  ///< "analytics" or "attribution"
     std::string kind;      ///< "event", "user_property" or "start"
     std::string name;
-    std::string value;     ///< user properties: the value; starts: see AttributionSdk
+    std::string value;  ///< user properties: the value; starts: see AttributionSdk
     std::vector<Parameter> params;
 };
 
 class AnalyticsRecorder {
-public:
+  public:
     static constexpr const char* kFileName = "analytics.sqlite3";
 
     /// The World's recorder (main thread); SDK threads keep the shared reference.
@@ -48,15 +48,15 @@ public:
     AnalyticsRecorder(engine::Log& log, const std::string& path);
     ~AnalyticsRecorder();
 
-    void Record(const std::string& provider, const std::string& kind, const std::string& name,
-                const std::string& value, const std::vector<Parameter>& params);
+    void Record(const std::string& provider, const std::string& kind, const std::string& name, const std::string& value,
+                const std::vector<Parameter>& params);
     /// Every recorded call, read back from the database, oldest first.
     std::vector<RecordedCall> Calls() const;
     /// Only the calls of one provider.
     std::vector<RecordedCall> Calls(const std::string& provider) const;
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string path_;
     std::unique_ptr<engine::RecordDatabase> db_;

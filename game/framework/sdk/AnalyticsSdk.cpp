@@ -14,8 +14,9 @@ struct AnalyticsSlot {
     std::unique_ptr<AnalyticsSdk> sdk;
 };
 constexpr std::array<const char*, 8> kStatusNames = {
-    "Available",          "UnavailableDisabled",        "UnavailableInvalid",  "UnavailableMissing",
-    "UnavailablePermission", "UnavailableUpdateRequired", "UnavailableUpdating", "UnavailableOther",
+    "Available",           "UnavailableDisabled",   "UnavailableInvalid",
+    "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdateRequired",
+    "UnavailableUpdating", "UnavailableOther",
 };
 }  // namespace
 
@@ -31,9 +32,8 @@ AnalyticsSdk& AnalyticsSdk::Of(engine::World& world) {
     AnalyticsSlot& slot = world.state<AnalyticsSlot>();
     if (!slot.sdk) {
         const AnalyticsStandInConfig config = LoadStandInSettings(world).analytics;
-        slot.sdk = std::make_unique<AnalyticsSdk>(AnalyticsRecorder::Of(world),
-                                                  DependencyStatusFromName(config.dependencyStatus),
-                                                  config.dependencyCheckMs);
+        slot.sdk = std::make_unique<AnalyticsSdk>(
+            AnalyticsRecorder::Of(world), DependencyStatusFromName(config.dependencyStatus), config.dependencyCheckMs);
     }
     return *slot.sdk;
 }

@@ -34,7 +34,7 @@ const char* DependencyStatusName(DependencyStatus status);
 DependencyStatus DependencyStatusFromName(const std::string& name);
 
 class AnalyticsSdk {
-public:
+  public:
     static constexpr const char* kProvider = "analytics";
 
     /// The World's SDK, created on first use with the authored stand-in settings (main thread).
@@ -55,7 +55,7 @@ public:
     void Drain() { worker_.Drain(); }
     int CheckCount() const;
 
-private:
+  private:
     std::shared_ptr<AnalyticsRecorder> recorder_;
     mutable std::mutex mutex_;
     std::condition_variable released_;

@@ -18,7 +18,7 @@ namespace NLX::Sdk {
 
 /// Receives the attribution data the SDK reports after its start.
 class ConversionDataListener {
-public:
+  public:
     virtual ~ConversionDataListener() = default;
     virtual void onConversionDataSuccess(const std::string& conversionData) = 0;
     virtual void onConversionDataFail(const std::string& error) = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class AttributionSdk {
-public:
+  public:
     static constexpr const char* kProvider = "attribution";
 
     static AttributionSdk& Of(engine::World& world);
@@ -48,7 +48,7 @@ public:
     /// "fnv1a64:" and 16 hex digits; enough to tell keys apart, useless for recovering one.
     static std::string Fingerprint(const std::string& secret);
 
-private:
+  private:
     std::shared_ptr<AnalyticsRecorder> recorder_;
     std::string appId_;
     std::string keyFingerprint_;

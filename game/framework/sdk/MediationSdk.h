@@ -19,7 +19,7 @@ namespace NLX::Sdk {
 enum class BannerPlace { TopCenter, BottomCenter };
 
 class MediationSdk {
-public:
+  public:
     using UnitEvent = std::function<void(const std::string& unitId)>;
     using UnitErrorEvent = std::function<void(const std::string& unitId, const std::string& error)>;
 
@@ -65,7 +65,7 @@ public:
 
     AdStandIn& Network() { return network_; }
 
-private:
+  private:
     void Load(AdFormat format, const std::string& unitId);
     void Show(AdFormat format, const std::string& unitId, const std::string& placement);
     FormatEvents& EventsOf(AdFormat format) { return format == AdFormat::Rewarded ? rewarded_ : interstitial_; }

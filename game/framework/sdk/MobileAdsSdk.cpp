@@ -134,7 +134,9 @@ void FullScreenAd::LoadAd(const AdRequest&) {
 
 void FullScreenAd::Show(const std::string& placement) {
     // An ad object shows once, and only after it has loaded.
-    const char* refusal = !loaded_ ? "The ad is not ready yet." : shown_.exchange(true) ? "The ad has already been shown." : nullptr;
+    const char* refusal = !loaded_                ? "The ad is not ready yet."
+                          : shown_.exchange(true) ? "The ad has already been shown."
+                                                  : nullptr;
     if (refusal) {
         Deliver([e = AdError{kErrorShow, refusal}](const Handlers& h) {
             if (h.failedToShow) h.failedToShow(e);

@@ -46,7 +46,7 @@ struct AdValue {
 };
 
 class MobileAdsSdk {
-public:
+  public:
     /// The World's SDK, created on first use with the authored stand-in settings (main thread).
     static MobileAdsSdk& Of(engine::World& world);
 
@@ -68,7 +68,7 @@ public:
     SdkWorker& Worker() { return worker_; }
     engine::World& World() { return world_; }
 
-private:
+  private:
     engine::World& world_;
     AdStandIn network_;
     mutable std::mutex mutex_;
@@ -79,7 +79,7 @@ private:
 };
 
 class BannerView {
-public:
+  public:
     BannerView(MobileAdsSdk& sdk, std::string unitId, AdSize size, AdPosition position);
     ~BannerView();
     /// Main thread.
@@ -92,7 +92,7 @@ public:
     AdPosition Position() const { return position_; }
     const std::string& UnitId() const { return unitId_; }
 
-private:
+  private:
     MobileAdsSdk& sdk_;
     std::string unitId_;
     AdPosition position_;
@@ -104,7 +104,7 @@ private:
 /// Shared by the interstitial and rewarded objects: a load-then-show ad whose events run on the
 /// SDK's worker thread.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
-public:
+  public:
     struct Handlers {
         std::function<void()> loaded;
         std::function<void(const AdError&)> failedToLoad;
@@ -125,7 +125,7 @@ public:
     void Show(const std::string& placement = {});
     const std::string& UnitId() const { return unitId_; }
 
-protected:
+  protected:
     Handlers Copy() const;
     void Deliver(std::function<void(const Handlers&)> call);
 
@@ -139,19 +139,20 @@ protected:
 };
 
 class InterstitialAd : public FullScreenAd {
-public:
-    InterstitialAd(MobileAdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Interstitial, std::move(unitId)) {}
+  public:
+    InterstitialAd(MobileAdsSdk& sdk, std::string unitId)
+        : FullScreenAd(sdk, AdFormat::Interstitial, std::move(unitId)) {}
 };
 
 class RewardedAd : public FullScreenAd {
-public:
+  public:
     RewardedAd(MobileAdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Rewarded, std::move(unitId)) {}
 };
 
 /// An app-open ad exists only once loaded: `Load` hands it (or an error) to the callback, on the
 /// worker thread.
 class AppOpenAd : public std::enable_shared_from_this<AppOpenAd> {
-public:
+  public:
     struct Handlers {
         std::function<void()> dismissed;
         std::function<void(const AdError&)> failedToPresent;
@@ -171,7 +172,7 @@ public:
     void Show();
     const std::string& UnitId() const { return unitId_; }
 
-private:
+  private:
     Handlers Copy() const;
     MobileAdsSdk& sdk_;
     std::string unitId_;

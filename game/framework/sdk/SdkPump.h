@@ -9,9 +9,8 @@
 namespace NLX::Sdk {
 
 class SdkPump : public engine::Component {
-public:
-    SdkPump(engine::GameObject& owner, std::function<void()> pump)
-        : engine::Component(owner), pump_(std::move(pump)) {}
+  public:
+    SdkPump(engine::GameObject& owner, std::function<void()> pump) : engine::Component(owner), pump_(std::move(pump)) {}
     void onLateUpdate() override {
         if (pump_) pump_();
     }
@@ -19,7 +18,7 @@ public:
     /// Creates the pump object, kept across scene loads.
     static void Create(engine::World& world, const std::string& name, std::function<void()> pump);
 
-private:
+  private:
     std::function<void()> pump_;
 };
 

@@ -13,7 +13,7 @@
 namespace NLX::Sdk {
 
 class SdkWorker {
-public:
+  public:
     SdkWorker();
     /// Runs what is still queued, then joins the thread.
     ~SdkWorker();
@@ -25,7 +25,7 @@ public:
     void Drain();
     bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
-private:
+  private:
     void Run();
 
     std::mutex mutex_;

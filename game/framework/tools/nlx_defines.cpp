@@ -18,7 +18,6 @@ void Usage() {
         "  added or removed, NLX_ADDRESSABLE and other symbols are kept) and writes the header.");
 }
 
-
 bool IsIdentifier(const std::string& s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
     for (char c : s)

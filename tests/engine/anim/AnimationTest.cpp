@@ -94,9 +94,8 @@ TEST(Animator, EventsFireOncePerCrossingOnEveryLoopAtAnyStep) {
         int expected;  // Step sits at 0.5 s of a 1 s looping clip
     };
     const Case cases[] = {
-        {0.3f, 1, 0}, {0.3f, 2, 1}, {0.3f, 4, 1}, {0.3f, 5, 2},
-        {0.75f, 4, 3},  // 3.0 s crosses 0.5, 1.5 and 2.5
-        {2.6f, 1, 3},   // one huge step crosses three loops
+        {0.3f, 1, 0},      {0.3f, 2, 1}, {0.3f, 4, 1}, {0.3f, 5, 2}, {0.75f, 4, 3},  // 3.0 s crosses 0.5, 1.5 and 2.5
+        {2.6f, 1, 3},  // one huge step crosses three loops
         {kFrame, 610, 10},
     };
     for (const Case& c : cases) {
@@ -188,10 +187,11 @@ struct NotificationFixture {
     LegacyAnimation& anim = pill.addComponent<LegacyAnimation>();
 
     NotificationFixture() {
-        pill.addComponent<EventCounter>(std::initializer_list<const char*>{}).registerOperation("HideNotification", [this] {
-            ++hides;
-            pill.setActive(false);
-        });
+        pill.addComponent<EventCounter>(std::initializer_list<const char*>{})
+            .registerOperation("HideNotification", [this] {
+                ++hides;
+                pill.setActive(false);
+            });
         AnimationClip clip("ShowNotification", 2.0f);
         clip.vector2Track([this](const Vector2& p) { anchored = p; }, {{0.0f, {0, -100}}, {0.5f, {0, 0}}})
             .floatTrack([this](float a) { alpha = a; }, {{0.0f, 0.0f}, {0.25f, 1.0f}, {1.5f, 1.0f}, {2.0f, 0.0f}})

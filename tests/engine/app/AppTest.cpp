@@ -90,9 +90,9 @@ TEST(App, HapticsAreRecordedWithTimeAndReachTheDevice) {
 
 TEST(CommandLine, ParsesEveryOption) {
     std::string error;
-    const auto line = parseCommandLine({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "42",
-                                        "--data-dir", "/tmp/d", "--content=/tmp/c"},
-                                       error);
+    const auto line = parseCommandLine(
+        {"--headless", "--frames", "120", "--seconds=2.5", "--seed", "42", "--data-dir", "/tmp/d", "--content=/tmp/c"},
+        error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->frames, 120u);

@@ -11,9 +11,9 @@ TEST(LevelRange, ReadsRangesAndRefusesTheRest) {
         int first, last;
     };
     const Case cases[] = {
-        {"0-40", true, 0, 40}, {"7", true, 7, 7}, {"12-12", true, 12, 12}, {"0-59", true, 0, 59},
-        {"40-0", false, 0, 0}, {"-3", false, 0, 0}, {"1-", false, 0, 0},   {"a-b", false, 0, 0},
-        {"", false, 0, 0},     {"1-2-3", false, 0, 0}, {"+1-2", false, 0, 0}, {"99999999999-1", false, 0, 0},
+        {"0-40", true, 0, 40}, {"7", true, 7, 7},      {"12-12", true, 12, 12}, {"0-59", true, 0, 59},
+        {"40-0", false, 0, 0}, {"-3", false, 0, 0},    {"1-", false, 0, 0},     {"a-b", false, 0, 0},
+        {"", false, 0, 0},     {"1-2-3", false, 0, 0}, {"+1-2", false, 0, 0},   {"99999999999-1", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -29,7 +29,8 @@ double shareOf(const art::Image& im, int r, int g, int b, int tolerance = 40) {
         for (int x = 0; x < im.width; ++x) {
             if (im.at(x, y, 3) < 200) continue;
             ++visible;
-            hit += std::abs(im.at(x, y, 0) - r) + std::abs(im.at(x, y, 1) - g) + std::abs(im.at(x, y, 2) - b) < tolerance * 3;
+            hit += std::abs(im.at(x, y, 0) - r) + std::abs(im.at(x, y, 1) - g) + std::abs(im.at(x, y, 2) - b) <
+                   tolerance * 3;
         }
     return visible ? static_cast<double>(hit) / visible : 0.0;
 }

@@ -52,10 +52,10 @@ TEST_F(AudioWorld, RecordsPlayOneShotStopAndVolumeInOrder) {
         SourceId source;
         const char* clip;
         float volume;
-    } expected[] = {{Kind::Volume, music.sourceId(), "", 0.4f},    {Kind::Play, music.sourceId(), "music", 0.4f},
-                    {Kind::Volume, effects.sourceId(), "", 0.7f},  {Kind::OneShot, effects.sourceId(), "hit", 0.7f},
-                    {Kind::Volume, effects.sourceId(), "", 0.3f},  {Kind::OneShot, effects.sourceId(), "coin", 0.3f},
-                    {Kind::Volume, music.sourceId(), "", 0.0f},    {Kind::Stop, effects.sourceId(), "", 0.3f}};
+    } expected[] = {{Kind::Volume, music.sourceId(), "", 0.4f},   {Kind::Play, music.sourceId(), "music", 0.4f},
+                    {Kind::Volume, effects.sourceId(), "", 0.7f}, {Kind::OneShot, effects.sourceId(), "hit", 0.7f},
+                    {Kind::Volume, effects.sourceId(), "", 0.3f}, {Kind::OneShot, effects.sourceId(), "coin", 0.3f},
+                    {Kind::Volume, music.sourceId(), "", 0.0f},   {Kind::Stop, effects.sourceId(), "", 0.3f}};
     for (std::size_t i = 0; i < c.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(c[i].kind, expected[i].kind);
@@ -90,7 +90,7 @@ TEST_F(AudioWorld, PlayingFollowsTheGameClockUntilTheClipEndsOrStops) {
 }
 
 TEST_F(AudioWorld, NothingToPlayRecordsNothingAndRangesAreClamped) {
-    music.play();                              // no clip yet
+    music.play();                               // no clip yet
     effects.playOneShot(audio.clip("absent"));  // unknown name reads as no clip
     EXPECT_TRUE(calls.calls().empty());
     EXPECT_FALSE(audio.clip("absent"));

@@ -66,14 +66,15 @@ TEST(NoteNames, MapToEqualTemperedFrequencies) {
     const struct {
         const char* name;
         double hz;
-    } cases[] = {{"A4", 440.0}, {"C4", 261.626}, {"C#4", 277.183}, {"Db4", 277.183}, {"A0", 27.5},
+    } cases[] = {{"A4", 440.0},   {"C4", 261.626}, {"C#4", 277.183}, {"Db4", 277.183}, {"A0", 27.5},
                  {"E6", 1318.51}, {"B5", 987.767}, {"Eb4", 311.127}, {"C-1", 8.176}};
     for (const auto& c : cases) {
         const auto f = synth::noteFrequency(c.name);
         ASSERT_TRUE(f) << c.name;
         EXPECT_NEAR(*f, c.hz, 0.01) << c.name;
     }
-    for (const char* bad : {"", "A", "H4", "A9", "Ab", "a#", "C44", "-"}) EXPECT_FALSE(synth::noteFrequency(bad)) << bad;
+    for (const char* bad : {"", "A", "H4", "A9", "Ab", "a#", "C44", "-"})
+        EXPECT_FALSE(synth::noteFrequency(bad)) << bad;
 }
 
 TEST(Synth, ToneSoundsAtItsPitchAndSweepsGoTheirWay) {
@@ -90,15 +91,15 @@ TEST(Synth, ToneSoundsAtItsPitchAndSweepsGoTheirWay) {
         EXPECT_NEAR(crossingRate(clip.samples, 0.05, 0.45), w.hz, 4.0) << w.wave;
     }
 
-    const AudioClip down = renderText(
-        R"({"length": 1, "layers": [{"wave": "sine", "freq": 2000, "freqEnd": 500, "sweep": "exp"}]})");
+    const AudioClip down =
+        renderText(R"({"length": 1, "layers": [{"wave": "sine", "freq": 2000, "freqEnd": 500, "sweep": "exp"}]})");
     EXPECT_NEAR(crossingRate(down.samples, 0.0, 0.05), 2000.0, 150.0);
     EXPECT_NEAR(crossingRate(down.samples, 0.93, 0.98), 500.0, 60.0);
     // An even sweep in pitch passes the geometric middle (1000 Hz) halfway through.
     EXPECT_NEAR(crossingRate(down.samples, 0.47, 0.53), 1000.0, 60.0);
 
-    const AudioClip vibrato = renderText(
-        R"({"length": 1, "layers": [{"wave": "sine", "freq": 1000, "vibrato": {"rate": 5, "depth": 1}}]})");
+    const AudioClip vibrato =
+        renderText(R"({"length": 1, "layers": [{"wave": "sine", "freq": 1000, "vibrato": {"rate": 5, "depth": 1}}]})");
     // A semitone of swing at 5 Hz: the quarter periods above and below differ by about 12 %.
     const double high = crossingRate(vibrato.samples, 0.0, 0.1);
     const double low = crossingRate(vibrato.samples, 0.1, 0.2);
@@ -124,14 +125,15 @@ TEST(Synth, FiltersShapeNoise) {
 TEST(Synth, BandPassKeepsItsCentreAndCutsEitherSide) {
     // Two layers in one mix, so normalising keeps their ratio: a tone through the filter
     // against the same tone, one octave apart, read in turn.
-    const auto kept = [](double hz) {
-        const std::string f = std::to_string(hz);
-        const AudioClip clip = renderText(R"({"length": 1, "layers": [
+    const auto kept =
+        [](double hz) {
+            const std::string f = std::to_string(hz);
+            const AudioClip clip = renderText(R"({"length": 1, "layers": [
             {"wave": "sine", "freq": )" + f + R"(, "length": 0.45, "env": {"release": 0.001},
              "filter": {"type": "bandpass", "cutoff": 1000, "q": 4}},
             {"wave": "sine", "freq": )" + f + R"(, "start": 0.5, "length": 0.45, "env": {"release": 0.001}}]})");
-        return rms(clip.samples, 0.2, 0.45) / rms(clip.samples, 0.7, 0.95);
-    };
+            return rms(clip.samples, 0.2, 0.45) / rms(clip.samples, 0.7, 0.95);
+        };
     EXPECT_NEAR(kept(1000.0), 1.0, 0.03);
     EXPECT_LT(kept(250.0), 0.1);
     EXPECT_LT(kept(4000.0), 0.1);
@@ -142,10 +144,10 @@ TEST(Synth, EnvelopeShapesTheLevel) {
     const AudioClip clip = renderText(R"({"length": 1, "layers": [{"wave": "sine", "freq": 500, "length": 0.6,
         "env": {"attack": 0.1, "decay": 0.2, "sustain": 0.25, "release": 0.2}}]})");
     const auto& s = clip.samples;
-    EXPECT_LT(rms(s, 0.0, 0.02), rms(s, 0.08, 0.1) * 0.4);                 // rising
-    EXPECT_NEAR(rms(s, 0.45, 0.6) / rms(s, 0.1, 0.12), 0.25, 0.05);        // held at sustain
-    EXPECT_LT(rms(s, 0.7, 0.8), rms(s, 0.5, 0.6) * 0.6);                   // released
-    EXPECT_LT(rms(s, 0.81, 1.0), 1e-6);                                    // silent after release
+    EXPECT_LT(rms(s, 0.0, 0.02), rms(s, 0.08, 0.1) * 0.4);           // rising
+    EXPECT_NEAR(rms(s, 0.45, 0.6) / rms(s, 0.1, 0.12), 0.25, 0.05);  // held at sustain
+    EXPECT_LT(rms(s, 0.7, 0.8), rms(s, 0.5, 0.6) * 0.6);             // released
+    EXPECT_LT(rms(s, 0.81, 1.0), 1e-6);                              // silent after release
 }
 
 TEST(Synth, SequencesPlayNotesHitsAndRests) {
@@ -178,12 +180,14 @@ TEST(Synth, LoopsWrapTailsOntoTheirStartAndOneShotsCutThem) {
 }
 
 TEST(Synth, TiledLoopRepeatsItsFirstPartSeamlessly) {
-    const AudioClip clip = renderText(R"({"bpm": 120, "bars": 2, "loop": true, "tile": 2, "layers": [{"wave": "triangle",
+    const AudioClip clip =
+        renderText(R"({"bpm": 120, "bars": 2, "loop": true, "tile": 2, "layers": [{"wave": "triangle",
         "notes": ["C4", "E4", "G4", "C5"], "step": 1, "hold": 1.5, "env": {"attack": 0.01, "release": 0.4}}]})");
     const auto& s = clip.samples;
     ASSERT_EQ(s.size(), 4u * 44100u);
     const std::size_t half = s.size() / 2;
-    EXPECT_TRUE(std::equal(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(half), s.begin() + static_cast<std::ptrdiff_t>(half)));
+    EXPECT_TRUE(std::equal(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(half),
+                           s.begin() + static_cast<std::ptrdiff_t>(half)));
     // The last note's release runs over each part's end into the next part's start.
     EXPECT_GT(rms(s, 2.0, 2.05), 0.05);
     EXPECT_LT(std::abs(s[half] - s[half - 1]), 0.05f);
@@ -230,19 +234,28 @@ struct Expected {
 
 // Every clip the game plays, with its length from the sound table.
 const std::map<std::string, Expected>& shippedClips() {
-    static const std::map<std::string, Expected> clips = {
-        {"UI_Click", {0.04, false}},     {"Card_Use_Fail", {0.18, false}}, {"MeleeAtkSFX", {0.12, false}},
-        {"LazerSFX", {0.25, false}},     {"RangerSFX", {0.2, false}},      {"ThunderSFX", {1.5, false}},
-        {"MeteorSFX", {0.8, false}},     {"SheepSFX", {0.4, false}},       {"CoinSFX", {0.14, false}},
-        {"Upgrade_SFX", {0.35, false}},  {"Reward_SFX", {0.6, false}},     {"YeahSFX", {0.8, false}},
-        {"Win_SFX", {1.2, false}},       {"Lose_SFX", {1.0, false}},
-        {"InGameBg1", {16 * 4 * 60.0 / 90.0, true}}, {"InGameBg2", {16 * 4 * 60.0 / 90.0, true}},
-        {"InGameBattle", {8 * 4 * 60.0 / 130.0, true}}};
+    static const std::map<std::string, Expected> clips = {{"UI_Click", {0.04, false}},
+                                                          {"Card_Use_Fail", {0.18, false}},
+                                                          {"MeleeAtkSFX", {0.12, false}},
+                                                          {"LazerSFX", {0.25, false}},
+                                                          {"RangerSFX", {0.2, false}},
+                                                          {"ThunderSFX", {1.5, false}},
+                                                          {"MeteorSFX", {0.8, false}},
+                                                          {"SheepSFX", {0.4, false}},
+                                                          {"CoinSFX", {0.14, false}},
+                                                          {"Upgrade_SFX", {0.35, false}},
+                                                          {"Reward_SFX", {0.6, false}},
+                                                          {"YeahSFX", {0.8, false}},
+                                                          {"Win_SFX", {1.2, false}},
+                                                          {"Lose_SFX", {1.0, false}},
+                                                          {"InGameBg1", {16 * 4 * 60.0 / 90.0, true}},
+                                                          {"InGameBg2", {16 * 4 * 60.0 / 90.0, true}},
+                                                          {"InGameBattle", {8 * 4 * 60.0 / 130.0, true}}};
     return clips;
 }
 
 class ShippedRecipes : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         rendered_ = new std::vector<synth::RenderedRecipe>(synth::renderRecipeFolder(HEXHORDE_CONTENT_DIR "/sounds"));
     }
@@ -273,7 +286,8 @@ TEST_F(ShippedRecipes, WriteAsWavWhereHexhordeSoundDumpPoints) {
     const char* dump = std::getenv("HEXHORDE_SOUND_DUMP");
     if (!dump || !*dump) GTEST_SKIP() << "set HEXHORDE_SOUND_DUMP to a folder to get the clips as WAV";
     std::filesystem::create_directories(dump);
-    for (const auto& r : *rendered_) EXPECT_TRUE(synth::writeWav(r.clip, std::string(dump) + "/" + r.clip.name + ".wav"));
+    for (const auto& r : *rendered_)
+        EXPECT_TRUE(synth::writeWav(r.clip, std::string(dump) + "/" + r.clip.name + ".wav"));
 }
 
 TEST_F(ShippedRecipes, AreTheirLengthAudibleCleanAndNeverClip) {

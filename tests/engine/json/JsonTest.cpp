@@ -15,9 +15,12 @@ namespace {
 enum class Theme { Forest = 30, Desert = 31, Snow = 32 };
 
 bool hexhordeEnumFromName(std::string_view name, Theme& out) {
-    if (name == "Forest") out = Theme::Forest;
-    else if (name == "Snow") out = Theme::Snow;
-    else return false;
+    if (name == "Forest")
+        out = Theme::Forest;
+    else if (name == "Snow")
+        out = Theme::Snow;
+    else
+        return false;
     return true;
 }
 
@@ -51,7 +54,8 @@ TEST(Json, RecordIsCompactWithKeysInDeclarationOrder) {
     EXPECT_EQ(engine::toJson(Save{}), R"({"level":0,"gold":0,"incomeLevel":0,"powerBag":3000,"currentTheme":30})");
     Stage stage;
     stage.spots = {{1.5f, -2.0f}, {0.0f, 0.75f}};
-    EXPECT_EQ(engine::toJson(stage), R"({"name":"stage","boss":false,"spots":[{"x":1.5,"z":-2.0},{"x":0.0,"z":0.75}],"seed":null,"row":0})");
+    EXPECT_EQ(engine::toJson(stage),
+              R"({"name":"stage","boss":false,"spots":[{"x":1.5,"z":-2.0},{"x":0.0,"z":0.75}],"seed":null,"row":0})");
 }
 
 TEST(Json, RoundTripKeepsEveryField) {

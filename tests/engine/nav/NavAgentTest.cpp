@@ -173,7 +173,7 @@ TEST_F(NavFixture, MeshComesFromSurfacesOnSceneLoad) {
     EXPECT_FALSE(world.navigation().samplePosition({0, 0, 10}, 0.5f, p));
 
     auto& agent = spawn("unit", {0, 0, -1});
-    EXPECT_FALSE(agent.setDestination({0, 0, 10}));  // far off the surface
+    EXPECT_FALSE(agent.setDestination({0, 0, 10}));   // far off the surface
     EXPECT_TRUE(agent.setDestination({0, 0, 3.5f}));  // just off it: walks to its edge
     run(3.0f);
     EXPECT_LT(agent.transform().position().z, 2.01f);

@@ -39,28 +39,32 @@ TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
              c.setCenter({0.5f, 0, 0});  // local x becomes world -z after the turn, scaled by 2
              return c;
          },
-         {1, 2, 2}, {1.5f, 1, 1}},
+         {1, 2, 2},
+         {1.5f, 1, 1}},
         {"box turned 45 about y grows its bounds",
          [](World& w) -> Collider& {
              GameObject& o = w.createObject("o");
              o.transform().setEulerAngles({0, 45, 0});
              return o.addComponent<BoxCollider>(Vector3(2, 2, 2));
          },
-         {0, 0, 0}, {std::sqrt(2.0f), 1, std::sqrt(2.0f)}},
+         {0, 0, 0},
+         {std::sqrt(2.0f), 1, std::sqrt(2.0f)}},
         {"sphere takes the largest axis scale",
          [](World& w) -> Collider& {
              GameObject& o = w.createObject("o");
              o.transform().setLocalScale({1, 3, 0.5f});
              return o.addComponent<SphereCollider>(0.5f);
          },
-         {0, 0, 0}, {1.5f, 1.5f, 1.5f}},
+         {0, 0, 0},
+         {1.5f, 1.5f, 1.5f}},
         {"capsule along x rolled upright",
          [](World& w) -> Collider& {
              GameObject& o = w.createObject("o");
              o.transform().setEulerAngles({0, 0, 90});
              return o.addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::X);
          },
-         {0, 0, 0}, {0.5f, 1.5f, 0.5f}},
+         {0, 0, 0},
+         {0.5f, 1.5f, 0.5f}},
         {"child of a scaled, moved parent",
          [](World& w) -> Collider& {
              GameObject& p = w.createObject("parent");
@@ -72,7 +76,8 @@ TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
              c.setCenter({0, 0.5f, 0});
              return c;
          },
-         {2, 1, 10}, {0.5f, 2, 0.5f}},
+         {2, 1, 10},
+         {0.5f, 2, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,20 +235,28 @@ TEST(Raycast, HitsEachShapeWithItsNormal) {
              o.transform().setEulerAngles({0, 0, 90});
              return o.addComponent<BoxCollider>(Vector3(4, 1, 1));  // now 4 tall, 1 wide
          },
-         {{-5, 1.5f, 0}, {1, 0, 0}}, 4.5f, {-1, 0, 0}},
+         {{-5, 1.5f, 0}, {1, 0, 0}},
+         4.5f,
+         {-1, 0, 0}},
         {"capsule body",
          [](World& w) -> Collider& {
              return w.createObject("o").addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::Y);
          },
-         {{0, 0.5f, -5}, {0, 0, 1}}, 4.5f, {0, 0, -1}},
+         {{0, 0.5f, -5}, {0, 0, 1}},
+         4.5f,
+         {0, 0, -1}},
         {"capsule cap",
          [](World& w) -> Collider& {
              return w.createObject("o").addComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleAxis::Y);
          },
-         {{0, 10, 0}, {0, -1, 0}}, 8.5f, {0, 1, 0}},
+         {{0, 10, 0}, {0, -1, 0}},
+         8.5f,
+         {0, 1, 0}},
         {"origin inside a sphere",
          [](World& w) -> Collider& { return w.createObject("o").addComponent<SphereCollider>(2.0f); },
-         {{0, 0.5f, 0}, {0, 0, 1}}, 0.0f, {0, 0, -1}},
+         {{0, 0.5f, 0}, {0, 0, 1}},
+         0.0f,
+         {0, 0, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

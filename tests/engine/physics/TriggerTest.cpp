@@ -67,9 +67,9 @@ TEST_F(TriggerFixture, EnterStayExitReachBothObjectsInOrder) {
     frames(2);
     unit.transform().setPosition({5.0f, 0.0f, 0.0f});
     frames(2);
-    const std::vector<std::string> expected = {
-        "zone:enter:unit", "unit:enter:zone", "zone:stay:unit", "unit:stay:zone",
-        "zone:stay:unit",  "unit:stay:zone",  "zone:exit:unit", "unit:exit:zone"};
+    const std::vector<std::string> expected = {"zone:enter:unit", "unit:enter:zone", "zone:stay:unit",
+                                               "unit:stay:zone",  "zone:stay:unit",  "unit:stay:zone",
+                                               "zone:exit:unit",  "unit:exit:zone"};
     EXPECT_EQ(log, expected);
 }
 

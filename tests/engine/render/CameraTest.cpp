@@ -19,9 +19,7 @@ Camera& stageCamera(World& w) {
     return go.addComponent<Camera>();
 }
 
-Vector3 groundHit(const Ray& r) {
-    return r.point(-r.origin.y / r.direction.y);
-}
+Vector3 groundHit(const Ray& r) { return r.point(-r.origin.y / r.direction.y); }
 
 }  // namespace
 
@@ -41,8 +39,7 @@ TEST(Camera, StageViewLooksDownTheFieldAtTheGroundNearTheArmy) {
     const Vector3 v = cam.worldToViewportPoint(ground);
     EXPECT_NEAR(v.x, 0.5f, 1e-4f);
     EXPECT_NEAR(v.y, 0.5f, 1e-4f);
-    EXPECT_NEAR(v.z, glm::length(ground - cam.transform().position()), 1e-3f)
-        << "z is the depth along the view";
+    EXPECT_NEAR(v.z, glm::length(ground - cam.transform().position()), 1e-3f) << "z is the depth along the view";
 
     // +x is on the right of the screen, further along +z is higher up.
     EXPECT_LT(cam.worldToViewportPoint(ground + Vector3(-2, 0, 0)).x, 0.5f);
@@ -56,11 +53,8 @@ TEST(Camera, StageViewLooksDownTheFieldAtTheGroundNearTheArmy) {
 TEST(Camera, ConversionsRoundTripAndAgreeWithTheRendererMatrices) {
     World w;
     Camera& cam = stageCamera(w);
-    const std::vector<Vector3> viewportPoints = {{0.5f, 0.5f, 10.0f},
-                                                 {0.0f, 0.0f, 1.0f},
-                                                 {1.0f, 1.0f, 50.0f},
-                                                 {0.25f, 0.8f, 0.3f},
-                                                 {0.9f, 0.1f, 999.0f}};
+    const std::vector<Vector3> viewportPoints = {
+        {0.5f, 0.5f, 10.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 50.0f}, {0.25f, 0.8f, 0.3f}, {0.9f, 0.1f, 999.0f}};
     for (const Vector3& vp : viewportPoints) {
         SCOPED_TRACE(testing::Message() << vp.x << "," << vp.y << "," << vp.z);
         const Vector3 world = cam.viewportToWorldPoint(vp);
@@ -83,8 +77,7 @@ TEST(Camera, ConversionsRoundTripAndAgreeWithTheRendererMatrices) {
     }
     const Ray r = cam.viewportPointToRay({0.2f, 0.7f});
     EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
-    EXPECT_NEAR(cam.worldToViewportPoint(r.origin).z, cam.nearClipPlane(), 1e-4f)
-        << "rays start on the near plane";
+    EXPECT_NEAR(cam.worldToViewportPoint(r.origin).z, cam.nearClipPlane(), 1e-4f) << "rays start on the near plane";
 }
 
 TEST(Camera, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {

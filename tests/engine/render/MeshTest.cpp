@@ -21,10 +21,15 @@ const Vector4 kRed = rgb(0xEF4444);
 
 std::vector<ShapeCase> shapeCases() {
     return {
-        {"box", [](MeshBuilder& b, const Matrix4& m) { b.box(m, {1.0f, 2.0f, 3.0f}, kRed); }, {1.0f, 2.0f, 3.0f}},
+        {"box",
+         [](MeshBuilder& b, const Matrix4& m) {
+             b.box(m, {1.0f, 2.0f, 3.0f}, kRed);
+         },
+         {1.0f, 2.0f, 3.0f}},
         {"sphere", [](MeshBuilder& b, const Matrix4& m) { b.sphere(m, kRed, 12, 6); }, {1.0f, 1.0f, 1.0f}},
         {"capsule", [](MeshBuilder& b, const Matrix4& m) { b.capsule(m, 0.5f, 2.0f, kRed, 12); }, {1.0f, 2.0f, 1.0f}},
-        {"cylinder", [](MeshBuilder& b, const Matrix4& m) { b.cylinder(m, 0.5f, 0.5f, 1.5f, kRed, 12); },
+        {"cylinder",
+         [](MeshBuilder& b, const Matrix4& m) { b.cylinder(m, 0.5f, 0.5f, 1.5f, kRed, 12); },
          {1.0f, 1.5f, 1.0f}},
         {"cone", [](MeshBuilder& b, const Matrix4& m) { b.cone(m, 0.5f, 1.0f, kRed, 12); }, {1.0f, 1.0f, 1.0f}},
         {"extrusion",
@@ -87,7 +92,8 @@ TEST(MeshShapes, TorusFacesAwayFromItsTubeCentre) {
     EXPECT_NEAR(mesh.box.size().y, 0.5f * std::sin(glm::radians(60.0f)), 0.01f);  // six-sided tube
     for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
         const Vector3 p = (mesh.positions[mesh.indices[i]] + mesh.positions[mesh.indices[i + 1]] +
-                           mesh.positions[mesh.indices[i + 2]]) / 3.0f;
+                           mesh.positions[mesh.indices[i + 2]]) /
+                          3.0f;
         const Vector3 ring = glm::normalize(Vector3(p.x, 0.0f, p.z));  // nearest point of the tube's centre circle
         EXPECT_GT(glm::dot(p - ring, mesh.normals[mesh.indices[i]]), 0.0f) << "triangle " << i / 3;
     }

@@ -107,9 +107,9 @@ TEST(Models, SceneryCastleTubeAndEffectsBuild) {
     }
     EXPECT_TRUE(gate && flag);
     EXPECT_FALSE(buildTestTube(world).getComponentsInChildren<MeshRenderer>().empty());
-    for (EffectKind k : {EffectKind::Confetti, EffectKind::Hit, EffectKind::PunchHit, EffectKind::Gold,
-                         EffectKind::Lightning, EffectKind::Explosion, EffectKind::Transform, EffectKind::Meteor,
-                         EffectKind::Target})
+    for (EffectKind k :
+         {EffectKind::Confetti, EffectKind::Hit, EffectKind::PunchHit, EffectKind::Gold, EffectKind::Lightning,
+          EffectKind::Explosion, EffectKind::Transform, EffectKind::Meteor, EffectKind::Target})
         buildEffect(world, k);
     for (int i = 0; i < 120; ++i) world.tick(kFrame);  // every effect plays through without a fault
     EXPECT_EQ(world.log().errorCount(), 0u);

@@ -17,8 +17,8 @@
 #include "engine/render/sdl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
-#include "engine/ui/sdl/UiPainter.h"
 #include "engine/scene/World.h"
+#include "engine/ui/sdl/UiPainter.h"
 #include "tests/engine/render/ReferenceScenes.h"
 
 using namespace engine;
@@ -33,7 +33,7 @@ struct SceneCase {
 };
 
 class ReferenceImages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gl_ = std::make_unique<OffscreenGl>();
         if (!gl_->ok()) GTEST_SKIP() << "no offscreen OpenGL ES 3 available: " << gl_->error();

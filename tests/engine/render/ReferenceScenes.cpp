@@ -1,14 +1,14 @@
 #include "tests/engine/render/ReferenceScenes.h"
 
+#include "engine/input/Input.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/models/Models.h"
-#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "engine/scene/World.h"
 
 using namespace engine;
 
@@ -32,7 +32,8 @@ GameObject& place(World& world, const char* name, MeshPtr mesh, Vector3 at, floa
 void buildShapesScene(World& world) {
     const Matrix4 id(1.0f);
     MeshBuilder ground;
-    ground.box(trsMatrix({0.0f, -0.05f, 0.0f}, Quaternion(1, 0, 0, 0), kVectorOne), {12.0f, 0.1f, 30.0f}, rgb(0x6BBF59));
+    ground.box(trsMatrix({0.0f, -0.05f, 0.0f}, Quaternion(1, 0, 0, 0), kVectorOne), {12.0f, 0.1f, 30.0f},
+               rgb(0x6BBF59));
     place(world, "ground", ground.share(), {0.0f, 0.0f, 0.0f});
     MeshBuilder box, sphere, cone, torus, capsule;
     box.box(id, {1.2f, 1.2f, 1.2f}, rgb(0x3B82F6));
@@ -160,7 +161,8 @@ void buildUiScene(World& world) {
         text.setShadow(true);
     }
     // Hold the pointer on the middle button so it draws pressed.
-    const Vector2 screen = Vector2(static_cast<float>(world.config().screenWidth), static_cast<float>(world.config().screenHeight));
+    const Vector2 screen =
+        Vector2(static_cast<float>(world.config().screenWidth), static_cast<float>(world.config().screenHeight));
     const float scale = screen.x / 1080.0f;
     world.input().pointerDown(screen * 0.5f + Vector2(0.0f, -600.0f) * scale);
 }

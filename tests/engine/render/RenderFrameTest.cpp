@@ -33,7 +33,7 @@ TEST(CameraViewTest, PlusXShowsOnTheRightAndTheGroundAheadIsSeen) {
     EXPECT_NEAR(centre->x, 591.0f / 2.0f, 1.0f);
     EXPECT_NEAR(centre->y, 1280.0f / 2.0f, 15.0f);  // the view's centre lands near z = -1.3
     EXPECT_GT(right->x, centre->x + 50.0f);
-    EXPECT_GT(far->y, centre->y);  // further along +z is higher on the screen
+    EXPECT_GT(far->y, centre->y);                                           // further along +z is higher on the screen
     EXPECT_FALSE(projectToPixels(cam, {0.0f, 13.3f, -30.0f}).has_value());  // behind the camera
 }
 

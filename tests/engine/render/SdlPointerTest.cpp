@@ -53,8 +53,8 @@ SdlPointer letterboxed() {
 
 TEST(SdlPointerMapping, WindowPointsBecomeTargetPixelsFromTheBottomLeft) {
     const SdlPointer p = letterboxed();
-    EXPECT_EQ(p.toTarget(250.0f, 1000.0f), Vector2(0.0f, 0.0f));   // bottom-left of the picture
-    EXPECT_EQ(p.toTarget(750.0f, 0.0f), Vector2(500.0f, 1000.0f)); // top-right
+    EXPECT_EQ(p.toTarget(250.0f, 1000.0f), Vector2(0.0f, 0.0f));    // bottom-left of the picture
+    EXPECT_EQ(p.toTarget(750.0f, 0.0f), Vector2(500.0f, 1000.0f));  // top-right
     // High-DPI: a window of 500 points with 1000 drawable pixels maps the same way.
     SdlPointer hi;
     hi.setMapping({250, 0, 500, 1000}, 1000, 2.0f, 500, 1000);

@@ -31,7 +31,8 @@ TEST(RecordDatabase, RowsReadBackInOrderAcrossOpens) {
         ASSERT_TRUE(db.createTable("events", kEventColumns));
         EXPECT_TRUE(db.insert("events", {0.5, std::string("level_start"), std::int64_t{3}}));
         // An integer is accepted in a real column; text keeps quotes and SQL as data.
-        EXPECT_TRUE(db.insert("events", {std::int64_t{2}, std::string("it's'); DROP TABLE events;--"), std::int64_t{-1}}));
+        EXPECT_TRUE(
+            db.insert("events", {std::int64_t{2}, std::string("it's'); DROP TABLE events;--"), std::int64_t{-1}}));
     }
     RecordDatabase db(log);
     ASSERT_TRUE(db.open(path));
@@ -59,17 +60,28 @@ TEST(RecordDatabase, RefusesUnsafeNamesAndMistypedRowsWithAnErrorLine) {
     const Case cases[] = {
         {"table name with SQL", [](RecordDatabase& d) { return d.createTable("x; DROP TABLE events", kEventColumns); },
          "not a plain identifier"},
-        {"column name with a quote", [](RecordDatabase& d) { return d.createTable("t", {{"a\"b", ColumnType::Text}}); },
+        {"column name with a quote",
+         [](RecordDatabase& d) {
+             return d.createTable("t", {{"a\"b", ColumnType::Text}});
+         },
          "not a plain identifier"},
         {"no columns", [](RecordDatabase& d) { return d.createTable("t", {}); }, "at least one column"},
         {"same table, other columns",
-         [](RecordDatabase& d) { return d.createTable("events", {{"time", ColumnType::Text}}); }, "other columns"},
+         [](RecordDatabase& d) {
+             return d.createTable("events", {{"time", ColumnType::Text}});
+         },
+         "other columns"},
         {"too few values", [](RecordDatabase& d) { return d.insert("events", {1.0}); }, "a row of 1 values for 3"},
         {"text in an integer column",
-         [](RecordDatabase& d) { return d.insert("events", {1.0, std::string("a"), std::string("b")}); },
+         [](RecordDatabase& d) {
+             return d.insert("events", {1.0, std::string("a"), std::string("b")});
+         },
          "value: value of the wrong type"},
         {"real in an integer column",
-         [](RecordDatabase& d) { return d.insert("events", {1.0, std::string("a"), 2.5}); }, "wrong type"},
+         [](RecordDatabase& d) {
+             return d.insert("events", {1.0, std::string("a"), 2.5});
+         },
+         "wrong type"},
         {"unknown table", [](RecordDatabase& d) { return d.insert("nothing", {1.0}); }, "no table \"nothing\""},
     };
     for (const Case& c : cases) {
@@ -108,7 +120,8 @@ TEST(RecordDatabase, InsertsFromSeveralThreadsAllLand) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&db, t] {
-            for (int i = 0; i < kRows; ++i) db.insert("events", {double(i), "thread" + std::to_string(t), std::int64_t{i}});
+            for (int i = 0; i < kRows; ++i)
+                db.insert("events", {double(i), "thread" + std::to_string(t), std::int64_t{i}});
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(db.rowCount("events"), std::size_t{kThreads * kRows});

@@ -154,34 +154,39 @@ TEST_P(StoreRecovery, UnreadableFileIsMovedAsideWithOneErrorLine) {
     EXPECT_EQ(world.store().getInt("level"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, StoreRecovery,
-    ::testing::Values(
-        BadFile{"GarbageBytes",
-                [](const std::string& p) {
-                    std::string bytes;
-                    for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) % 251));
-                    writeBytes(p, bytes);
-                }},
-        BadFile{"TruncatedStore",
-                [](const std::string& p) {
-                    {
-                        WorldConfig config;
-                        config.dataDir = std::filesystem::path(p).parent_path().string();
-                        World world(config);
-                        for (int i = 0; i < 500; ++i) world.store().setString("key" + std::to_string(i), std::string(200, 'x'));
-                        world.store().flush();
-                    }
-                    std::filesystem::resize_file(p, 4096 * 5 + 100);  // cuts the file inside its sixth page
-                }},
-        BadFile{"OtherDatabase",
-                [](const std::string& p) {
-                    sqlite3* db = nullptr;
-                    sqlite3_open(p.c_str(), &db);
-                    sqlite3_exec(db, "CREATE TABLE scores(player TEXT, points INTEGER)", nullptr, nullptr, nullptr);
-                    sqlite3_close(db);
-                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, StoreRecovery,
+                         ::testing::Values(BadFile{"GarbageBytes",
+                                                   [](const std::string& p) {
+                                                       std::string bytes;
+                                                       for (int i = 0; i < 4096; ++i)
+                                                           bytes.push_back(static_cast<char>((i * 131 + 7) % 251));
+                                                       writeBytes(p, bytes);
+                                                   }},
+                                           BadFile{"TruncatedStore",
+                                                   [](const std::string& p) {
+                                                       {
+                                                           WorldConfig config;
+                                                           config.dataDir =
+                                                               std::filesystem::path(p).parent_path().string();
+                                                           World world(config);
+                                                           for (int i = 0; i < 500; ++i)
+                                                               world.store().setString("key" + std::to_string(i),
+                                                                                       std::string(200, 'x'));
+                                                           world.store().flush();
+                                                       }
+                                                       std::filesystem::resize_file(
+                                                           p, 4096 * 5 + 100);  // cuts the file inside its sixth page
+                                                   }},
+                                           BadFile{"OtherDatabase",
+                                                   [](const std::string& p) {
+                                                       sqlite3* db = nullptr;
+                                                       sqlite3_open(p.c_str(), &db);
+                                                       sqlite3_exec(db,
+                                                                    "CREATE TABLE scores(player TEXT, points INTEGER)",
+                                                                    nullptr, nullptr, nullptr);
+                                                       sqlite3_close(db);
+                                                   }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Store, SecondCorruptionTakesTheNextFreeName) {
     TempDir dir;

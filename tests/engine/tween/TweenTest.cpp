@@ -49,7 +49,8 @@ TEST(Ease, CurvesHitKnownValues) {
         {Ease::OutBounce, 0.2f, 0.3025f},  {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBounce, 0.5f, 0.234375f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(evaluateEase(c.ease, c.t), c.expected, 1e-5f) << "ease " << static_cast<int>(c.ease) << " t " << c.t;
+        EXPECT_NEAR(evaluateEase(c.ease, c.t), c.expected, 1e-5f)
+            << "ease " << static_cast<int>(c.ease) << " t " << c.t;
 }
 
 TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClampsItsInput) {
@@ -134,13 +135,38 @@ TEST(Tweens, TransformTweensReachTheirGoalsAndPassTheirMidpoints) {
     const auto pos = [](const Transform& t) { return t.position(); };
     const auto local = [](const Transform& t) { return t.localPosition(); };
     const Case cases[] = {
-        {"move", [](Tweens& s, Transform& t) { return s.move(t, {10, 0, 0}, 1); }, pos, {5.5f, 0.5f, 0.5f}, {10, 0, 0}},
-        {"localMove", [](Tweens& s, Transform& t) { return s.localMove(t, {2, 4, 6}, 1); }, local, {1.5f, 2.5f, 3.5f}, {2, 4, 6}},
-        {"localMoveY keeps x and z", [](Tweens& s, Transform& t) { return s.localMoveY(t, 5, 1); }, local, {1, 3, 1}, {1, 5, 1}},
-        {"scale", [](Tweens& s, Transform& t) { return s.scale(t, 3.0f, 1); }, [](const Transform& t) { return t.localScale(); },
-         {2, 2, 2}, {3, 3, 3}},
+        {"move",
+         [](Tweens& s, Transform& t) {
+             return s.move(t, {10, 0, 0}, 1);
+         },
+         pos,
+         {5.5f, 0.5f, 0.5f},
+         {10, 0, 0}},
+        {"localMove",
+         [](Tweens& s, Transform& t) {
+             return s.localMove(t, {2, 4, 6}, 1);
+         },
+         local,
+         {1.5f, 2.5f, 3.5f},
+         {2, 4, 6}},
+        {"localMoveY keeps x and z",
+         [](Tweens& s, Transform& t) { return s.localMoveY(t, 5, 1); },
+         local,
+         {1, 3, 1},
+         {1, 5, 1}},
+        {"scale",
+         [](Tweens& s, Transform& t) { return s.scale(t, 3.0f, 1); },
+         [](const Transform& t) { return t.localScale(); },
+         {2, 2, 2},
+         {3, 3, 3}},
         // Two hops: the first peaks a quarter of the way, touches down halfway.
-        {"jump", [](Tweens& s, Transform& t) { return s.jump(t, {9, 1, 1}, 2, 2, 1); }, pos, {5, 1, 1}, {9, 1, 1}},
+        {"jump",
+         [](Tweens& s, Transform& t) {
+             return s.jump(t, {9, 1, 1}, 2, 2, 1);
+         },
+         pos,
+         {5, 1, 1},
+         {9, 1, 1}},
     };
     for (const Case& c : cases) {
         World w;
@@ -149,7 +175,8 @@ TEST(Tweens, TransformTweensReachTheirGoalsAndPassTheirMidpoints) {
         c.start(w.tweens(), t).setEase(Ease::Linear);
         run(w, 0.5f);
         const Vector3 mid = c.read(t);
-        EXPECT_NEAR(glm::length(mid - c.mid), 0.0f, 1e-3f) << c.name << " mid " << mid.x << "," << mid.y << "," << mid.z;
+        EXPECT_NEAR(glm::length(mid - c.mid), 0.0f, 1e-3f)
+            << c.name << " mid " << mid.x << "," << mid.y << "," << mid.z;
         run(w, 0.6f);
         EXPECT_NEAR(glm::length(c.read(t) - c.end), 0.0f, 1e-5f) << c.name;
     }
@@ -197,9 +224,13 @@ TEST(Tweens, ValueTweensWriteThroughTheirSetters) {
     GameObject& go = w.createObject("label");
     Vector2 anchored{0, 0};
     Vector4 colour{1, 0.5f, 0.25f, 1};
-    w.tweens().tweenVector2(&go, [&] { return anchored; }, [&](const Vector2& v) { anchored = v; }, {100, -50}, 1.0f)
+    w.tweens()
+        .tweenVector2(
+            &go, [&] { return anchored; }, [&](const Vector2& v) { anchored = v; }, {100, -50}, 1.0f)
         .setEase(Ease::Linear);
-    w.tweens().tweenAlpha(&go, [&] { return colour; }, [&](const Vector4& c) { colour = c; }, 0.0f, 1.0f)
+    w.tweens()
+        .tweenAlpha(
+            &go, [&] { return colour; }, [&](const Vector4& c) { colour = c; }, 0.0f, 1.0f)
         .setEase(Ease::Linear);
     run(w, 0.5f);
     EXPECT_NEAR(anchored.x, 50.0f, 1e-3f);
@@ -222,10 +253,12 @@ struct HandFixture {
     HandFixture() {
         seq = w.tweens().sequence(&hand);
         seq.append(w.tweens()
-                       .tweenVector2(&hand, [this] { return pos; }, [this](const Vector2& v) { pos = v; }, {100, 0}, 1.0f)
+                       .tweenVector2(
+                           &hand, [this] { return pos; }, [this](const Vector2& v) { pos = v; }, {100, 0}, 1.0f)
                        .setEase(Ease::Linear))
             .append(w.tweens()
-                        .tweenAlpha(&hand, [this] { return colour; }, [this](const Vector4& c) { colour = c; }, 0.0f, 0.25f)
+                        .tweenAlpha(
+                            &hand, [this] { return colour; }, [this](const Vector4& c) { colour = c; }, 0.0f, 0.25f)
                         .setEase(Ease::Linear))
             .appendInterval(1.0f)
             .insertCallback(1.0f, [this] { ++atEndOfMove; })
@@ -243,8 +276,8 @@ TEST(Tweens, EndlessSequenceRestartsFromTheStartAfterItsInterval) {
         float x;
         float alpha;
     };
-    const Probe probes[] = {{0.5f, 50, 1}, {1.125f, 100, 0.5f}, {2.0f, 100, 0}, {loop + 0.5f, 50, 1},
-                            {2 * loop + 1.125f, 100, 0.5f}};
+    const Probe probes[] = {
+        {0.5f, 50, 1}, {1.125f, 100, 0.5f}, {2.0f, 100, 0}, {loop + 0.5f, 50, 1}, {2 * loop + 1.125f, 100, 0.5f}};
     float now = 0.0f;
     for (const Probe& p : probes) {
         run(f.w, p.at - now, 1.0f / 80.0f);
@@ -306,10 +339,12 @@ struct KillFixture {
         auto done = [this] { ++completions; };
         onTransform = w.tweens().localMoveX(a.transform(), 5.0f, 1.0f).onComplete(done);
         onComponent = w.tweens()
-                          .tweenFloat(&fader, [this] { return fader.value; }, [this](float v) { fader.value = v; }, 1.0f, 1.0f)
+                          .tweenFloat(
+                              &fader, [this] { return fader.value; }, [this](float v) { fader.value = v; }, 1.0f, 1.0f)
                           .onComplete(done);
         onObject = w.tweens()
-                       .tweenFloat(&a, [this] { return objectValue; }, [this](float v) { objectValue = v; }, 1.0f, 1.0f)
+                       .tweenFloat(
+                           &a, [this] { return objectValue; }, [this](float v) { objectValue = v; }, 1.0f, 1.0f)
                        .onComplete(done);
         onOther = w.tweens().localMoveX(b.transform(), 5.0f, 1.0f).onComplete(done);
     }
@@ -323,10 +358,8 @@ TEST(Tweens, KillPerTargetKillAllAndDestroyedTargetsStopWithoutCompleting) {
         std::vector<bool> alive;  // transform, component, object, other
     };
     const Case cases[] = {
-        {Stop::KillGameObject, {false, false, false, true}},
-        {Stop::KillTransform, {false, true, true, true}},
-        {Stop::KillComponent, {true, false, true, true}},
-        {Stop::KillAll, {false, false, false, false}},
+        {Stop::KillGameObject, {false, false, false, true}}, {Stop::KillTransform, {false, true, true, true}},
+        {Stop::KillComponent, {true, false, true, true}},    {Stop::KillAll, {false, false, false, false}},
         {Stop::DestroyObject, {false, false, false, true}},
     };
     for (const Case& c : cases) {
@@ -334,11 +367,21 @@ TEST(Tweens, KillPerTargetKillAllAndDestroyedTargetsStopWithoutCompleting) {
         run(f.w, 0.25f);
         const float aX = f.a.transform().localPosition().x;
         switch (c.stop) {
-            case Stop::KillGameObject: EXPECT_EQ(f.w.tweens().kill(f.a), 3); break;
-            case Stop::KillTransform: EXPECT_EQ(f.w.tweens().kill(f.a.transform()), 1); break;
-            case Stop::KillComponent: EXPECT_EQ(f.w.tweens().kill(f.fader), 1); break;
-            case Stop::KillAll: EXPECT_EQ(f.w.tweens().killAll(), 4); break;
-            case Stop::DestroyObject: f.w.destroy(f.a); break;
+            case Stop::KillGameObject:
+                EXPECT_EQ(f.w.tweens().kill(f.a), 3);
+                break;
+            case Stop::KillTransform:
+                EXPECT_EQ(f.w.tweens().kill(f.a.transform()), 1);
+                break;
+            case Stop::KillComponent:
+                EXPECT_EQ(f.w.tweens().kill(f.fader), 1);
+                break;
+            case Stop::KillAll:
+                EXPECT_EQ(f.w.tweens().killAll(), 4);
+                break;
+            case Stop::DestroyObject:
+                f.w.destroy(f.a);
+                break;
         }
         run(f.w, 0.25f);
         const int stopCase = static_cast<int>(c.stop);

@@ -98,11 +98,9 @@ TEST_F(UiEvents, TopmostRaycastTargetWins) {
     };
     const std::vector<Case> cases = {
         {"later sibling and its child on top", [](UiScene&, Image&, Image&, Image&) {}, "inner"},
-        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); },
-         "front"},
+        {"not a raycast target", [](UiScene&, Image&, Image&, Image& i) { i.setRaycastTarget(false); }, "front"},
         {"disabled graphic", [](UiScene&, Image&, Image&, Image& i) { i.setEnabled(false); }, "front"},
-        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); },
-         "back"},
+        {"inactive subtree", [](UiScene&, Image&, Image& f, Image&) { f.gameObject().setActive(false); }, "back"},
         {"moved to the end of the drawing order",
          [](UiScene&, Image& b, Image&, Image&) { b.transform().setAsLastSibling(); }, "back"},
         {"group that lets the pointer through",
@@ -111,9 +109,7 @@ TEST_F(UiEvents, TopmostRaycastTargetWins) {
          },
          "back"},
         {"non-interactable group still blocks",
-         [](UiScene&, Image&, Image& f, Image&) {
-             f.gameObject().addComponent<CanvasGroup>().setInteractable(false);
-         },
+         [](UiScene&, Image&, Image& f, Image&) { f.gameObject().addComponent<CanvasGroup>().setInteractable(false); },
          "inner"},
         {"higher canvas sort order",
          [](UiScene& fx, Image&, Image&, Image&) {
@@ -214,8 +210,7 @@ TEST_F(UiEvents, EventsGoToTheNearestAncestorThatHandlesThem) {
     Image& card = box("card", {0, 0}, {200, 300});
     card.gameObject().addComponent<DragOnly>(log);
     Image& picture = box("picture", {0, 0}, {150, 150}, &card.transform());
-    Button& button =
-        box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
+    Button& button = box("button", {0, 0}, {80, 80}, &picture.transform()).gameObject().addComponent<Button>();
     int clicks = 0;
     button.onClick().addListener([&] { ++clicks; });
 

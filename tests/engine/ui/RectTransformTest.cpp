@@ -58,8 +58,8 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheScreen) {
         EXPECT_NEAR(cw.canvas->scaleFactor(), c.scale, 1e-6f);
         expectNear(cw.canvas->rectTransform().rect().size(), {1080.0f, c.canvasHeight});
         // The screen's corners are the canvas's corners.
-        expectNear(cw.canvas->canvasToScreenPoint({540.0f, c.canvasHeight / 2}),
-                   {float(c.width), float(c.height)}, 1e-2f);
+        expectNear(cw.canvas->canvasToScreenPoint({540.0f, c.canvasHeight / 2}), {float(c.width), float(c.height)},
+                   1e-2f);
         expectNear(*cw.canvas->screenToCanvasPoint({0.0f, 0.0f}), {-540.0f, -c.canvasHeight / 2}, 1e-2f);
     }
 }
@@ -72,14 +72,7 @@ TEST(RectTransform, AnchoredPositionPlacesTheRectangleForCornerCentreAndStretche
         Vector2 min, max;  ///< expected corners in canvas space
     };
     const std::vector<Case> cases = {
-        {"centred",
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {200, 100},
-         {-45, -500},
-         {-145, -550},
-         {55, -450}},
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {-45, -500}, {-145, -550}, {55, -450}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {300, 200}, {20, 30}, {-520, -1140}, {-220, -940}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}, {430, 1060}, {530, 1160}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-540, -1170}, {540, 1170}},
@@ -125,8 +118,7 @@ TEST(RectTransform, LocalPositionStaysTheAuthorityOfTheAnchoredPosition) {
     // …and writing the anchored position moves the local position, keeping z.
     card.setAnchors({0.5f, 0}, {0.5f, 0});
     expectNear(card.anchoredPosition(), {30, 220}, 1e-3f);
-    EXPECT_NEAR(card.transform().localPosition().y, 20.0f, 1e-3f)
-        << "anchored to the hand's bottom edge (y −200)";
+    EXPECT_NEAR(card.transform().localPosition().y, 20.0f, 1e-3f) << "anchored to the hand's bottom edge (y −200)";
     card.setAnchoredPosition({0, 300});
     EXPECT_EQ(card.transform().localPosition(), Vector3(0, 100, 5));
 }

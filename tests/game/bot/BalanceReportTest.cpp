@@ -62,8 +62,8 @@ TEST(BalanceReport, SummaryAndTheWrittenTable) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     EXPECT_NE(svg.find("Levels &amp; runs"), std::string::npos);  // the title is escaped
     EXPECT_EQ(svg.find("Levels & runs"), std::string::npos);
-    EXPECT_EQ(Count(svg, "<rect x="), 2u);  // one win-rate bar per level
-    EXPECT_EQ(Count(svg, "<circle"), 2u);   // one fight-time mean per level
+    EXPECT_EQ(Count(svg, "<rect x="), 2u);           // one win-rate bar per level
+    EXPECT_EQ(Count(svg, "<circle"), 2u);            // one fight-time mean per level
     EXPECT_NE(svg.find(">L1<"), std::string::npos);  // shown level under stored level 0
     EXPECT_NE(svg.find(">L2<"), std::string::npos);
     // A 100 % bar is the full panel (220 high); two thirds is 146.7.

@@ -41,10 +41,15 @@ float Ground(const engine::Vector3& a, const engine::Vector3& b) { return std::h
 // lone enemy standing right next to own units.
 TEST(BotStrategy, EachCardKindGoesWhereItPays) {
     const std::vector<BotUnit> field = {
-        Own(-2, -2), Own(-1.5f, -2), Own(-2, -1.5f), Own(-1.5f, -1.5f),  // cluster
-        Own(3, -2, 12.0f, ActorType::Green),                            // the strongest one
-        Enemy(1, 10), Enemy(1.5f, 10.5f), Enemy(0.5f, 10.5f),           // pack
-        Enemy(3.5f, -1.5f, 30.0f),                                      // beside own units
+        Own(-2, -2),
+        Own(-1.5f, -2),
+        Own(-2, -1.5f),
+        Own(-1.5f, -1.5f),                    // cluster
+        Own(3, -2, 12.0f, ActorType::Green),  // the strongest one
+        Enemy(1, 10),
+        Enemy(1.5f, 10.5f),
+        Enemy(0.5f, 10.5f),         // pack
+        Enemy(3.5f, -1.5f, 30.0f),  // beside own units
     };
     const BotBounds bounds;
     struct Case {
@@ -57,8 +62,14 @@ TEST(BotStrategy, EachCardKindGoesWhereItPays) {
         {"multiply takes the cluster", Card(CardType::Multiple, 2.5f, 3, false), {-1.75f, 0, -1.75f}, 1.0f},
         {"add copies the strongest unit", Card(CardType::Add, 2.0f, 3, false, true), {3, 0, -2}, 0.01f},
         {"lightning hits the pack", Card(CardType::Action, 2.5f, 9999, true), {1, 0, 10.3f}, 1.2f},
-        {"sheep for the pack, not beside own units", Card(CardType::Transform, 2.0f, 3, true, false, true), {1, 0, 10.3f}, 1.2f},
-        {"green evolves the green unit", Card(CardType::Color, 2.5f, static_cast<int>(ActorType::Green), false, false, true), {3, 0, -2}, 2.5f},
+        {"sheep for the pack, not beside own units",
+         Card(CardType::Transform, 2.0f, 3, true, false, true),
+         {1, 0, 10.3f},
+         1.2f},
+        {"green evolves the green unit",
+         Card(CardType::Color, 2.5f, static_cast<int>(ActorType::Green), false, false, true),
+         {3, 0, -2},
+         2.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +114,8 @@ TEST(BotStrategy, NoPlaceWhenTheCardCanTakeNobody) {
     EXPECT_FALSE(ChooseAim(Card(CardType::Color, 2.5f, 0, false, false, true), {sheep}, 1, BotBounds{}).has_value());
     EXPECT_FALSE(ChooseAim(Card(CardType::Multiple, 2.5f, 2, false), {Enemy(0, 10)}, 0, BotBounds{}).has_value());
     // A boss alone still takes a lightning card: the card is used, on nobody.
-    EXPECT_TRUE(ChooseAim(Card(CardType::Action, 2.5f, 9999, true), {Enemy(0, 10, 100.0f, true)}, 0, BotBounds{}).has_value());
+    EXPECT_TRUE(
+        ChooseAim(Card(CardType::Action, 2.5f, 9999, true), {Enemy(0, 10, 100.0f, true)}, 0, BotBounds{}).has_value());
 }
 
 TEST(BotStrategy, UpgradeChoiceAndHandOrder) {
@@ -132,7 +144,8 @@ TEST(BotStrategy, IdleWatchGivesUpOnlyAfterIdlingInARow) {
     const Case cases[] = {
         {"idle from the start", {{400.0, false}}, 300.0},
         {"a long fight is not idling", {{1000.0, true}}, -1.0},
-        {"idle gaps of 25 s between actions", [] {
+        {"idle gaps of 25 s between actions",
+         [] {
              std::vector<Phase> p;
              for (int i = 0; i < 40; ++i) p.insert(p.end(), {{25.0, false}, {1.0, true}});
              return p;

@@ -29,7 +29,8 @@ struct CardWorld : unit_test::UnitWorld {
         scope.emplace(world);
         engine::GameObject& ground = world.createObject("Ground");
         ground.setLayer(8);
-        ground.addComponent<engine::BoxCollider>(engine::Vector3(16.0f, 0.2f, 160.0f)).setCenter(engine::Vector3(0.0f, -0.1f, 40.0f));
+        ground.addComponent<engine::BoxCollider>(engine::Vector3(16.0f, 0.2f, 160.0f))
+            .setCenter(engine::Vector3(0.0f, -0.1f, 40.0f));
         engine::GameObject& cam = world.createObject("Camera");
         cam.setTag("MainCamera");
         cam.transform().setPosition(engine::Vector3(0.0f, 40.0f, 4.0f));

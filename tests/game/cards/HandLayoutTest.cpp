@@ -25,7 +25,8 @@ void AddFan(CardWorld& c) {
             const float offset = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
             engine::GameObject& anchor = c.world.createObject("Anchor", &c.hand->transform());
             anchor.transform().setLocalPosition(Vector3(offset * 100.0f, -10.0f * offset * offset, 0.0f));
-            anchor.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, offset < 0.0f ? 360.0f + offset * 4.0f : offset * 4.0f));
+            anchor.transform().setLocalEulerAngles(
+                Vector3(0.0f, 0.0f, offset < 0.0f ? 360.0f + offset * 4.0f : offset * 4.0f));
             sets[n - 1]->push_back(&anchor.transform());
         }
     engine::GameObject& spawn = c.world.createObject("SpawnPoint", &c.hand->transform());
@@ -64,7 +65,8 @@ TEST(HandLayout, DealingThreeCardsSendsEachBelowTheLaterSlotsToItsAnchor) {
     ASSERT_EQ(c.hand->cards.size(), 3u);
     c.hand->AlignCard(true);
     const Vector3 spawn = c.hand->spawnPoint->localPosition();
-    for (const auto& h : c.hand->cards) EXPECT_EQ(h.get()->transform().localPosition(), spawn) << "all start at the spawn point";
+    for (const auto& h : c.hand->cards)
+        EXPECT_EQ(h.get()->transform().localPosition(), spawn) << "all start at the spawn point";
 
     // Fine steps so that the sampled track shows the corners of each path.
     std::vector<std::vector<Vector3>> tracks(3);
@@ -84,7 +86,8 @@ TEST(HandLayout, DealingThreeCardsSendsEachBelowTheLaterSlotsToItsAnchor) {
             previous = a.at;
         }
         for (std::size_t k = 0; k < i; ++k)
-            EXPECT_GT(Closest(tracks[i], deck[k]->localPosition() - lowered).distance, 50.0f) << "never under slot " << k;
+            EXPECT_GT(Closest(tracks[i], deck[k]->localPosition() - lowered).distance, 50.0f)
+                << "never under slot " << k;
         ExpectAtAnchor(*c.hand->cards[i].get(), *deck[i]);
     }
 }
@@ -121,11 +124,13 @@ TEST(HandLayout, ReLayoutSlidesTheHandToTheAnchorsOfItsNewSize) {
         ASSERT_EQ(c.hand->cards.size(), static_cast<std::size_t>(k.after));
         const std::vector<engine::Transform*>& deck = *c.hand->AnchorsFor(k.after);
         for (int i = 0; i < k.after; ++i)
-            EXPECT_EQ(c.hand->cards[static_cast<std::size_t>(i)].get()->initPos, deck[static_cast<std::size_t>(i)]->localPosition())
+            EXPECT_EQ(c.hand->cards[static_cast<std::size_t>(i)].get()->initPos,
+                      deck[static_cast<std::size_t>(i)]->localPosition())
                 << "rest pose of card " << i << " changes at once";
         c.run(0.2f);
         const BaseCard& moving = *c.hand->cards.back().get();
-        EXPECT_GT(glm::length(moving.transform().localPosition() - deck.back()->localPosition()), 0.5f) << "still sliding";
+        EXPECT_GT(glm::length(moving.transform().localPosition() - deck.back()->localPosition()), 0.5f)
+            << "still sliding";
         c.run(0.1f);
         for (int i = 0; i < k.after; ++i) {
             SCOPED_TRACE(i);

@@ -67,13 +67,15 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
     };
     const std::vector<Case> cases = {
         // Levels: the hand, its size, its cards.
-        {"stage without cards", change("levels/level_01.json", [](Json& j) { j["stages"][0]["cards"] = Json::array(); }),
+        {"stage without cards",
+         change("levels/level_01.json", [](Json& j) { j["stages"][0]["cards"] = Json::array(); }),
          "levels/level_01.json: stages[0].cards: empty: a stage with enemies needs cards, or its fight never starts"},
         {"eight cards",
          change("levels/level_01.json",
                 [](Json& j) {
                     j["stages"][0]["cards"] = Json::array();
-                    for (int i = 0; i < 8; ++i) j["stages"][0]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}});
+                    for (int i = 0; i < 8; ++i)
+                        j["stages"][0]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}});
                 }),
          "levels/level_01.json: stages[0].cards: 8 cards, at most 7"},
         {"seven cards on an offer level",
@@ -81,7 +83,8 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
                 [](Json& j) {
                     j["hasOfferCard"] = true;
                     j["stages"][0]["cards"] = Json::array();
-                    for (int i = 0; i < 7; ++i) j["stages"][0]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}});
+                    for (int i = 0; i < 7; ++i)
+                        j["stages"][0]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}});
                 }),
          "levels/level_01.json: stages[0].cards: 7 cards, at most 6 on an offer level"},
         {"a unit model dealt as a card",
@@ -91,11 +94,14 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
          change("levels/level_02.json", [](Json& j) { j["stages"][0]["enemySides"][1]["enumPrefab"] = 99; }),
          "levels/level_02.json: stages[0].enemySides[1].enumPrefab: 99 is not an object template identifier (0..62)"},
         {"an unknown name",
-         change("levels/level_02.json", [](Json& j) { j["stages"][0]["enemySides"][0]["enumPrefab"] = "Prefab_Dragon"; }),
+         change("levels/level_02.json",
+                [](Json& j) { j["stages"][0]["enemySides"][0]["enumPrefab"] = "Prefab_Dragon"; }),
          "levels/level_02.json: stages[0].enemySides[0].enumPrefab: unknown name \"Prefab_Dragon\""},
         {"colour card with no colour",
          change("levels/level_02.json",
-                [](Json& j) { j["stages"][0]["cards"][0] = {{"enumPrefab", "Prefab_Color_Card"}, {"number", 5}}; }),
+                [](Json& j) {
+                    j["stages"][0]["cards"][0] = {{"enumPrefab", "Prefab_Color_Card"}, {"number", 5}};
+                }),
          "levels/level_02.json: stages[0].cards[0].number: 5 is not a colour (0 Blue … 4 Red)"},
         {"a field of the wrong type", change("levels/level_02.json", [](Json& j) { j["destroyCastle"] = "yes"; }),
          "levels/level_02.json: destroyCastle: expected a boolean, found string"},
@@ -113,7 +119,9 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
          "levels/level_30.json: (file): one level too many: the game holds exactly 30 authored levels"},
         {"cards at the castle",
          change("levels/level_04.json",
-                [](Json& j) { j["stages"][2]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}}); }),
+                [](Json& j) {
+                    j["stages"][2]["cards"].push_back({{"enumPrefab", "Prefab_Add_Card"}, {"number", 1}});
+                }),
          "levels/level_04.json: stages[2].cards: the castle's stage deals no cards"},
         {"castle level without its castle",
          change("levels/level_04.json", [](Json& j) { j["stages"][2]["decoratedObj"] = Json::array(); }),
@@ -126,8 +134,7 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
                 }),
          "levels/level_19.json: stages[0].boss: a boss level holds one boss, Prefab_Boss_Vesk"},
         // Unit tables.
-        {"enemy kinds swapped",
-         change("units/actors.json", [](Json& j) { std::swap(j["actors"][6], j["actors"][7]); }),
+        {"enemy kinds swapped", change("units/actors.json", [](Json& j) { std::swap(j["actors"][6], j["actors"][7]); }),
          "units/actors.json: actors[6].actorEvolutionType[0].id: Prefab_Enemy_Type_1, expected Prefab_Enemy_Type_0"},
         {"enemy without power",
          change("units/actors.json",
@@ -156,7 +163,10 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
         {"no stage-1 line-up", change("levels/lineups.json", [](Json& j) { j["lineUp_s2"] = Json::array(); }),
          "levels/lineups.json: lineUp_s2: empty"},
         {"marker off the formation",
-         change("levels/lineups.json", [](Json& j) { j["player_LineUp"][1]["teams"][2]["playerPos"][0] = {0.25, 0, 0}; }),
+         change("levels/lineups.json",
+                [](Json& j) {
+                    j["player_LineUp"][1]["teams"][2]["playerPos"][0] = {0.25, 0, 0};
+                }),
          "levels/lineups.json: player_LineUp[1].teams[2].playerPos[0]: not on a formation place (a place of "
          "units/formation.json plus (0, 0, -2))"},
         {"level-20 enemy without power",
@@ -172,9 +182,11 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
          "sounds/UI_Click.json: (file): missing: the game plays this clip"},
         {"a bad recipe", change("sounds/CoinSFX.json", [](Json& j) { j["layers"][0]["wave"] = "kazoo"; }),
          "sounds/CoinSFX.json: layers[0].wave: ..."},
-        {"first loading into no scene", change("framework/first_loading.json", [](Json& j) { j["sceneName"] = "Nowhere"; }),
+        {"first loading into no scene",
+         change("framework/first_loading.json", [](Json& j) { j["sceneName"] = "Nowhere"; }),
          "framework/first_loading.json: sceneName: \"Nowhere\" is not a scene of the game"},
-        {"fill rate above one", change("framework/sdk_standins.json", [](Json& j) { j["mobileAds"]["fillRate"] = 1.5; }),
+        {"fill rate above one",
+         change("framework/sdk_standins.json", [](Json& j) { j["mobileAds"]["fillRate"] = 1.5; }),
          "framework/sdk_standins.json: mobileAds.fillRate: a fill rate lies in [0, 1]"},
         {"unknown ad library", change("framework/nlx_settings.json", [](Json& j) { j["adsLibrary"] = "Nope"; }),
          "framework/nlx_settings.json: adsLibrary: ..."},

@@ -39,7 +39,8 @@ TEST_F(CounterFixture, RepeatsRunOnceEachDelayForTheirCount) {
         engine::World world;
         CounterHelper* q = CounterHelper::Instance(world);
         std::vector<float> runs;
-        q->QueueAction(1.0f, [&]() { runs.push_back(world.clock().time()); }, c.loops);
+        q->QueueAction(
+            1.0f, [&]() { runs.push_back(world.clock().time()); }, c.loops);
         for (int i = 0; i < 20; ++i) world.tick(kFrame);
         EXPECT_EQ(runs, c.expected) << "loops " << c.loops;
     }
@@ -47,7 +48,8 @@ TEST_F(CounterFixture, RepeatsRunOnceEachDelayForTheirCount) {
 
 TEST_F(CounterFixture, EndlessRepeatStopsWhenTheQueueIsCleared) {
     int runs = 0;
-    counter->QueueAction(1.0f, [&]() { ++runs; }, 0);
+    counter->QueueAction(
+        1.0f, [&]() { ++runs; }, 0);
     runFor(3.0f);
     counter->ClearQueue();
     runFor(3.0f);
@@ -56,10 +58,13 @@ TEST_F(CounterFixture, EndlessRepeatStopsWhenTheQueueIsCleared) {
 
 TEST_F(CounterFixture, RepeatingActionThatClearsTheQueueIsNotQueuedAgain) {
     int runs = 0;
-    counter->QueueAction(1.0f, [&]() {
-        ++runs;
-        counter->ClearQueue();
-    }, 0);
+    counter->QueueAction(
+        1.0f,
+        [&]() {
+            ++runs;
+            counter->ClearQueue();
+        },
+        0);
     runFor(5.0f);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(counter->queuedActions.empty());
@@ -67,12 +72,18 @@ TEST_F(CounterFixture, RepeatingActionThatClearsTheQueueIsNotQueuedAgain) {
 
 TEST_F(CounterFixture, EqualDueTimesRunInQueueOrderAndZeroDelaysRunInTheSameFrame) {
     std::string order;
-    counter->QueueAction(1.0f, [&]() {
-        order += "a";
-        counter->QueueAction(0.0f, [&]() { order += "c"; }, 1);
-    }, 1);
-    counter->QueueAction(0.5f, [&]() { order += "0"; }, 1);
-    counter->QueueAction(1.0f, [&]() { order += "b"; }, 1);
+    counter->QueueAction(
+        1.0f,
+        [&]() {
+            order += "a";
+            counter->QueueAction(
+                0.0f, [&]() { order += "c"; }, 1);
+        },
+        1);
+    counter->QueueAction(
+        0.5f, [&]() { order += "0"; }, 1);
+    counter->QueueAction(
+        1.0f, [&]() { order += "b"; }, 1);
     runFor(0.75f);
     EXPECT_EQ(order, "0");
     w.tick(kFrame);  // clock 1.0: both due ones, then the one queued meanwhile
@@ -82,7 +93,8 @@ TEST_F(CounterFixture, EqualDueTimesRunInQueueOrderAndZeroDelaysRunInTheSameFram
 TEST_F(CounterFixture, CountdownRunsEachSecondThenTheEnd) {
     std::vector<float> ticks;
     float endAt = -1.0f;
-    counter->CountTime(5.0f, 0.0f, [&]() { ticks.push_back(w.clock().time()); }, [&]() { endAt = w.clock().time(); });
+    counter->CountTime(
+        5.0f, 0.0f, [&]() { ticks.push_back(w.clock().time()); }, [&]() { endAt = w.clock().time(); });
     runFor(6.0f);
     EXPECT_EQ(ticks, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f, 4.0f}));
     EXPECT_EQ(endAt, 5.0f);

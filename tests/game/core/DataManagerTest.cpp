@@ -65,8 +65,9 @@ TEST_F(DataFixture, CleanStoreGivesANewRecordAndNothingIsWrittenUntilPause) {
     data->ChangeLevel(1, false);
     EXPECT_FALSE(w.store().hasKey("gamedata"));
     w.notifyPause(true);
-    EXPECT_EQ(w.store().getString("gamedata"),
-              R"({"level":1,"gold":25,"incomeLevel":0,"powerLevel":0,"bossLevel":0,"powerBag":3000,"currentTheme":30})");
+    EXPECT_EQ(
+        w.store().getString("gamedata"),
+        R"({"level":1,"gold":25,"incomeLevel":0,"powerLevel":0,"bossLevel":0,"powerBag":3000,"currentTheme":30})");
     data->playerData.gold = 30;
     w.notifyPause(false);  // resuming saves too
     EXPECT_NE(w.store().getString("gamedata").find("\"gold\":30"), std::string::npos);
@@ -143,6 +144,7 @@ TEST_F(DataFixture, ValidatorNamesTheBrokenField) {
     ASSERT_GE(problems.size(), 2u);
     EXPECT_NE(problems[0].find("actors[2].actorEvolutionType[1].id"), std::string::npos);
     bool powerNamed = false;
-    for (const auto& p : problems) powerNamed |= p.find("actors[10]") != std::string::npos && p.find("power") != std::string::npos;
+    for (const auto& p : problems)
+        powerNamed |= p.find("actors[10]") != std::string::npos && p.find("power") != std::string::npos;
     EXPECT_TRUE(powerNamed);
 }

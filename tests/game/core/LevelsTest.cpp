@@ -15,11 +15,16 @@ TEST(Levels, ThemeChangesOnlyOnEveryTenthLevel) {
     };
     const EnumPrefab stored = EnumPrefab::Prefab_Theme_Desert;
     const Case cases[] = {
-        {0, EnumPrefab::Prefab_Theme_Snow},    {1, stored},
-        {10, EnumPrefab::Prefab_Theme_Forest}, {20, EnumPrefab::Prefab_Theme_Desert},
-        {30, EnumPrefab::Prefab_Theme_Snow},   {40, EnumPrefab::Prefab_Theme_Desert},
-        {50, EnumPrefab::Prefab_Theme_Forest}, {60, EnumPrefab::Prefab_Theme_Snow},
-        {70, EnumPrefab::Prefab_Theme_Forest}, {100, EnumPrefab::Prefab_Theme_Desert},
+        {0, EnumPrefab::Prefab_Theme_Snow},
+        {1, stored},
+        {10, EnumPrefab::Prefab_Theme_Forest},
+        {20, EnumPrefab::Prefab_Theme_Desert},
+        {30, EnumPrefab::Prefab_Theme_Snow},
+        {40, EnumPrefab::Prefab_Theme_Desert},
+        {50, EnumPrefab::Prefab_Theme_Forest},
+        {60, EnumPrefab::Prefab_Theme_Snow},
+        {70, EnumPrefab::Prefab_Theme_Forest},
+        {100, EnumPrefab::Prefab_Theme_Desert},
         {29, stored},
     };
     for (const Case& c : cases) EXPECT_EQ(LevelSpawner::ThemeFor(c.level, stored), c.theme) << c.level;

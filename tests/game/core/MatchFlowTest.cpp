@@ -146,7 +146,8 @@ TEST(MatchFlow, CastleFinaleStartsOnceAndWinsFiveSecondsLater) {
     GamePlay g;
     MatchManager& match = g.match();
     match.stages = 1;
-    engine::GameObject* castleObj = PoolingSystem::Instance(g.w)->SpawnOnNewPooling(EnumPrefab::Prefab_Castle, {0, 0, 49.5f});
+    engine::GameObject* castleObj =
+        PoolingSystem::Instance(g.w)->SpawnOnNewPooling(EnumPrefab::Prefab_Castle, {0, 0, 49.5f});
     ASSERT_NE(castleObj, nullptr);
     EXPECT_NEAR(castleObj->transform().position().z, 49.0f, 1e-5f);
     LevelSpawner::Instance(g.w)->hasDestroyCastle = true;
@@ -177,7 +178,8 @@ TEST(MatchFlow, WinningSomeGeneratedLevelsGrowsThePowerBudget) {
         int level;
         int bag;
     };
-    for (const Case c : {Case{33, 3060}, Case{38, 3060}, Case{43, 3060}, Case{30, 3000}, Case{23, 3000}, Case{31, 3000}}) {
+    for (const Case c :
+         {Case{33, 3060}, Case{38, 3060}, Case{43, 3060}, Case{30, 3000}, Case{23, 3000}, Case{31, 3000}}) {
         GamePlay g;
         DataManager::Instance(g.w)->playerData.level = c.level;
         g.match().stages = 1;

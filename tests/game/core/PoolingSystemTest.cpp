@@ -18,8 +18,8 @@ struct PoolFixture : ::testing::Test {
     engine::World w;
     PoolingSystem* pool = nullptr;
     PoolFixture() {
-        w.templates().registerTemplate("Prefab_HitEffect",
-                                       [](engine::World& world) -> engine::GameObject& { return world.createObject("fx"); });
+        w.templates().registerTemplate(
+            "Prefab_HitEffect", [](engine::World& world) -> engine::GameObject& { return world.createObject("fx"); });
         engine::GameObject& obj = w.createObject("PoolingSystem");
         {
             engine::World::BuildScope scope(w);

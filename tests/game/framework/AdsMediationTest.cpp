@@ -75,7 +75,7 @@ TEST(AdsUserFlags, ADamagedTextFallsBackToTheDefaultWithOneLine) {
 }
 
 TEST(AdsRetry, DelayDoublesUpToSixtyFourSeconds) {
-    const std::pair<int, float> table[] = {{1, 2.0f}, {2, 4.0f}, {3, 8.0f}, {4, 16.0f},
+    const std::pair<int, float> table[] = {{1, 2.0f},  {2, 4.0f},  {3, 8.0f},  {4, 16.0f},
                                            {5, 32.0f}, {6, 64.0f}, {7, 64.0f}, {40, 64.0f}};
     for (auto [attempt, seconds] : table) EXPECT_EQ(AdsMediation::RetryDelay(attempt), seconds) << attempt;
 }
@@ -175,7 +175,8 @@ TEST(AdsShowCycle, NothingLoadedAnswersAtOnce) {
     ASSERT_TRUE(reward.has_value());
     EXPECT_FALSE(*reward);
     closed = false;
-    ads.ShowInterstitialAds("Retry", [&] { closed = true; }, [&] { failed = true; });
+    ads.ShowInterstitialAds(
+        "Retry", [&] { closed = true; }, [&] { failed = true; });
     EXPECT_TRUE(failed) << "the three-argument form calls its fail callback instead";
     EXPECT_FALSE(closed);
     EXPECT_FALSE(AdsMediation::ResumeFromAds(t.world()).load());

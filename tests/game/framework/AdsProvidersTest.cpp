@@ -191,7 +191,8 @@ TEST(AdsMaxMediation, InterstitialEventsWriteTheirPlainLines) {
     bool closed = false;
     max.ShowInterstitialAds("CloseCatalogue", [&] { closed = true; });
     ASSERT_TRUE(t.StepUntil([&] { return closed; }));
-    for (const char* line : {"==============SHOW INTER===============", "==============INTER SHOW SUCCESS==============="})
+    for (const char* line :
+         {"==============SHOW INTER===============", "==============INTER SHOW SUCCESS==============="})
         EXPECT_EQ(t.world().log().count(line), 1u) << line;
     EXPECT_EQ(t.world().log().count("==============INTER LOAD SUCCESS==============="), 1u)
         << "the reload after the close is still on its way";

@@ -11,12 +11,12 @@
 
 #include "engine/log/Log.h"
 #include "game/framework/analytics/AnalysticManager.h"
-#include "tests/TempDir.h"
 #include "game/framework/analytics/AppsFlyerAnalystic.h"
 #include "game/framework/analytics/FirebaseAnalystic.h"
 #include "game/framework/sdk/AnalyticsRecorder.h"
 #include "game/framework/sdk/AnalyticsSdk.h"
 #include "game/framework/sdk/AttributionSdk.h"
+#include "tests/TempDir.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
 
 using namespace frameworktest;
@@ -28,7 +28,8 @@ using NLX::Sdk::RecordedCall;
 namespace {
 
 struct AnalyticsWorld {
-    explicit AnalyticsWorld(engine::WorldConfig config = {}) : t(AdsSettings(NLX::AdsLibrary::None), std::move(config)) {
+    explicit AnalyticsWorld(engine::WorldConfig config = {})
+        : t(AdsSettings(NLX::AdsLibrary::None), std::move(config)) {
         manager = &t.world().createObject("AnalysticManager").addComponent<AnalysticManager>();
     }
     /// Starts the Firebase provider and waits for its dependency check.
@@ -73,26 +74,56 @@ struct EventCase {
 const std::vector<EventCase>& EventCases() {
     static const std::vector<EventCase> cases = {
         {"LevelStart", [](AnalysticManager& m) { m.Log_LevelStart(7); }, "level_start", {I("level", 7)}, nullptr},
-        {"LevelWin", [](AnalysticManager& m) { m.Log_LevelWin(5, 12.5f); }, "level_win",
-         {I("level", 5), D("time", 12.5)}, nullptr},
-        {"LevelLose", [](AnalysticManager& m) { m.Log_LevelLose(-2, 0.1f); }, "level_lose",
-         {I("level", -2), D("time", static_cast<double>(0.1f))}, nullptr},
-        {"CoinEarn", [](AnalysticManager& m) { m.Log_CoinEarn(2147483647, "WinLevel"); }, "coin_earn",
-         {I("value", 2147483647), S("position", "WinLevel")}, nullptr},
-        {"CoinSpent", [](AnalysticManager& m) { m.Log_CoinSpent(150, "StartLevel", "PowerItem"); }, "coin_spent",
-         {I("value", 150), S("position", "StartLevel"), S("item", "PowerItem")}, nullptr},
-        {"InappPurchase", [](AnalysticManager& m) { m.Log_InappPurchase("gems_small", 0.99f); }, "in_app_purchase",
-         {S("package", "gems_small"), D("amount", static_cast<double>(0.99f))}, nullptr},
-        {"UserInteract", [](AnalysticManager& m) { m.Log_UserInteract("UICGamePlay"); }, "user_interact",
-         {S("screen", "UICGamePlay")}, nullptr},
-        {"RewardedShow", [](AnalysticManager& m) { m.Log_RewardedAdsShow(3, "WinLevel"); }, "rewarded_video_show",
-         {I("level", 3), S("placement", "WinLevel")}, "rewarded_video_show"},
-        {"RewardedSuccessed", [](AnalysticManager& m) { m.Log_RewardedAdsSuccessed(3, "LoseLevel"); },
-         "watch_ad_rewarded", {I("level", 3), S("placement", "LoseLevel")}, nullptr},
-        {"InterstitialShow", [](AnalysticManager& m) { m.Log_IntersitialAdsShow(9, "CloseSetting"); },
-         "Interstitial_show", {I("level", 9), S("placement", "CloseSetting")}, "Interstitial_show"},
-        {"InterstitialSuccessed", [](AnalysticManager& m) { m.Log_IntersitialAdsSuccessed(9, "WinLevel"); },
-         "watch_ad_inter", {I("level", 9), S("placement", "WinLevel")}, nullptr},
+        {"LevelWin",
+         [](AnalysticManager& m) { m.Log_LevelWin(5, 12.5f); },
+         "level_win",
+         {I("level", 5), D("time", 12.5)},
+         nullptr},
+        {"LevelLose",
+         [](AnalysticManager& m) { m.Log_LevelLose(-2, 0.1f); },
+         "level_lose",
+         {I("level", -2), D("time", static_cast<double>(0.1f))},
+         nullptr},
+        {"CoinEarn",
+         [](AnalysticManager& m) { m.Log_CoinEarn(2147483647, "WinLevel"); },
+         "coin_earn",
+         {I("value", 2147483647), S("position", "WinLevel")},
+         nullptr},
+        {"CoinSpent",
+         [](AnalysticManager& m) { m.Log_CoinSpent(150, "StartLevel", "PowerItem"); },
+         "coin_spent",
+         {I("value", 150), S("position", "StartLevel"), S("item", "PowerItem")},
+         nullptr},
+        {"InappPurchase",
+         [](AnalysticManager& m) { m.Log_InappPurchase("gems_small", 0.99f); },
+         "in_app_purchase",
+         {S("package", "gems_small"), D("amount", static_cast<double>(0.99f))},
+         nullptr},
+        {"UserInteract",
+         [](AnalysticManager& m) { m.Log_UserInteract("UICGamePlay"); },
+         "user_interact",
+         {S("screen", "UICGamePlay")},
+         nullptr},
+        {"RewardedShow",
+         [](AnalysticManager& m) { m.Log_RewardedAdsShow(3, "WinLevel"); },
+         "rewarded_video_show",
+         {I("level", 3), S("placement", "WinLevel")},
+         "rewarded_video_show"},
+        {"RewardedSuccessed",
+         [](AnalysticManager& m) { m.Log_RewardedAdsSuccessed(3, "LoseLevel"); },
+         "watch_ad_rewarded",
+         {I("level", 3), S("placement", "LoseLevel")},
+         nullptr},
+        {"InterstitialShow",
+         [](AnalysticManager& m) { m.Log_IntersitialAdsShow(9, "CloseSetting"); },
+         "Interstitial_show",
+         {I("level", 9), S("placement", "CloseSetting")},
+         "Interstitial_show"},
+        {"InterstitialSuccessed",
+         [](AnalysticManager& m) { m.Log_IntersitialAdsSuccessed(9, "WinLevel"); },
+         "watch_ad_inter",
+         {I("level", 9), S("placement", "WinLevel")},
+         nullptr},
         {"PlainEvent", [](AnalysticManager& m) { m.LogEvent("tutorial_done"); }, "tutorial_done", {}, nullptr},
     };
     return cases;
@@ -207,7 +238,8 @@ TEST(Analytics, TheAttributionStartRecordsTheAppAndNeverTheKeyInTheClear) {
     EXPECT_EQ(calls[0].name, "com.example.test");
     EXPECT_EQ(calls[0].value, NLX::Sdk::AttributionSdk::Fingerprint("test-dev-key-9f1c"));
     EXPECT_NE(calls[0].value, NLX::Sdk::AttributionSdk::Fingerprint("another-key"));
-    for (const auto& line : a.t.world().log().lines()) EXPECT_EQ(line.text.find("test-dev-key-9f1c"), std::string::npos);
+    for (const auto& line : a.t.world().log().lines())
+        EXPECT_EQ(line.text.find("test-dev-key-9f1c"), std::string::npos);
     for (const auto& c : a.Calls()) {
         EXPECT_EQ(c.value.find("test-dev-key-9f1c"), std::string::npos);
         EXPECT_EQ(c.name.find("test-dev-key-9f1c"), std::string::npos);

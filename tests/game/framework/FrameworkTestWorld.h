@@ -57,7 +57,7 @@ inline NLX::NLXSettingConfig AdsSettings(NLX::AdsLibrary library) {
 }
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(NLX::NLXSettingConfig settings = {}, engine::WorldConfig config = {})
         : world_(std::make_unique<engine::World>(std::move(config))),
           settings_(std::make_shared<NLX::NLXSettingConfig>(std::move(settings))) {
@@ -94,7 +94,7 @@ public:
         return done();
     }
 
-private:
+  private:
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<NLX::NLXSettingConfig> settings_;
 };

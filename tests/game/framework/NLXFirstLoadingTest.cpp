@@ -19,12 +19,11 @@
 #include "game/framework/analytics/FirebaseAnalystic.h"
 #include "game/framework/fakeprogress.h"
 #include "game/framework/sdk/AttributionSdk.h"
-#include "tests/game/framework/FrameworkTestWorld.h"
 #include "tests/TempDir.h"
+#include "tests/game/framework/FrameworkTestWorld.h"
 
 using namespace frameworktest;
 using NLX::NLXFirstLoading;
-
 
 TEST(NLXFirstLoading, ProgressRisesServicesStartInOrderAndStartupLoadsWhenTimeRunsOut) {
     Boot b;

@@ -22,9 +22,9 @@ using NLX::NLXSettingConfig;
 namespace {
 
 const std::set<std::string> kHandled = {
-    "NLX_ADS_TESTMODE",  "NLX_ADS_ADMOB",    "NLX_ADS_MAX",      "NLX_ANALYZE_FIREBASE", "NLX_ANALYZE_APPFLYER",
-    "NLX_DEBUG_NORMAL",  "NLX_DEBUG_WARNING", "NLX_DEBUG_ERROR", "NLX_DEBUG_ASSERT",     "NLX_TWEENING",
-    "NLX_IAP",           "NLX_NOTIFICATION",
+    "NLX_ADS_TESTMODE",     "NLX_ADS_ADMOB",    "NLX_ADS_MAX",       "NLX_ANALYZE_FIREBASE",
+    "NLX_ANALYZE_APPFLYER", "NLX_DEBUG_NORMAL", "NLX_DEBUG_WARNING", "NLX_DEBUG_ERROR",
+    "NLX_DEBUG_ASSERT",     "NLX_TWEENING",     "NLX_IAP",           "NLX_NOTIFICATION",
 };
 
 struct ChangesCase {
@@ -87,7 +87,8 @@ const ChangesCase kChanges[] = {
          s.debugLogLevel = static_cast<DebugLogLevel>(1 | 8);
      },
      {"NLX_DEBUG_NORMAL", "NLX_DEBUG_ASSERT", "NLX_TWEENING"}},
-    {"LevelsNeedDebugLogOn", [](NLXSettingConfig& s) { s.debugLogLevel = static_cast<DebugLogLevel>(15); },
+    {"LevelsNeedDebugLogOn",
+     [](NLXSettingConfig& s) { s.debugLogLevel = static_cast<DebugLogLevel>(15); },
      {"NLX_TWEENING"}},
     {"SwitchesOnly",
      [](NLXSettingConfig& s) {

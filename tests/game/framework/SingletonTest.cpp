@@ -9,18 +9,18 @@
 
 // At global scope, like the game's own managers, so its full name has no namespace.
 class SceneSingletonProbe : public Singleton<SceneSingletonProbe> {
-public:
+  public:
     using Singleton::Singleton;
 };
 
 namespace {
 
 class ProcessManager : public PersistentSingleton<ProcessManager> {
-public:
+  public:
     using PersistentSingleton::PersistentSingleton;
 };
 class Service : public NLX::Ultilities::Singleton<Service> {
-public:
+  public:
     using NLX::Ultilities::Singleton<Service>::Singleton;
     void onCreate() override {
         if (!RegisterInstance()) return;

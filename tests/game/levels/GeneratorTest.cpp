@@ -15,9 +15,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
-#include "game/core/CoreRegistry.h"
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
+#include "game/core/CoreRegistry.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/LevelRandom.h"
 #include "game/levels/LineUps.h"
@@ -174,7 +174,9 @@ TEST(GeneratedLevel, Level30ResetsTheBudgetAndIsPlayable) {
     // One team of any kind, then one melee and one ranged team in either order.
     const std::vector<EnumPrefab>& classes = g.random().possesClasses;
     ASSERT_EQ(classes.size(), 3u);
-    auto ranged = [](EnumPrefab p) { return p == EnumPrefab::Prefab_PurpleMonster_1 || p == EnumPrefab::Prefab_RedMonster_1; };
+    auto ranged = [](EnumPrefab p) {
+        return p == EnumPrefab::Prefab_PurpleMonster_1 || p == EnumPrefab::Prefab_RedMonster_1;
+    };
     EXPECT_NE(ranged(classes[1]), ranged(classes[2]));
     GamePlayCanvas* hud = UIManager::Instance(g.w)->FindUI<GamePlayCanvas>(UIID::UICGamePlay);
     ASSERT_NE(hud, nullptr);
@@ -255,7 +257,9 @@ TEST(AuthoredLevel, StrongEnemyOfAnOrdinaryKindJoinsItsStage) {
         if (EnemySide* s = e.get(); s && s->health == strong.health && s->damage == strong.damage) ++found;
     EXPECT_EQ(found, 1);
     // It wears its model a size up; an ordinary enemy that later gets the same pooled model does not.
-    const auto modelScale = [](EnemySide* e) { return e->modelTrans.get() ? e->modelTrans.get()->localScale().x : 0.0f; };
+    const auto modelScale = [](EnemySide* e) {
+        return e->modelTrans.get() ? e->modelTrans.get()->localScale().x : 0.0f;
+    };
     for (auto& e : g.enemies().enemyByState[0])
         if (EnemySide* s = e.get()) {
             EXPECT_FLOAT_EQ(modelScale(s), s->health == strong.health ? ActorSpawner::kStrongEnemyScale : 1.0f);

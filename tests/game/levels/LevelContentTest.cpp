@@ -33,7 +33,9 @@ constexpr Vector3 kFormationParent{0.0f, 0.0f, -2.0f};  // stage-0 parent of the
 constexpr Vector3 kEnemyContainer{0.0f, 0.0f, 12.0f};
 constexpr Vector3 kCastleAt{0.0f, 0.0f, 49.5f};
 
-bool Near(Vector3 a, Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f; }
+bool Near(Vector3 a, Vector3 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+}
 
 /// Index of the formation place a world point stands on, or -1.
 int PlaceAt(const std::vector<Vector3>& places, Vector3 world) {
@@ -66,10 +68,12 @@ std::vector<std::string> LevelProblems(const LevelData& level, int stored, const
         } else if (!hasEnemies) {
             out.push_back(at(s) + "no enemies");
         }
-        if (st.cards.size() > handCap) out.push_back(at(s) + std::to_string(st.cards.size()) + " cards, more than " + std::to_string(handCap));
+        if (st.cards.size() > handCap)
+            out.push_back(at(s) + std::to_string(st.cards.size()) + " cards, more than " + std::to_string(handCap));
         for (const CardMapData& c : st.cards) {
             const int id = static_cast<int>(c.enumPrefab);
-            if (id < static_cast<int>(EnumPrefab::Prefab_Multiple_Card) || id > static_cast<int>(EnumPrefab::Prefab_Upgrade_Card))
+            if (id < static_cast<int>(EnumPrefab::Prefab_Multiple_Card) ||
+                id > static_cast<int>(EnumPrefab::Prefab_Upgrade_Card))
                 out.push_back(at(s) + "a card entry is not a card template");
             else if (c.enumPrefab == EnumPrefab::Prefab_Color_Card ? (c.number < 0 || c.number > 4) : c.number < 1)
                 out.push_back(at(s) + "card value " + std::to_string(c.number) + " is outside its kind's range");
@@ -81,24 +85,30 @@ std::vector<std::string> LevelProblems(const LevelData& level, int stored, const
         }
         float groupFront = -1e9f;
         for (const ObjectMapData& e : st.enemySides) {
-            if (!InStageSpan(e.position + kEnemyContainer, static_cast<int>(s))) out.push_back(at(s) + "an enemy stands outside the stage");
+            if (!InStageSpan(e.position + kEnemyContainer, static_cast<int>(s)))
+                out.push_back(at(s) + "an enemy stands outside the stage");
             groupFront = std::max(groupFront, e.position.z);
         }
         for (const EnemyMapData& b : st.boss) {
-            if (!InStageSpan(b.position + kEnemyContainer, static_cast<int>(s))) out.push_back(at(s) + "a strong enemy stands outside the stage");
+            if (!InStageSpan(b.position + kEnemyContainer, static_cast<int>(s)))
+                out.push_back(at(s) + "a strong enemy stands outside the stage");
             if (b.health < 1 || b.damage < 1 || !(b.attackSpeed > 0.0f) || !(b.attackRange > 0.0f))
                 out.push_back(at(s) + "a strong enemy has no health, damage, interval or reach");
-            if (IsBoss(b.enumPrefab) && b.position.z < groupFront) out.push_back(at(s) + "a boss stands in front of its group");
+            if (IsBoss(b.enumPrefab) && b.position.z < groupFront)
+                out.push_back(at(s) + "a boss stands in front of its group");
         }
         // The castle is the one decoration the catalogue has: it belongs to a castle level's last stage.
-        const bool castleDecoration = st.decoratedObj.size() == 1 && st.decoratedObj[0].enumPrefab == EnumPrefab::Prefab_Castle &&
+        const bool castleDecoration = st.decoratedObj.size() == 1 &&
+                                      st.decoratedObj[0].enumPrefab == EnumPrefab::Prefab_Castle &&
                                       Near(st.decoratedObj[0].position, kCastleAt);
         if (castleEnd ? !castleDecoration : !st.decoratedObj.empty())
-            out.push_back(at(s) + "the castle must be the only decoration of a castle level's last stage, at (0, 0, 49.5)");
+            out.push_back(at(s) +
+                          "the castle must be the only decoration of a castle level's last stage, at (0, 0, 49.5)");
     }
     if (level.destroyCastle && level.stages.size() != 3) out.push_back("a castle level has three stages");
     // Boss kinds follow the boss counter: Brontle at 9, Vesk at 19, Pellow at 29, none elsewhere.
-    static constexpr EnumPrefab kBossAt[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab::Prefab_Boss_Vesk, EnumPrefab::Prefab_Boss_Pellow};
+    static constexpr EnumPrefab kBossAt[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab::Prefab_Boss_Vesk,
+                                             EnumPrefab::Prefab_Boss_Pellow};
     std::vector<EnumPrefab> bosses;
     for (const LevelBaseData& st : level.stages)
         for (const EnemyMapData& b : st.boss)
@@ -107,9 +117,11 @@ std::vector<std::string> LevelProblems(const LevelData& level, int stored, const
     if (bossLevel && (level.stages.size() != 1 || bosses != std::vector<EnumPrefab>{kBossAt[stored / 10]}))
         out.push_back("a boss level has one stage with its own boss");
     if (!bossLevel && !bosses.empty()) out.push_back("a boss outside the boss levels");
-    if (level.hasUnlockCard && level.cardToUnlock.rfind("card_", 0) != 0) out.push_back("cardToUnlock is not a card picture");
+    if (level.hasUnlockCard && level.cardToUnlock.rfind("card_", 0) != 0)
+        out.push_back("cardToUnlock is not a card picture");
     const int bonus = static_cast<int>(level.bonusCardType);
-    if (bonus < static_cast<int>(EnumPrefab::Prefab_Multiple_Card) || bonus > static_cast<int>(EnumPrefab::Prefab_Upgrade_Card))
+    if (bonus < static_cast<int>(EnumPrefab::Prefab_Multiple_Card) ||
+        bonus > static_cast<int>(EnumPrefab::Prefab_Upgrade_Card))
         out.push_back("the bonus card is not a card template");
     return out;
 }
@@ -159,7 +171,8 @@ TEST_F(LevelContent, TheCurveHasEveryFeature) {
         offers += l.hasOfferCard ? 1 : 0;
         for (const ObjectMapData& p : l.stages[0].playerSides) {
             const int id = static_cast<int>(p.enumPrefab);
-            const bool isRanged = id >= static_cast<int>(EnumPrefab::Prefab_PurpleMonster_1) && id <= static_cast<int>(EnumPrefab::Prefab_RedMonster_3);
+            const bool isRanged = id >= static_cast<int>(EnumPrefab::Prefab_PurpleMonster_1) &&
+                                  id <= static_cast<int>(EnumPrefab::Prefab_RedMonster_3);
             if (isRanged && i < 10) ADD_FAILURE() << "level " << i << ": ranged kinds join the army from level 10";
             ranged += isRanged ? 1 : 0;
         }
@@ -219,28 +232,50 @@ TEST_F(LevelContent, CheckerNamesEachFault) {
     };
     const Case cases[] = {
         {"no cards", &plain, 1, [](LevelData& l) { l.stages[0].cards.clear(); }, "never start"},
-        {"eight cards", &plain, 1, [](LevelData& l) { l.stages[0].cards.resize(8, {EnumPrefab::Prefab_Add_Card, 1}); }, "more than 7"},
+        {"eight cards", &plain, 1,
+         [](LevelData& l) {
+             l.stages[0].cards.resize(8, {EnumPrefab::Prefab_Add_Card, 1});
+         },
+         "more than 7"},
         {"seven on an offer level", &plain, 1,
          [](LevelData& l) {
              l.hasOfferCard = true;
              l.stages[0].cards.resize(7, {EnumPrefab::Prefab_Add_Card, 1});
          },
          "more than 6"},
-        {"colour out of range", &plain, 1, [](LevelData& l) { l.stages[0].cards[0] = {EnumPrefab::Prefab_Color_Card, 5}; }, "outside"},
-        {"unit off the formation", &plain, 1, [](LevelData& l) { l.stages[0].playerSides[0].position.x += 0.3f; }, "formation place"},
-        {"two units on one place", &plain, 1, [](LevelData& l) { l.stages[0].playerSides[1].position = l.stages[0].playerSides[0].position; },
+        {"colour out of range", &plain, 1,
+         [](LevelData& l) {
+             l.stages[0].cards[0] = {EnumPrefab::Prefab_Color_Card, 5};
+         },
+         "outside"},
+        {"unit off the formation", &plain, 1, [](LevelData& l) { l.stages[0].playerSides[0].position.x += 0.3f; },
          "formation place"},
-        {"enemy behind the army", &plain, 1, [](LevelData& l) { l.stages[0].enemySides[0].position.z = -7.0f; }, "outside the stage"},
-        {"enemy in the next stage", &castle, 4, [](LevelData& l) { l.stages[0].enemySides[0].position.z += kStage; }, "outside the stage"},
+        {"two units on one place", &plain, 1,
+         [](LevelData& l) { l.stages[0].playerSides[1].position = l.stages[0].playerSides[0].position; },
+         "formation place"},
+        {"enemy behind the army", &plain, 1, [](LevelData& l) { l.stages[0].enemySides[0].position.z = -7.0f; },
+         "outside the stage"},
+        {"enemy in the next stage", &castle, 4, [](LevelData& l) { l.stages[0].enemySides[0].position.z += kStage; },
+         "outside the stage"},
         {"boss on a normal level", &plain, 1,
-         [](LevelData& l) { l.stages[0].boss.push_back({EnumPrefab::Prefab_Boss_Vesk, {0, 0, 1.5f}, 800, 1.5f, 4.0f, 30}); },
+         [](LevelData& l) {
+             l.stages[0].boss.push_back({EnumPrefab::Prefab_Boss_Vesk, {0, 0, 1.5f}, 800, 1.5f, 4.0f, 30});
+         },
          "outside the boss levels"},
         {"wrong boss", &plain, 19,
-         [](LevelData& l) { l.stages[0].boss.push_back({EnumPrefab::Prefab_Boss_Pellow, {0, 0, 1.5f}, 800, 1.5f, 4.0f, 30}); },
+         [](LevelData& l) {
+             l.stages[0].boss.push_back({EnumPrefab::Prefab_Boss_Pellow, {0, 0, 1.5f}, 800, 1.5f, 4.0f, 30});
+         },
          "its own boss"},
-        {"castle stage with cards", &castle, 4, [](LevelData& l) { l.stages[2].cards.push_back({EnumPrefab::Prefab_Add_Card, 1}); }, "castle's stage"},
-        {"castle misplaced", &castle, 4, [](LevelData& l) { l.stages[2].decoratedObj[0].position.z = 49.0f; }, "(0, 0, 49.5)"},
-        {"castle with two stages", &castle, 4, [](LevelData& l) { l.stages.erase(l.stages.begin() + 1); }, "three stages"},
+        {"castle stage with cards", &castle, 4,
+         [](LevelData& l) {
+             l.stages[2].cards.push_back({EnumPrefab::Prefab_Add_Card, 1});
+         },
+         "castle's stage"},
+        {"castle misplaced", &castle, 4, [](LevelData& l) { l.stages[2].decoratedObj[0].position.z = 49.0f; },
+         "(0, 0, 49.5)"},
+        {"castle with two stages", &castle, 4, [](LevelData& l) { l.stages.erase(l.stages.begin() + 1); },
+         "three stages"},
     };
     for (const Case& c : cases) {
         LevelData spoiled = *c.base;
@@ -266,7 +301,8 @@ TEST_F(LevelContent, LineUpsFeedTheGenerator) {
         for (const PlayerTeam& team : lineUp.teams) {
             EXPECT_EQ(team.availableClass, tierOne);  // melee draws [0, 3), ranged [3, 5)
             EXPECT_FALSE(team.playerPos.empty());
-            for (const Vector3& p : team.playerPos) EXPECT_TRUE(taken.insert(PlaceAt(places_, p)).second && PlaceAt(places_, p) >= 0);
+            for (const Vector3& p : team.playerPos)
+                EXPECT_TRUE(taken.insert(PlaceAt(places_, p)).second && PlaceAt(places_, p) >= 0);
         }
     }
     const std::vector<EnemyLineup>* byStage[] = {&lineUps_.lineUp_s1, &lineUps_.lineUp_s2};

@@ -41,7 +41,8 @@ TEST(LevelSpawner, ANegativeStoredLevelPlaysLevelZeroWithOneErrorLine) {
     ASSERT_TRUE(spawner->currentLevel.has_value()) << "the authored level 0, not a generated one";
     EXPECT_EQ(data->playerData.level, 0);
     EXPECT_EQ(MatchManager::Instance(w)->stages, static_cast<int>(data->levels.at(0).stages.size()));
-    EXPECT_EQ(ActorSpawner::Instance(w)->playerSideManager->playerSides.size(), data->levels.at(0).stages.at(0).playerSides.size());
+    EXPECT_EQ(ActorSpawner::Instance(w)->playerSideManager->playerSides.size(),
+              data->levels.at(0).stages.at(0).playerSides.size());
     EXPECT_EQ(data->playerData.currentTheme, EnumPrefab::Prefab_Theme_Snow) << "level 0's theme";
     EXPECT_EQ(w.log().count("stored level -7 is negative"), 1u);
 }

@@ -13,10 +13,10 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderers.h"
-#include "engine/scene/Templates.h"
-#include "engine/scene/Transform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
@@ -81,7 +81,8 @@ struct EndScreens : ::testing::Test {
         w.tick(kFrame);
     }
     int clicksHeard() {
-        const auto played = engine::audioOf(w).nullBackend()->clipsPlayedBy(SoundManager::Instance(w)->SFxSound->sourceId());
+        const auto played =
+            engine::audioOf(w).nullBackend()->clipsPlayedBy(SoundManager::Instance(w)->SFxSound->sourceId());
         return static_cast<int>(std::count(played.begin(), played.end(), "UI_Click"));
     }
 };
@@ -93,8 +94,8 @@ TEST(EndScreenArrow, AngleSelectsFactorWithStrictLimitsAndTheWrapBelowThirty) {
         float angle;
         int factor;
     } cases[] = {
-        {350.0f, 2}, {20.0f, 2},  {29.9f, 2},  {337.5f, 2}, {337.0f, 3}, {300.0f, 3}, {290.0f, 4},
-        {250.0f, 4}, {245.0f, 5}, {200.0f, 5}, {30.0f, 5},  {0.0f, 2},
+        {350.0f, 2}, {20.0f, 2},  {29.9f, 2},  {337.5f, 2}, {337.0f, 3}, {300.0f, 3},
+        {290.0f, 4}, {250.0f, 4}, {245.0f, 5}, {200.0f, 5}, {30.0f, 5},  {0.0f, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(RewardEndgame::CheckTimeValue(c.angle), c.factor) << c.angle << "°";
 }

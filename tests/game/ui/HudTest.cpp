@@ -31,9 +31,9 @@ using hudtest::Record;
 
 TEST(HudUpgradeCost, FollowsTheThreeSegmentCurve) {
     const std::pair<int, int> cases[] = {
-        {0, 50},      {1, 70},      {2, 98},      {3, 137},     {4, 192},     {5, 269},
-        {9, 1033},    {10, 1446},   {18, 21344},  {19, 29882},  {20, 21984},  {21, 22644},
-        {30, 29545},  {56, 63716},  {59, 69625},  {60, 70321},  {100, 104698},
+        {0, 50},     {1, 70},     {2, 98},     {3, 137},    {4, 192},      {5, 269},
+        {9, 1033},   {10, 1446},  {18, 21344}, {19, 29882}, {20, 21984},   {21, 22644},
+        {30, 29545}, {56, 63716}, {59, 69625}, {60, 70321}, {100, 104698},
     };
     for (const auto& [level, cost] : cases) EXPECT_EQ(GamePlayCanvas::ComputeUpgradeGold(level), cost) << level;
     // Endless upgrades stop at the largest price instead of overflowing.
@@ -147,8 +147,10 @@ TEST(HudUpgrades, PowerAddsDamageOnlyBeyondTheTenthUpgrade) {
         PlayerSide* unit = army.front().get();
         const int damage = unit->damage;
         const int health = unit->health;
-        if (c.rewarded) h.hud->Reward_Upgrade_Btn(false);
-        else h.hud->UpgradePower();
+        if (c.rewarded)
+            h.hud->Reward_Upgrade_Btn(false);
+        else
+            h.hud->UpgradePower();
         ASSERT_TRUE(h.runUntil([&] { return h.data().powerLevel == c.powerLevel + 1; }, 8.0f));
         EXPECT_EQ(unit->damage, damage + c.addedDamage);
         EXPECT_EQ(unit->health, health + 5);
@@ -165,7 +167,7 @@ TEST(HudDeveloperPanel, ClampsTheLevelAddsGoldAndReloads) {
     } cases[] = {
         {"45", "", 29, 500, true},
         {"", "-100", 7, 400, true},
-        {"-3", "", 0, 500, true},  // a negative level never reaches the level builder
+        {"-3", "", 0, 500, true},     // a negative level never reaches the level builder
         {"12", "-", 12, 500, false},  // stops at the bad field; the level already changed
     };
     for (const Case& c : cases) {
@@ -246,13 +248,13 @@ TEST(HudLayout, BuildsCleanlyWithEveryNamedPressableOnAButton) {
     HudWorld h(Record(3));
     EXPECT_EQ(h.w.log().count("hud.json"), 0u) << "the shipped layout matches the screen";
     EXPECT_EQ(h.w.log().count("no object of that name"), 0u);
-    const char* objects[] = {"StartPanel", "GamePanel", "InGameHiding", "OfferCardPanel", "NewCardPanel", "Notification",
-                             "SettingPanel", "CataloguePanel", "CheatLevelPanel", "Hand", "Cards", "SpawnPoint",
-                             "ControlPoint", "Anchors_1", "Anchors_8"};
+    const char* objects[] = {"StartPanel",   "GamePanel",    "InGameHiding",   "OfferCardPanel",  "NewCardPanel",
+                             "Notification", "SettingPanel", "CataloguePanel", "CheatLevelPanel", "Hand",
+                             "Cards",        "SpawnPoint",   "ControlPoint",   "Anchors_1",       "Anchors_8"};
     for (const char* name : objects) EXPECT_NE(h.find(name), nullptr) << name;
-    const char* pressables[] = {"StartButton", "RetryButton", "BonusCardButton", "OfferGetButton", "OfferCloseButton",
-                                "NewCardCloseButton", "Upgrade1Button", "Upgrade2Button", "SettingButton",
-                                "CatalogueButton"};
+    const char* pressables[] = {"StartButton",      "RetryButton",        "BonusCardButton", "OfferGetButton",
+                                "OfferCloseButton", "NewCardCloseButton", "Upgrade1Button",  "Upgrade2Button",
+                                "SettingButton",    "CatalogueButton"};
     for (const char* name : pressables) {
         engine::GameObject* obj = h.find(name);
         ASSERT_NE(obj, nullptr) << name;
@@ -260,7 +262,8 @@ TEST(HudLayout, BuildsCleanlyWithEveryNamedPressableOnAButton) {
     }
     // Every button is thumb-sized.
     for (engine::Button* b : h.hud->gameObject().getComponentsInChildren<engine::Button>(true))
-        EXPECT_GE(b->gameObject().getComponent<engine::RectTransform>()->rect().height, 140.0f) << b->gameObject().name();
+        EXPECT_GE(b->gameObject().getComponent<engine::RectTransform>()->rect().height, 140.0f)
+            << b->gameObject().name();
 }
 
 TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
@@ -271,8 +274,8 @@ TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
         config.screenWidth = width;
         config.screenHeight = height;
         HudWorld h(Record(3), config);
-        const char* names[] = {"SettingButton", "LevelText", "GoldPill", "CatalogueButton", "ProgressBar",
-                               "Upgrade1Button", "Upgrade2Button", "StartButton"};
+        const char* names[] = {"SettingButton", "LevelText",      "GoldPill",       "CatalogueButton",
+                               "ProgressBar",   "Upgrade1Button", "Upgrade2Button", "StartButton"};
         std::vector<std::pair<std::string, engine::Rect>> boxes;
         for (const char* name : names) {
             const auto c = h.find(name)->getComponent<engine::RectTransform>()->screenCorners();
@@ -286,7 +289,8 @@ TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
                 const engine::Rect& a = boxes[i].second;
                 const engine::Rect& b = boxes[j].second;
-                const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+                const bool apart =
+                    a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
                 EXPECT_TRUE(apart) << boxes[i].first << " overlaps " << boxes[j].first;
             }
     }

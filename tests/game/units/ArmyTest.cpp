@@ -11,10 +11,10 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
-#include "game/levels/CastleDestroy.h"
 #include "engine/render/Renderers.h"
-#include "game/ui/EffectGold.h"
 #include "engine/ui/Widgets.h"
+#include "game/levels/CastleDestroy.h"
+#include "game/ui/EffectGold.h"
 #include "tests/game/units/UnitWorld.h"
 
 using engine::Vector3;
@@ -192,7 +192,8 @@ TEST(PlayerArmy, MovesToTheNextStageAndIntoTheWinLineUp) {
     u.run(1.6f);
     for (std::size_t k = 0; k < lastHex.size(); ++k) {
         PlayerSide* p = u.players->playerSides[k].get();
-        EXPECT_NEAR(engine::sqrDistance(p->trans->localPosition(), lastHex[k] + Vector3(0.0f, 0.0f, 26.0f)), 0.0f, 1e-4f);
+        EXPECT_NEAR(engine::sqrDistance(p->trans->localPosition(), lastHex[k] + Vector3(0.0f, 0.0f, 26.0f)), 0.0f,
+                    1e-4f);
     }
 
     u.players->MoveToWin();

@@ -60,7 +60,8 @@ TEST_P(ModelLooks, BodyCarriesTheBuiltModelAndItsOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, ModelLooks,
-                         ::testing::Values(LookCase{"Prefab_BlueMonster_3", false}, LookCase{"Prefab_RedMonster_2", true},
+                         ::testing::Values(LookCase{"Prefab_BlueMonster_3", false},
+                                           LookCase{"Prefab_RedMonster_2", true},
                                            LookCase{"Prefab_PurpleMonster_1", true}, LookCase{"Prefab_Sheep", false},
                                            LookCase{std::string(EnumPrefabName(EnemyModel(19))), false},
                                            LookCase{"Prefab_Boss_Vesk", false}));

@@ -114,8 +114,8 @@ TEST_P(PurpleBeams, HitWhatIsInReach) {
 INSTANTIATE_TEST_SUITE_P(Cases, PurpleBeams,
                          testing::Values(BeamCase{"one enemy in reach: hit once, both beams on it", 3.0f, 0.0f, false,
                                                   true, false, true, true},
-                                         BeamCase{"target out of reach, second in reach: only the second is hit",
-                                                  6.0f, 2.0f, false, false, true, false, true},
+                                         BeamCase{"target out of reach, second in reach: only the second is hit", 6.0f,
+                                                  2.0f, false, false, true, false, true},
                                          BeamCase{"both in reach: each hit once", 3.0f, 2.5f, false, true, true, true,
                                                   true},
                                          BeamCase{"the shot kills the only enemy: no beam stays", 3.0f, 0.0f, true,
@@ -136,8 +136,8 @@ TEST(Bosses, BrontleHitsEveryLivingPlayerUnitInItsZoneOnly) {
     UnitWorld u;
     auto* boss = SpawnBoss<BrontleBoss>(u, EnumPrefab::Prefab_Boss_Brontle, Vector3(0.0f, 0.0f, 5.0f), 6.25f);
     std::vector<PlayerSide*> inside;
-    for (Vector3 p : {Vector3(-1.0f, 0.0f, 4.0f), Vector3(1.0f, 0.0f, 4.0f), Vector3(-1.0f, 0.0f, 6.0f),
-                      Vector3(1.0f, 0.0f, 6.0f)})
+    for (Vector3 p :
+         {Vector3(-1.0f, 0.0f, 4.0f), Vector3(1.0f, 0.0f, 4.0f), Vector3(-1.0f, 0.0f, 6.0f), Vector3(1.0f, 0.0f, 6.0f)})
         inside.push_back(u.player(EnumPrefab::Prefab_BlueMonster_1, p));
     PlayerSide* outside = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f, 0.0f, -2.0f));
     u.run(0.1f);
@@ -168,9 +168,10 @@ TEST(Bosses, VeskHitsItsTargetWhereverItStandsAndPellowOnlyStrictlyWithinReach) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << EnumPrefabName(c.boss) << " at " << c.distance);
         UnitWorld u;
-        EnemySide* boss = c.boss == EnumPrefab::Prefab_Boss_Vesk
-                              ? static_cast<EnemySide*>(SpawnBoss<VeskBoss>(u, c.boss, Vector3(0.0f, 0.0f, 10.0f), c.range))
-                              : SpawnBoss<PellowBoss>(u, c.boss, Vector3(0.0f, 0.0f, 10.0f), c.range);
+        EnemySide* boss =
+            c.boss == EnumPrefab::Prefab_Boss_Vesk
+                ? static_cast<EnemySide*>(SpawnBoss<VeskBoss>(u, c.boss, Vector3(0.0f, 0.0f, 10.0f), c.range))
+                : SpawnBoss<PellowBoss>(u, c.boss, Vector3(0.0f, 0.0f, 10.0f), c.range);
         PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f, 0.0f, 10.0f - c.distance));
         u.run(0.05f);
         boss->currentTarget = p;

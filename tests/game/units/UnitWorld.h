@@ -73,7 +73,9 @@ struct UnitWorld {
     }
 
     /// The unit most recently added to the army.
-    PlayerSide* lastPlayer() const { return players->playerSides.empty() ? nullptr : players->playerSides.back().get(); }
+    PlayerSide* lastPlayer() const {
+        return players->playerSides.empty() ? nullptr : players->playerSides.back().get();
+    }
     EnemySide* lastEnemy(int stage = 0) const {
         auto& g = enemies->enemyByState[static_cast<std::size_t>(stage)];
         return g.empty() ? nullptr : g.back().get();

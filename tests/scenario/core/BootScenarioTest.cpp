@@ -22,8 +22,8 @@ TEST(BootScenario, FirstSceneLeadsToTheGamePlaySceneWithTheHudOpen) {
     const std::string first = RegisterGame(w);
     w.scenes().loadScene(first);
     const float limit = 15.0f;
-    while (w.clock().time() < limit && !(w.scenes().activeSceneName() == "GamePlay" &&
-                                         UIManager::Instance(w)->IsOpenedUI(UIID::UICGamePlay)))
+    while (w.clock().time() < limit &&
+           !(w.scenes().activeSceneName() == "GamePlay" && UIManager::Instance(w)->IsOpenedUI(UIID::UICGamePlay)))
         w.tick(1.0f / 60.0f);
     ASSERT_EQ(w.scenes().activeSceneName(), "GamePlay");
     ASSERT_TRUE(UIManager::Instance(w)->IsOpenedUI(UIID::UICGamePlay));

@@ -103,7 +103,8 @@ LevelData TwoStageLevel() {
          At(EnumPrefab::Prefab_OrangeMonster_1, -0.5f, 0, -2.75f), At(EnumPrefab::Prefab_GreenMonster_1, 0, 0, -0.5f)},
         {At(EnumPrefab::Prefab_Enemy_Type_0, -1, 0, 0), At(EnumPrefab::Prefab_Enemy_Type_0, 0, 0, 0),
          At(EnumPrefab::Prefab_Enemy_Type_0, 1, 0, 0)}));
-    level.stages.push_back(Stage({}, {At(EnumPrefab::Prefab_Enemy_Type_0, -1, 0, 28), At(EnumPrefab::Prefab_Enemy_Type_0, 1, 0, 28)}));
+    level.stages.push_back(
+        Stage({}, {At(EnumPrefab::Prefab_Enemy_Type_0, -1, 0, 28), At(EnumPrefab::Prefab_Enemy_Type_0, 1, 0, 28)}));
     return level;
 }
 
@@ -172,9 +173,10 @@ TEST(MatchFlowScenario, TwoStageMatchIsFoughtThroughAndWon) {
 
 TEST(MatchFlowScenario, WipedOutArmyLosesOnceAfterHalfASecondAndOneMore) {
     LevelData level;
-    level.stages.push_back(Stage({At(EnumPrefab::Prefab_BlueMonster_1, 0, 0, -2), At(EnumPrefab::Prefab_GreenMonster_1, 1, 0, -2)},
-                                 {At(EnumPrefab::Prefab_Enemy_Type_19, -1, 0, 0), At(EnumPrefab::Prefab_Enemy_Type_19, 0, 0, 0),
-                                  At(EnumPrefab::Prefab_Enemy_Type_19, 1, 0, 0), At(EnumPrefab::Prefab_Enemy_Type_19, 0, 0, 1)}));
+    level.stages.push_back(
+        Stage({At(EnumPrefab::Prefab_BlueMonster_1, 0, 0, -2), At(EnumPrefab::Prefab_GreenMonster_1, 1, 0, -2)},
+              {At(EnumPrefab::Prefab_Enemy_Type_19, -1, 0, 0), At(EnumPrefab::Prefab_Enemy_Type_19, 0, 0, 0),
+               At(EnumPrefab::Prefab_Enemy_Type_19, 1, 0, 0), At(EnumPrefab::Prefab_Enemy_Type_19, 0, 0, 1)}));
     Match m(level, 0);
     MatchManager& match = m.match();
     m.hud().Btn_StartGame();
@@ -188,14 +190,15 @@ TEST(MatchFlowScenario, WipedOutArmyLosesOnceAfterHalfASecondAndOneMore) {
     // 0.5 s to the loss, 1 s to the fail screen.
     int opened = 0;
     bool was = false;
-    m.runUntil([]() { return false; }, 3.0f, [&]() {
-        const bool now = m.ui().IsOpenedUI(UIID::UICFail);
-        if (now && !was) {
-            ++opened;
-            EXPECT_NEAR(m.now() - fellAt, 1.5f, 1.5f * kFrame);
-        }
-        was = now;
-    });
+    m.runUntil([]() { return false; }, 3.0f,
+               [&]() {
+                   const bool now = m.ui().IsOpenedUI(UIID::UICFail);
+                   if (now && !was) {
+                       ++opened;
+                       EXPECT_NEAR(m.now() - fellAt, 1.5f, 1.5f * kFrame);
+                   }
+                   was = now;
+               });
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(m.ui().IsOpenedUI(UIID::UICGamePlay));
     EXPECT_FALSE(m.ui().IsOpenedUI(UIID::UICVictory));

@@ -162,7 +162,8 @@ TEST(AdsScenario, ThePlayerClosesAnInterstitialWithItsButton) {
     EXPECT_FALSE(closed) << "nobody pressed it";
     engine::Button* button = nullptr;
     for (engine::Canvas* c : b.t.world().ui().canvasesInDrawOrder())
-        if (c->sortOrder() == NLX::Sdk::kAdOverlaySortOrder) button = c->gameObject().getComponentInChildren<engine::Button>();
+        if (c->sortOrder() == NLX::Sdk::kAdOverlaySortOrder)
+            button = c->gameObject().getComponentInChildren<engine::Button>();
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isInteractable());
     button->click();

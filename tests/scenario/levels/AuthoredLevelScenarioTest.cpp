@@ -47,9 +47,12 @@ TEST(AuthoredLevelScenario, TwoStageLevelIsPlayedCardByCardAndWon) {
     int blueTier3 = 0;
     s.playHand([&](BaseCard& card) {
         switch (card.type) {
-            case CardType::Color: return LevelScenario::Centroid(OfColour(s, ActorType::Blue));
-            case CardType::Upgrade: return LevelScenario::Centroid(OfColour(s, ActorType::Orange));
-            default: return LevelScenario::Centroid(OfColour(s, ActorType::Green));
+            case CardType::Color:
+                return LevelScenario::Centroid(OfColour(s, ActorType::Blue));
+            case CardType::Upgrade:
+                return LevelScenario::Centroid(OfColour(s, ActorType::Orange));
+            default:
+                return LevelScenario::Centroid(OfColour(s, ActorType::Green));
         }
     });
     EXPECT_TRUE(s.cards().empty());
@@ -69,9 +72,12 @@ TEST(AuthoredLevelScenario, TwoStageLevelIsPlayedCardByCardAndWon) {
     int sheep = 0;
     s.playHand([&](BaseCard& card) {
         switch (card.type) {
-            case CardType::Action: return LevelScenario::Centroid(Wing(s, 1, true));
-            case CardType::Transform: return LevelScenario::Centroid(Wing(s, 1, false));
-            default: return LevelScenario::Centroid(s.players());
+            case CardType::Action:
+                return LevelScenario::Centroid(Wing(s, 1, true));
+            case CardType::Transform:
+                return LevelScenario::Centroid(Wing(s, 1, false));
+            default:
+                return LevelScenario::Centroid(s.players());
         }
     });
     EXPECT_TRUE(s.cards().empty());

@@ -26,7 +26,8 @@ TEST(BattlefieldReach, EveryAuthoredEnemyIsOnTheGroundAndUnderTheFinger) {
             for (const ObjectMapData& e : stage.enemySides) at.push_back(container + e.position);
             for (const EnemyMapData& b : stage.boss) at.push_back(container + b.position);
             for (const Vector3& p : at) {
-                SCOPED_TRACE("level " + std::to_string(l) + " stage " + std::to_string(st) + " enemy at z " + std::to_string(p.z));
+                SCOPED_TRACE("level " + std::to_string(l) + " stage " + std::to_string(st) + " enemy at z " +
+                             std::to_string(p.z));
                 Vector3 onMesh;
                 EXPECT_TRUE(s.w.navigation().samplePosition(p, 0.5f, onMesh)) << "off the walkable ground";
                 const Vector3 finger(p.x, 0.0f, p.z - 2.0f);

@@ -84,11 +84,13 @@ TEST(GeneratedLevelScenario, Level34IsWonByStormingTheCastleGate) {
     EXPECT_TRUE(castle.flag->activeSelf());
     // The army ran through the gate towards the courtyard.
     int inside = 0;
-    for (PlayerSide* p : s.players()) inside += p->transform().position().z > castle.gatePoint->position().z - 2.0f ? 1 : 0;
+    for (PlayerSide* p : s.players())
+        inside += p->transform().position().z > castle.gatePoint->position().z - 2.0f ? 1 : 0;
     EXPECT_GT(inside, 0);
     EXPECT_TRUE(s.waitForWin(1.0f));
     const engine::Transform& cam = *CameraFollow::Instance(s.w)->mainCamera;
-    EXPECT_NEAR(glm::length(cam.position() - Vector3(0.0f, 40.0f, 31.0f)), 0.0f, 1e-3f) << "the camera stays on the castle";
+    EXPECT_NEAR(glm::length(cam.position() - Vector3(0.0f, 40.0f, 31.0f)), 0.0f, 1e-3f)
+        << "the camera stays on the castle";
     EXPECT_NEAR(cam.localEulerAngles().x, 50.0f, 1e-2f);
 }
 

@@ -23,10 +23,12 @@ LevelData LightningStage(std::vector<CardMapData> hand) {
     LevelData level;
     LevelBaseData first;
     for (float x : {-1.0f, 0.0f, 1.0f}) first.playerSides.push_back(At(EnumPrefab::Prefab_BlueMonster_1, x, -2.0f));
-    first.enemySides = {At(EnumPrefab::Prefab_Enemy_Type_0, -0.5f, -3.0f), At(EnumPrefab::Prefab_Enemy_Type_0, 0.5f, -3.0f)};
+    first.enemySides = {At(EnumPrefab::Prefab_Enemy_Type_0, -0.5f, -3.0f),
+                        At(EnumPrefab::Prefab_Enemy_Type_0, 0.5f, -3.0f)};
     first.cards = std::move(hand);
     LevelBaseData second;
-    second.enemySides = {At(EnumPrefab::Prefab_Enemy_Type_0, -0.5f, 25.0f), At(EnumPrefab::Prefab_Enemy_Type_0, 0.5f, 25.0f)};
+    second.enemySides = {At(EnumPrefab::Prefab_Enemy_Type_0, -0.5f, 25.0f),
+                         At(EnumPrefab::Prefab_Enemy_Type_0, 0.5f, 25.0f)};
     second.cards = {CardMapData{EnumPrefab::Prefab_Multiple_Card, 2}};
     level.stages = {first, second};
     return level;
@@ -61,7 +63,8 @@ TEST(StageClearedByCards, TheArmyMarchesOnInFormationAndTheNextFightWaitsForItsC
         std::vector<std::pair<PlayerSide*, Vector3>> before;
         for (PlayerSide* p : s.players()) before.emplace_back(p, p->transform().position());
         ASSERT_TRUE(s.playCard(s.cards().front(), LevelScenario::Centroid(s.stageEnemies(0))));
-        ASSERT_TRUE(s.runUntil([&]() { return match.currentStage == 1; }, 2.0f)) << "the lightning did not clear the stage";
+        ASSERT_TRUE(s.runUntil([&]() { return match.currentStage == 1; }, 2.0f))
+            << "the lightning did not clear the stage";
 
         s.runFor(3.2f);  // the march takes 3 s
         std::set<std::pair<float, float>> places;

@@ -25,8 +25,8 @@
 #include "game/framework/sdk/AnalyticsSdk.h"
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/RewardEndgame.h"
-#include "game/ui/WinCanvas.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WinCanvas.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
 
 namespace {
@@ -187,9 +187,8 @@ TEST(EndScreensScenario, AWatchedRewardPaysTheArrowsAmountAfterTheNextLevelHasLo
         "analytics:watch_ad_rewarded 7 WinLevel",
     };
     std::vector<std::string> rows = g.Rows();
-    std::erase_if(rows, [&](const std::string& r) {
-        return std::find(expected.begin(), expected.end(), r) == expected.end();
-    });
+    std::erase_if(
+        rows, [&](const std::string& r) { return std::find(expected.begin(), expected.end(), r) == expected.end(); });
     EXPECT_EQ(rows, expected);
 }
 

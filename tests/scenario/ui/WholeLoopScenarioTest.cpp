@@ -159,8 +159,9 @@ struct Player {
             EXPECT_TRUE(hand().empty()) << "level " << level << " stage " << stage << ": a card was not used";
         }
         EXPECT_GT(played, 0);
-        EXPECT_TRUE(wait([&] { return ui().IsOpenedUI(UIID::UICVictory) || widget(UIID::UICGamePlay, "NewCardCloseButton"); },
-                         10.0f))
+        EXPECT_TRUE(
+            wait([&] { return ui().IsOpenedUI(UIID::UICVictory) || widget(UIID::UICGamePlay, "NewCardCloseButton"); },
+                 10.0f))
             << "level " << level << " was not won";
         if (widget(UIID::UICGamePlay, "NewCardCloseButton")) {
             EXPECT_TRUE(tap(UIID::UICGamePlay, "NewCardCloseButton"));

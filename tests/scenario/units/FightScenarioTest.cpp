@@ -36,7 +36,8 @@ struct Battle : UnitWorld {
 
 TEST(FightScenario, TenAgainstTenInMeleeIsOverInAFewSeconds) {
     Battle b;
-    for (int i = 0; i < 10; ++i) b.player(i % 2 ? EnumPrefab::Prefab_BlueMonster_1 : EnumPrefab::Prefab_GreenMonster_1, b.place(i));
+    for (int i = 0; i < 10; ++i)
+        b.player(i % 2 ? EnumPrefab::Prefab_BlueMonster_1 : EnumPrefab::Prefab_GreenMonster_1, b.place(i));
     for (int i = 0; i < 10; ++i)
         b.enemy(EnumPrefab::Prefab_Enemy_Type_2, Vector3(-4.5f + static_cast<float>(i), 0.0f, 8.0f));
     const float took = b.fight(30.0f);
@@ -52,7 +53,8 @@ TEST(FightScenario, RangedUnitsShootFromTheirAnimationsAndWin) {
     Battle b;
     for (int i = 0; i < 6; ++i)
         b.player(i % 2 ? EnumPrefab::Prefab_PurpleMonster_2 : EnumPrefab::Prefab_RedMonster_2, b.place(i));
-    for (int i = 0; i < 4; ++i) b.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(-3.0f + 2.0f * static_cast<float>(i), 0.0f, 9.0f));
+    for (int i = 0; i < 4; ++i)
+        b.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(-3.0f + 2.0f * static_cast<float>(i), 0.0f, 9.0f));
     const float took = b.fight(30.0f);
     ASSERT_GT(took, 0.0f);
     EXPECT_EQ(b.enemies->CheckEnemyCount(0), 0);

@@ -1,14 +1,7 @@
 #include "game/units/BrontleAnimEvent.h"
 
 #include "game/units/BrontleBoss.h"
-#include "game/units/UnitServices.h"
 
-BrontleAnimEvent::BrontleAnimEvent(engine::GameObject& owner) : engine::Component(owner) {
-    registerOperation("AttackHit", [this] { AttackHit(); });
-}
+BrontleAnimEvent::BrontleAnimEvent(engine::GameObject& owner) : BossAnimEvent(owner) {}
 
-void BrontleAnimEvent::AttackHit() {
-    SoundManager& sound = units::Sound(world());
-    sound.PlaySound(sound.MeleeAtkSFX);
-    if (brontleBoss) brontleBoss->HitTarget();
-}
+BossBase* BrontleAnimEvent::Boss() const { return brontleBoss; }

@@ -1,16 +1,16 @@
 // Receives the hit event of the Brontle boss model's attack animation.
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "game/units/BossAnimEvent.h"
 
 class BrontleBoss;
 
-class BrontleAnimEvent : public engine::Component {
+class BrontleAnimEvent : public BossAnimEvent {
   public:
     explicit BrontleAnimEvent(engine::GameObject& owner);
 
-    /// The melee hit sound, then the boss's blow.
-    void AttackHit();
-
     BrontleBoss* brontleBoss = nullptr;  ///< authored
+
+  protected:
+    BossBase* Boss() const override;
 };

@@ -6,27 +6,17 @@
 #include "engine/time/Clock.h"
 #include "game/units/UnitServices.h"
 
-using engine::Vector3;
 using namespace units;
 
-BrontleBoss::BrontleBoss(engine::GameObject& owner) : EnemySide(owner) {}
-
-void BrontleBoss::onEnable() {
-    BaseActor::onEnable();
-    UpdateAttackSpeedParam();
-    if (engine::Transform* model = modelTrans.get()) model->setLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
-}
+BrontleBoss::BrontleBoss(engine::GameObject& owner) : BossBase(owner) {}
 
 void BrontleBoss::onStart() {
     targets.clear();
-    trans->setLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    BaseActor::onStart();
-    speedAttack = attackSpeed;
-    if (engine::Transform* model = modelTrans.get()) model->setLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
-    UpdateHealthText();
-    UpdateAttackSpeedParam();
+    BossBase::onStart();
 }
 
+// Unless its current target is the only unit in its zone, each swing sends it back to searching,
+// which picks the nearest living player unit again on the next frame.
 void BrontleBoss::Attack() {
     if (BaseActor* t = currentTarget.get()) LookAtTarget(t->trans->position());
     if (targets.empty()) {
@@ -54,22 +44,12 @@ void BrontleBoss::Attack() {
 }
 
 void BrontleBoss::HitTarget() {
-    PoolingSystem& pool = Pool(world());
-    const auto snapshot = targets;
-    for (const auto& h : snapshot) {
-        BaseActor* u = h.get();
-        if (IsGoneOrDead(u)) continue;
-        pool.ShowEffect(EnumPrefab::Prefab_PunchHitEffect, u->trans->position() + Vector3(0.0f, 1.0f, 0.0f), 0.5f);
-        u->TakeDamage(damage);
-    }
-}
-
-void BrontleBoss::Die() {
-    EnemyDie();
-    Data(world()).ChangeBossLevel();
+    const auto snapshot = targets;  // a blow may kill, and the zone may drop the dead
+    for (const auto& h : snapshot)
+        if (BaseActor* u = h.get(); !IsGoneOrDead(u)) Strike(*u);
 }
 
 void BrontleBoss::UpdateAttribute() {
-    ReloadBossAttributes();
+    BossBase::UpdateAttribute();
     world().log().info("Brontle attack speed: " + std::to_string(attackSpeed));
 }

@@ -3,20 +3,17 @@
 
 #include <vector>
 
-#include "game/units/EnemySide.h"
+#include "game/units/BossBase.h"
 
-class BrontleBoss : public EnemySide {
+class BrontleBoss : public BossBase {
   public:
     explicit BrontleBoss(engine::GameObject& owner);
 
-    void onEnable() override;
     void onStart() override;
     void Attack() override;
-    void Die() override;
-    using BaseActor::UpdateAttribute;
-    /// Attributes from the unit table entry of its own id; nothing in the game calls it.
-    void UpdateAttribute();
-    void HitTarget();
+    using BossBase::UpdateAttribute;
+    void UpdateAttribute() override;
+    void HitTarget() override;
 
     std::vector<engine::Handle<BaseActor>> targets;  ///< living player units in the zone
 };

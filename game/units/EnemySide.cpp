@@ -1,6 +1,5 @@
 #include "game/units/EnemySide.h"
 
-#include "engine/time/Clock.h"
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
@@ -53,28 +52,4 @@ void EnemySide::CustomTransformation(int health_, int damage_) {
                        entry->attackSpeed, damage_);
     ShowOutliner(false);
     trans->setLocalScale(engine::kVectorOne);
-}
-
-void EnemySide::BossSwing() {
-    if (BaseActor* t = currentTarget.get()) LookAtTarget(t->trans->position());
-    speedAttack -= world().clock().deltaTime();
-    if (speedAttack >= 0.0f) return;
-    if (IsGoneOrDead(currentTarget.get())) {
-        currentTarget.reset();
-        UpdateState(Constant::FIND_ENEMY_STATE);
-    }
-    speedAttack = attackSpeed;
-}
-
-void EnemySide::ReloadBossAttributes() {
-    DataManager& data = Data(world());
-    const ActorData* entry = data.FindActor(id);
-    // The bosses' base attributes live in their own table.
-    for (const ActorData& b : data.bosses.actorEvolutionType)
-        if (!entry && b.id == id) entry = &b;
-    if (entry)
-        SetupAttribute(entry->type, entry->health, entry->size, entry->attackRange, entry->id, entry->level,
-                       entry->attackSpeed, entry->damage);
-    trans->setLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    if (engine::Transform* model = modelTrans.get()) model->setLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
 }

@@ -1,5 +1,5 @@
 // An enemy unit: hunts the nearest player unit; its death pays gold, removes it from its stage's
-// group and may end the stage. The three bosses derive from it.
+// group and may end the stage. The three bosses derive from it through BossBase.
 #pragma once
 
 #include "game/units/BaseActor.h"
@@ -27,9 +27,4 @@ class EnemySide : public BaseActor {
     EnemySideManager* Manager() const;
     /// What every enemy death does (gold, removal); bosses add to it.
     void EnemyDie();
-    /// The attack state of a boss that strikes from its animation: face the target and, at each
-    /// swing, go back to searching when the target is gone or dead.
-    void BossSwing();
-    /// A boss's attributes from its own table entry, facing the player.
-    void ReloadBossAttributes();
 };

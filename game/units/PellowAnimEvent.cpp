@@ -1,14 +1,7 @@
 #include "game/units/PellowAnimEvent.h"
 
 #include "game/units/PellowBoss.h"
-#include "game/units/UnitServices.h"
 
-PellowAnimEvent::PellowAnimEvent(engine::GameObject& owner) : engine::Component(owner) {
-    registerOperation("AttackHit", [this] { AttackHit(); });
-}
+PellowAnimEvent::PellowAnimEvent(engine::GameObject& owner) : BossAnimEvent(owner) {}
 
-void PellowAnimEvent::AttackHit() {
-    SoundManager& sound = units::Sound(world());
-    sound.PlaySound(sound.MeleeAtkSFX);
-    if (pellowBoss) pellowBoss->HitTarget();
-}
+BossBase* PellowAnimEvent::Boss() const { return pellowBoss; }

@@ -1,16 +1,16 @@
 // Receives the hit event of the Pellow boss model's attack animation.
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "game/units/BossAnimEvent.h"
 
 class PellowBoss;
 
-class PellowAnimEvent : public engine::Component {
+class PellowAnimEvent : public BossAnimEvent {
   public:
     explicit PellowAnimEvent(engine::GameObject& owner);
 
-    /// The melee hit sound, then the boss's blow.
-    void AttackHit();
-
     PellowBoss* pellowBoss = nullptr;  ///< authored
+
+  protected:
+    BossBase* Boss() const override;
 };

@@ -1,16 +1,16 @@
 // Receives the hit event of the Vesk boss model's attack animation.
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "game/units/BossAnimEvent.h"
 
 class VeskBoss;
 
-class VeskAnimEvent : public engine::Component {
+class VeskAnimEvent : public BossAnimEvent {
   public:
     explicit VeskAnimEvent(engine::GameObject& owner);
 
-    /// The melee hit sound, then the boss's blow.
-    void AttackHit();
-
     VeskBoss* veskBoss = nullptr;  ///< authored
+
+  protected:
+    BossBase* Boss() const override;
 };

@@ -2,7 +2,10 @@
 // three bosses' blows.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderers.h"
+#include "game/units/BossBase.h"
 #include "game/units/BrontleBoss.h"
 #include "game/units/Lazer.h"
 #include "game/units/PellowBoss.h"
@@ -205,6 +208,95 @@ TEST(Bosses, StrikeFromTheirAttackAnimation) {
     u.run(1.6f);  // one 1.5 s swing: the hit event at its middle
     EXPECT_EQ(boss->CURRENT_STATE, Constant::ATTACK_STATE);
     EXPECT_EQ(p->health, 990);
+}
+
+// What the three bosses share, each from its own template: the attributes level building gives
+// them, one blow per swing from the attack animation, searching again once the target is dead,
+// and a death that pays, leaves the group, advances the boss counter and returns to the pool.
+TEST(Bosses, ShareTheirEnableAttackAndDeathSteps) {
+    for (EnumPrefab id :
+         {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab::Prefab_Boss_Vesk, EnumPrefab::Prefab_Boss_Pellow}) {
+        SCOPED_TRACE(EnumPrefabName(id));
+        UnitWorld u;
+        // Reach 6.25 takes in a target at distance 2 for every kind, and Brontle's zone does too.
+        BossBase* boss = SpawnBoss<BossBase>(u, id, Vector3(0.0f, 0.0f, 2.0f), 6.25f);
+        PlayerSide* near = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+        PlayerSide* far = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f, 0.0f, -6.0f));
+        u.run(0.05f);
+        ASSERT_NE(boss, nullptr);
+        EXPECT_EQ(boss->health, 500);
+        EXPECT_EQ(boss->initHealth, 500);
+        EXPECT_FLOAT_EQ(boss->speedAttack, 1.5f);
+        EXPECT_FLOAT_EQ(boss->anim->getFloat("AtkSpd"), 1.0f / 1.5f) << "set before the first frame";
+        EXPECT_NEAR(boss->modelTrans->localEulerAngles().y, 180.0f, 1e-3f) << "the model faces the player";
+
+        near->UpdateAttribute(1000, 1.0f, 1.69f, 0);
+        far->UpdateAttribute(1000, 1.0f, 1.69f, 0);
+        boss->UpdateState(Constant::FIND_ENEMY_STATE);
+        u.run(1.6f);  // one 1.5 s swing: the hit event at its middle
+        EXPECT_EQ(boss->CURRENT_STATE, Constant::ATTACK_STATE);
+        EXPECT_EQ(boss->currentTarget.get(), near);
+        EXPECT_EQ(near->health, 990) << "one blow, from the animation only";
+        EXPECT_EQ(far->health, 1000);
+
+        near->TakeDamage(100000);
+        u.run(1.6f);
+        EXPECT_EQ(boss->currentTarget.get(), far) << "the swing after the death goes back to searching";
+        EXPECT_NE(boss->CURRENT_STATE, Constant::ATTACK_STATE);
+        EXPECT_EQ(far->health, 1000);
+
+        u.data->playerData.bossLevel = 2;
+        const int gold = u.data->playerData.gold;
+        boss->TakeDamage(100000);
+        u.run(0.05f);
+        EXPECT_EQ(u.data->playerData.bossLevel, 0);
+        EXPECT_EQ(u.data->playerData.gold, gold + Constant::KILL_ENEMY_GOLD);
+        EXPECT_EQ(u.enemies->CheckEnemyCount(0), 0);
+        EXPECT_FALSE(boss->healthBar->activeSelf());
+        u.run(2.0f);
+        EXPECT_FALSE(boss->gameObject().activeSelf()) << "back in the pool 2 s after death";
+
+        // Reuse: the enable step alone restores health, bar and animation speed.
+        boss->attackSpeed = 2.0f;
+        ASSERT_EQ(u.pool->SpawnOnParent(id, u.enemies->enemyContainer), &boss->gameObject());
+        EXPECT_EQ(boss->health, 500);
+        EXPECT_TRUE(boss->healthBar->activeSelf());
+        EXPECT_FLOAT_EQ(boss->anim->getFloat("AtkSpd"), 0.5f);
+        EXPECT_EQ(boss->CURRENT_STATE, Constant::IDLE_STATE);
+    }
+}
+
+TEST(Bosses, ReloadTheirOwnTableEntryAndOnlyBrontleLogsItsSpeed) {
+    struct Case {
+        EnumPrefab id;
+        std::size_t logLines;
+    };
+    const Case cases[] = {
+        {EnumPrefab::Prefab_Boss_Brontle, 1},
+        {EnumPrefab::Prefab_Boss_Vesk, 0},
+        {EnumPrefab::Prefab_Boss_Pellow, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumPrefabName(c.id));
+        UnitWorld u;
+        const ActorData* entry = nullptr;
+        for (const ActorData& b : u.data->bosses.actorEvolutionType)
+            if (b.id == c.id) entry = &b;
+        ASSERT_NE(entry, nullptr);
+        BossBase* boss = SpawnBoss<BossBase>(u, c.id, Vector3(0.0f, 0.0f, 10.0f), 4.0f);
+        u.run(0.05f);
+        boss->trans->setLocalEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+        boss->modelTrans->setLocalEulerAngles(Vector3(0.0f, 0.0f, 0.0f));
+        boss->UpdateAttribute();
+        EXPECT_EQ(boss->health, entry->health);
+        EXPECT_EQ(boss->damage, entry->damage);
+        EXPECT_FLOAT_EQ(boss->attackSpeed, entry->attackSpeed);
+        EXPECT_FLOAT_EQ(boss->attackRange, entry->attackRange);
+        EXPECT_FLOAT_EQ(boss->anim->getFloat("AtkSpd"), 1.0f / entry->attackSpeed);
+        EXPECT_NEAR(boss->trans->localEulerAngles().y, 0.0f, 1e-3f);
+        EXPECT_NEAR(boss->modelTrans->localEulerAngles().y, 180.0f, 1e-3f);
+        EXPECT_EQ(u.world.log().count("attack speed: "), c.logLines);
+    }
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ void AdsAdmob::LoadBannerAds() {
 }
 
 void AdsAdmob::ShowBannerAds(BannerAdsPosition posi) {
-    isShowingBanner = true;
-    bannerPosition = posi;
+    AdsMediation::ShowBannerAds(posi);
     if (bannerView)
         bannerView->Show();
     else
@@ -109,7 +108,7 @@ void AdsAdmob::ShowBannerAds(BannerAdsPosition posi) {
 }
 
 void AdsAdmob::HideBannerAds() {
-    isShowingBanner = false;
+    AdsMediation::HideBannerAds();
     if (bannerView) bannerView->Hide();
 }
 

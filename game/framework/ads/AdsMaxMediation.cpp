@@ -58,14 +58,14 @@ void AdsMaxMediation::InitializeBannerAds() {
 
 void AdsMaxMediation::LoadBannerAds() {}
 
+// The position only records the request: the banner stays where it was created.
 void AdsMaxMediation::ShowBannerAds(BannerAdsPosition position) {
-    isShowingBanner = true;
-    AdsMediation::bannerPosition = position;
+    AdsMediation::ShowBannerAds(position);
     Sdk().ShowBanner(bannerId);
 }
 
 void AdsMaxMediation::HideBannerAds() {
-    isShowingBanner = false;
+    AdsMediation::HideBannerAds();
     Sdk().HideBanner(bannerId);
 }
 
@@ -77,8 +77,7 @@ void AdsMaxMediation::InitializeInterstitialAds() {
     auto plain = [](AdsMaxMediation& p, const char* line) { p.world().log().info(line); };
     ev.loaded.push_back(ForUnit(&interstitialId, [plain](AdsMaxMediation& p) {
         plain(p, "==============INTER LOAD SUCCESS===============");
-        p.retryInterAttempt = 0;
-        p.IsLoadedInterstitial = true;
+        p.OnInterstititalLoadSuccessed();
     }));
     ev.loadFailed.push_back(ForUnit(&interstitialId, [plain](AdsMaxMediation& p, const std::string&) {
         plain(p, "==============INTER LOAD FAIL===============");
@@ -86,15 +85,11 @@ void AdsMaxMediation::InitializeInterstitialAds() {
     }));
     ev.hidden.push_back(ForUnit(&interstitialId, [plain](AdsMaxMediation& p) {
         plain(p, "==============INTER SHOW SUCCESS===============");
-        p.LoadInterstitialAds();
-        p.SetWatchingAds(false);
-        p.CallInterstitialCallback();
+        p.OnInterstitialDisplaySuccessed();
     }));
     ev.displayFailed.push_back(ForUnit(&interstitialId, [plain](AdsMaxMediation& p, const std::string&) {
         plain(p, "==============INTER SHOW FAIL===============");
-        p.LoadInterstitialAds();
-        p.SetWatchingAds(false);
-        p.CallInterstitialCallback();
+        p.OnInterstitialDisplayFailed();
     }));
     ev.displayed.push_back(
         ForUnit(&interstitialId, [plain](AdsMaxMediation& p) { plain(p, "==============SHOW INTER==============="); }));
@@ -102,48 +97,35 @@ void AdsMaxMediation::InitializeInterstitialAds() {
 }
 
 void AdsMaxMediation::LoadInterstitialAds() {
-    IsLoadedInterstitial = false;
+    AdsMediation::LoadInterstitialAds();
     Sdk().LoadInterstitial(interstitialId);
 }
 
 void AdsMaxMediation::ShowInterstitialAds(const std::string& placement, std::function<void()> callback) {
-    if (IsLoadedInterstitial) {
-        interstitialPlacement = placement;
-        interstitialCallback = std::move(callback);
-        SetWatchingAds(true);
-        Sdk().ShowInterstitial(interstitialId, placement);
-    } else if (callback) {
-        callback();
+    if (!IsLoadedInterstitial) {
+        if (callback) callback();
+        return;
     }
+    BeginInterstitialShow(placement, std::move(callback));
+    Sdk().ShowInterstitial(interstitialId, placement);
 }
 
 // --- rewarded video ------------------------------------------------------------------------------
 
 void AdsMaxMediation::InitializeRewardedVideoAds() {
     auto& ev = Sdk().RewardedEvents();
-    ev.loaded.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) {
-        p.retryRewardedAttempt = 0;
-        p.IsLoadedRewardedVideo = true;
-    }));
+    ev.loaded.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) { p.OnRewardedLoadSuccessed(); }));
     ev.loadFailed.push_back(
         ForUnit(&rewardedVideoId, [](AdsMaxMediation& p, const std::string&) { p.OnRewardedLoadFailed(); }));
-    ev.hidden.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) {
-        p.LoadRewardedVideo();
-        p.SetWatchingAds(false);
-        p.CallRewardedCallback();
-        p.gotReward = false;
-    }));
-    ev.displayFailed.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p, const std::string&) {
-        p.LoadRewardedVideo();
-        p.SetWatchingAds(false);
-        p.CallRewardedCallback();
-    }));
-    ev.receivedReward.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) { p.gotReward = true; }));
+    ev.hidden.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) { p.OnRewardedDisplaySuccessed(); }));
+    ev.displayFailed.push_back(
+        ForUnit(&rewardedVideoId, [](AdsMaxMediation& p, const std::string&) { p.OnRewardedDisplayFailed(); }));
+    ev.receivedReward.push_back(ForUnit(&rewardedVideoId, [](AdsMaxMediation& p) { p.OnRewardedGotReward(); }));
     LoadRewardedVideo();
 }
 
 void AdsMaxMediation::LoadRewardedVideo() {
-    IsLoadedRewardedVideo = false;
+    AdsMediation::LoadRewardedVideo();
     Sdk().LoadRewardedAd(rewardedVideoId);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
@@ -196,4 +197,45 @@ TEST(AdsMaxMediation, InterstitialEventsWriteTheirPlainLines) {
         EXPECT_EQ(t.world().log().count(line), 1u) << line;
     EXPECT_EQ(t.world().log().count("==============INTER LOAD SUCCESS==============="), 1u)
         << "the reload after the close is still on its way";
+}
+
+// Each provider's load results, for either full-screen format, reach the base's handlers: every
+// failure counts and backs off (2 s, then 4 s), and the load that fills resets the count and makes
+// the ad available.
+TEST(AdsProviders, LoadResultsOfEitherFormatDriveTheBaseBackOffAndAvailability) {
+    struct Case {
+        AdsLibrary library;
+        AdFormat format;
+    };
+    const Case cases[] = {{AdsLibrary::Admob, AdFormat::Interstitial},
+                          {AdsLibrary::Admob, AdFormat::Rewarded},
+                          {AdsLibrary::MaxMediation, AdFormat::Interstitial},
+                          {AdsLibrary::MaxMediation, AdFormat::Rewarded}};
+    for (const Case& c : cases) {
+        const bool inter = c.format == AdFormat::Interstitial;
+        SCOPED_TRACE(testing::Message() << (c.library == AdsLibrary::Admob ? "mobile ads" : "mediation") << ", "
+                                        << (inter ? "interstitial" : "rewarded"));
+        NLX::NLXSettingConfig s = AdsSettings(c.library);
+        s.adType = inter ? AdsType::Interstitial : AdsType::RewardedVideo;
+        TestWorld t(s);
+        auto& network = c.library == AdsLibrary::Admob ? t.mobileAds().Network() : t.mediation().Network();
+        network.Config().loadFailures = 2;
+        auto& ads = StartProvider<NLX::Ads::AdsMediation>(t);
+        auto attempts = [&] { return inter ? ads.retryInterAttempt : ads.retryRewardedAttempt; };
+        auto available = [&] { return inter ? ads.IsInterstitialAvailable() : ads.IsRewardVideoAvailable(); };
+
+        ASSERT_TRUE(t.StepUntil([&] { return attempts() == 1; }, 60));
+        EXPECT_FALSE(available());
+        ASSERT_TRUE(t.StepUntil([&] { return attempts() == 2; }, 60 * 3));
+        EXPECT_FALSE(available());
+        ASSERT_TRUE(t.StepUntil(available, 60 * 5));
+        EXPECT_EQ(attempts(), 0);
+
+        std::vector<double> times;
+        for (const auto& r : network.Loads())
+            if (r.format == c.format) times.push_back(r.time);
+        ASSERT_EQ(times.size(), 3u);
+        EXPECT_NEAR(times[1] - times[0], 2.0, 3 * kFrame);
+        EXPECT_NEAR(times[2] - times[1], 4.0, 3 * kFrame);
+    }
 }

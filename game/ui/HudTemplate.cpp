@@ -31,7 +31,6 @@ using engine::Vector2;
 using engine::World;
 
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.62f};
-constexpr Color kInk = Color::fromBytes(40, 44, 64);
 
 // Builds the tree; every object gets a RectTransform so the pointer can reach it.
 struct Builder {
@@ -101,7 +100,6 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& goldPill = b.image(upper, "GoldPill").gameObject();
     b.decal(goldPill, "GoldIcon");
     hud.goldTxt = &b.text(goldPill, "GoldText", true, false);
-    hud.goldTxt->setColor(kInk);
     hud.goldTxt->setAlignment(engine::TextAlignment::Right);
     engine::Button& catalogue = b.button(upper, "CatalogueButton", [&hud] { hud.Btn_OpenCard_Panel(); });
     b.decal(catalogue.gameObject(), "CatalogueIcon");
@@ -167,22 +165,19 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     // Developer panel: level and gold entries and a go button.
     GameObject& cheat = b.image(start, "CheatLevelPanel").gameObject();
     hud.cheatLevelPanel = &cheat;
-    const auto field = [&](const std::string& name, const std::string& hint) {
+    const auto field = [&](const std::string& name) {
         GameObject& go = b.image(cheat, name).gameObject();
         engine::InputField& f = go.addComponent<engine::InputField>();
         f.setContentType(engine::InputContentType::IntegerNumber);
         f.setCharacterLimit(9);
         engine::Text& value = b.text(go, name + "Text", true, false);
-        value.setColor(kInk);
         engine::Text& placeholder = b.text(go, name + "Hint", false, false);
-        placeholder.setText(hint);
-        placeholder.setColor(Color::fromBytes(120, 124, 140));
         f.setTextComponent(&value);
         f.setPlaceholder(&placeholder);
         return &f;
     };
-    hud.levelCheat_if = field("LevelCheatField", "level");
-    hud.goldCheat_if = field("GoldCheatField", "gold");
+    hud.levelCheat_if = field("LevelCheatField");
+    hud.goldCheat_if = field("GoldCheatField");
     engine::Button& go = b.button(cheat, "CheatGoButton", [&hud] { hud.Btn_CheatLevel(); });
     b.text(go.gameObject(), "CheatGoLabel", true, true);
 }
@@ -223,7 +218,6 @@ void BuildGamePanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     engine::Button& bonus = b.button(hiding, "BonusCardButton", [&hud] { hud.Btn_Bonus_Action_Card(); });
     b.decal(bonus.gameObject(), "BonusCardVideo");
     hud.bonusCardTxt = &b.text(bonus.gameObject(), "BonusCardText", true, true);
-    hud.bonusCardTxt->setText("x3");
 }
 
 void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
@@ -249,7 +243,7 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& offer = b.modal(root, "OfferCardPanel");
     hud.offerCardPanel = &offer;
     GameObject& offerBox = b.image(offer, "OfferBox").gameObject();
-    b.text(offerBox, "OfferTitle", true, false).setColor(kInk);
+    b.text(offerBox, "OfferTitle", true, false);
     hud.offerCard_Img = &b.decal(offerBox, "OfferCardImage");
     hud.offerCard_Txt = &b.text(hud.offerCard_Img->gameObject(), "OfferCardValue", true, true);
     engine::Button& get = b.button(offerBox, "OfferGetButton", [&hud] { hud.Btn_GetOffer(); });
@@ -262,7 +256,7 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& fresh = b.modal(root, "NewCardPanel");
     hud.newCardPanel = &fresh;
     GameObject& freshBox = b.image(fresh, "NewCardBox").gameObject();
-    b.text(freshBox, "NewCardTitle", true, false).setColor(kInk);
+    b.text(freshBox, "NewCardTitle", true, false);
     hud.newCard_img = &b.decal(freshBox, "NewCardImage");
     engine::Button& cont = b.button(freshBox, "NewCardCloseButton", [&hud] { hud.Btn_Close_NewCard(); });
     b.text(cont.gameObject(), "NewCardCloseLabel", true, true);
@@ -272,9 +266,9 @@ void BuildSettings(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& panel = b.modal(root, "SettingPanel");
     hud.settingPanel = &panel;
     GameObject& box = b.image(panel, "SettingBox").gameObject();
-    b.text(box, "SettingTitle", true, false).setColor(kInk);
+    b.text(box, "SettingTitle", true, false);
     const auto row = [&](const std::string& name, std::function<void()> action, GameObject*& on, GameObject*& off) {
-        b.text(box, name + "Label", true, false).setColor(kInk);
+        b.text(box, name + "Label", true, false);
         engine::Button& sw = b.button(box, name + "Button", std::move(action));
         on = &b.decal(sw.gameObject(), name + "On").gameObject();
         off = &b.decal(sw.gameObject(), name + "Off").gameObject();
@@ -308,10 +302,8 @@ void BuildCatalogue(Builder& b, GameObject& root, GamePlayCanvas& hud) {
         GameObject& entry = b.node(box, "Desc_" + std::to_string(i), false);
         GameObject& picture = b.decal(entry, "DescImage_" + std::to_string(i)).gameObject();
         if (kCatalogueShowsValue[i]) b.text(picture, "DescValue_" + std::to_string(i), true, true);
-        b.text(entry, "DescTitle_" + std::to_string(i), true, false).setColor(kInk);
-        engine::Text& text = b.text(entry, "DescText_" + std::to_string(i), false, false);
-        text.setColor(kInk);
-        text.setWrap(true);
+        b.text(entry, "DescTitle_" + std::to_string(i), true, false);
+        b.text(entry, "DescText_" + std::to_string(i), false, false).setWrap(true);
         hud.Desc_Card.push_back(&entry);
     }
     engine::Button& close2 = b.button(box, "DescCloseButton", [&hud] { hud.CloseDescription(); });

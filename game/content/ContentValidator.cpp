@@ -118,6 +118,7 @@ class Validator {
         CheckLineUps();
         CheckSounds();
         CheckFramework();
+        CheckScreens();
         CheckTheRest();
         return std::move(report_);
     }
@@ -512,6 +513,32 @@ class Validator {
             }
             if (!(settings.analytics.dependencyCheckMs >= 0.0f))
                 Add(rel, "analytics.dependencyCheckMs", "must not be negative (milliseconds)");
+        }
+    }
+
+    // --- screens ----------------------------------------------------------------------------------
+
+    /// The screens built from this folder, as the game builds them: their layout files are the only
+    /// say in where the widgets sit, so every line a builder writes (a refused field, an object
+    /// without an entry, an entry without an object) stops the game here.
+    void CheckScreens() {
+        std::set<std::string> readable;
+        for (const char* rel : kScreenLayoutFiles)
+            if (Parse(rel)) readable.insert(rel);
+        engine::WorldConfig config;
+        config.contentDir = root_;
+        engine::World scratch(config);
+        RegisterGame(scratch);
+        for (const char* key : {"UI/UICGamePlay", "UI/UICVictory", "UI/UICFail", "UI/UICLoading"})
+            scratch.templates().instantiate(key);
+        const std::string prefix = root_ + "/";
+        for (const engine::LogLine& line : scratch.log().lines()) {
+            if (line.severity != engine::Severity::Error || line.text.rfind(prefix, 0) != 0) continue;
+            const std::string text = line.text.substr(prefix.size());
+            const std::size_t cut = text.find(": ");
+            // An unreadable file is already named by its own check above.
+            if (cut != std::string::npos && readable.count(text.substr(0, cut)))
+                AddSplit(text.substr(0, cut), text.substr(cut + 2));
         }
     }
 

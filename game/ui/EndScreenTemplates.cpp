@@ -47,50 +47,10 @@ constexpr float kSwingHalfPeriod = 0.9f;  ///< seconds from one end to the other
 
 constexpr float kPi = 3.14159265358979f;
 
-// --- layout entries --------------------------------------------------------------------------
-
-WidgetLayout At(Vector2 position, Vector2 size) {
-    WidgetLayout e;
-    e.position = position;
-    e.size = size;
-    return e;
-}
-
-WidgetLayout Stretch() {
-    WidgetLayout e;
-    e.anchorMin = Vector2(0.0f, 0.0f);
-    e.anchorMax = Vector2(1.0f, 1.0f);
-    e.position = Vector2(0.0f);
-    e.size = Vector2(0.0f);
-    return e;
-}
-
-WidgetLayout WithSprite(WidgetLayout e, std::string sprite) {
-    e.sprite = std::move(sprite);
-    return e;
-}
-
-WidgetLayout WithColour(WidgetLayout e, Color colour) {
-    e.colour = colour;
-    return e;
-}
-
-WidgetLayout WithText(WidgetLayout e, std::string text, float fontSize, bool bold, Color colour = Color::white()) {
-    e.text = std::move(text);
-    e.fontSize = fontSize;
-    e.bold = bold;
-    e.colour = colour;
-    return e;
-}
-
 constexpr Color Hex(unsigned rgb, float alpha = 1.0f) {
     return Color(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
                  static_cast<float>(rgb & 0xFF) / 255.0f, alpha);
 }
-
-const Color kGoldColour = Hex(0xFACC15);
-const Color kDim = Hex(0x020617, 0.62f);
-const Color kMuted = Hex(0xCBD5E1);
 
 // --- building blocks -------------------------------------------------------------------------
 
@@ -154,9 +114,10 @@ engine::LegacyAnimation& PopupEntrance(GameObject& root, GameObject& popup) {
     return anim;
 }
 
-void ApplyLayout(World& w, GameObject& root, ScreenLayout layout, const std::string& file) {
-    layout.loadFile(ContentDir(w) + "/ui/" + file, w.log());
-    layout.applyTree(root, w.log());
+void ApplyLayout(World& w, GameObject& root, const char* file, const std::vector<std::string>& placedByCode = {}) {
+    ScreenLayout layout;
+    layout.loadFile(ContentDir(w) + "/" + file, w.log());
+    layout.applyTree(root, w.log(), placedByCode);
 }
 
 // --- the dial --------------------------------------------------------------------------------
@@ -271,7 +232,8 @@ GameObject& BuildWin(World& w) {
     win.rewardEndgame = &endgame;
     win.arrowAnim = endgame.arrowAnim;
     win.showPopupAnim = &PopupEntrance(root, popup);
-    ApplyLayout(w, root, WinLayout(), "win.json");
+    // The dial and the needle are drawn above, from the reward rule's angles.
+    ApplyLayout(w, root, kWinLayoutFile, {"Dial", "Arrow"});
     root.setActive(false);  // getting a screen does not open it
     return root;
 }
@@ -296,7 +258,7 @@ GameObject& BuildFail(World& w) {
     AddText(Node(w, retry, "RetryTxt"));
     fail.btn_NoThank = &retry;
     fail.showPopupAnim = &PopupEntrance(root, popup);
-    ApplyLayout(w, root, FailLayout(), "fail.json");
+    ApplyLayout(w, root, kFailLayoutFile);
     root.setActive(false);
     return root;
 }
@@ -327,71 +289,12 @@ GameObject& BuildLoading(World& w) {
     bar.setFillAmount(0.0f);
     loading.progressFill = &bar;
     loading.txtProgress = &AddText(Node(w, panel, "ProgressTxt"));
-    ApplyLayout(w, root, LoadingLayout(), "loading.json");
+    ApplyLayout(w, root, kLoadingLayoutFile);
     // Requested without being opened and started at once: the template is active.
     return root;
 }
 
 }  // namespace
-
-ScreenLayout WinLayout() {
-    return ScreenLayout({
-        {"Dim", WithColour(Stretch(), kDim)},
-        {"Popup", At({0.0f, 40.0f}, {980.0f, 1480.0f})},
-        {"Panel", WithSprite(Stretch(), "panel")},
-        {"LevelTxt", WithText(At({0.0f, 620.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
-        {"CompleteTxt", WithText(At({0.0f, 505.0f}, {900.0f, 96.0f}), "COMPLETE!", 76.0f, true, kGoldColour)},
-        {"GoldRow", At({0.0f, 395.0f}, {520.0f, 120.0f})},
-        {"CoinIcon", WithSprite(At({-125.0f, 0.0f}, {104.0f, 104.0f}), "icon_coin")},
-        {"GoldTxt", WithText(At({95.0f, 0.0f}, {300.0f, 120.0f}), "+ 50", 96.0f, true, kGoldColour)},
-        {"Reward", At({0.0f, -130.0f}, {900.0f, 520.0f})},
-        {"Dial", At({0.0f, 0.0f}, {0.0f, 0.0f})},
-        {"Arrow", At({0.0f, 0.0f}, {40.0f, 40.0f})},
-        {"Hub", WithSprite(At({0.0f, 0.0f}, {96.0f, 96.0f}), "icon_coin")},
-        {"RewardButton", WithSprite(At({0.0f, -370.0f}, {740.0f, 200.0f}), "button_green")},
-        {"VideoIcon", WithSprite(At({-275.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
-        {"MoneyTxt", WithText(At({70.0f, 4.0f}, {540.0f, 150.0f}), "GET + 100", 72.0f, true)},
-        {"NoThankButton", WithColour(At({0.0f, -600.0f}, {460.0f, 140.0f}), Color::clear())},
-        {"NoThankTxt", WithText(At({0.0f, 0.0f}, {460.0f, 100.0f}), "No, thanks", 56.0f, false, kMuted)},
-    });
-}
-
-ScreenLayout FailLayout() {
-    return ScreenLayout({
-        {"Dim", WithColour(Stretch(), kDim)},
-        {"Popup", At({0.0f, 40.0f}, {980.0f, 980.0f})},
-        {"Panel", WithSprite(Stretch(), "panel")},
-        {"LevelTxt", WithText(At({0.0f, 360.0f}, {900.0f, 130.0f}), "Level 1", 110.0f, true)},
-        {"FailedTxt", WithText(At({0.0f, 245.0f}, {900.0f, 96.0f}), "FAILED", 80.0f, true, Hex(0xF87171))},
-        {"HintTxt",
-         WithText(At({0.0f, 100.0f}, {900.0f, 70.0f}), "Watch a video to skip this level", 44.0f, false, kMuted)},
-        {"SkipLevelButton", WithSprite(At({0.0f, -60.0f}, {740.0f, 200.0f}), "button_orange")},
-        {"VideoIcon", WithSprite(At({-250.0f, 4.0f}, {112.0f, 112.0f}), "icon_video")},
-        {"SkipTxt", WithText(At({55.0f, 4.0f}, {520.0f, 150.0f}), "Skip level", 80.0f, true)},
-        {"NoThankButton", WithSprite(At({0.0f, -310.0f}, {560.0f, 170.0f}), "button_blue")},
-        {"RetryIcon", WithSprite(At({-165.0f, 4.0f}, {92.0f, 92.0f}), "icon_retry")},
-        {"RetryTxt", WithText(At({45.0f, 4.0f}, {320.0f, 130.0f}), "Retry", 72.0f, true)},
-    });
-}
-
-ScreenLayout LoadingLayout() {
-    return ScreenLayout({
-        {"LoadingPanel", Stretch()},
-        {"Backdrop", WithColour(Stretch(), Hex(0x0F2742))},
-        {"TitleTxt", WithText(At({0.0f, 420.0f}, {1000.0f, 180.0f}), "HEXHORDE", 150.0f, true, kGoldColour)},
-        {"TaglineTxt", WithText(At({0.0f, 300.0f}, {1000.0f, 70.0f}), "Lead the horde. Take the castle.", 48.0f, false,
-                                Hex(0xE2E8F0))},
-        {"Cards", At({0.0f, -60.0f}, {900.0f, 320.0f})},
-        {"Card_0", WithSprite(At({-330.0f, -36.0f}, {180.0f, 252.0f}), "card_color_blue")},
-        {"Card_1", WithSprite(At({-165.0f, -9.0f}, {180.0f, 252.0f}), "card_color_green")},
-        {"Card_2", WithSprite(At({0.0f, 0.0f}, {180.0f, 252.0f}), "card_color_orange")},
-        {"Card_3", WithSprite(At({165.0f, -9.0f}, {180.0f, 252.0f}), "card_color_purple")},
-        {"Card_4", WithSprite(At({330.0f, -36.0f}, {180.0f, 252.0f}), "card_color_red")},
-        {"BarFrame", WithSprite(At({0.0f, -560.0f}, {760.0f, 60.0f}), "healthbar_frame")},
-        {"BarFill", WithSprite(At({0.0f, 0.0f}, {744.0f, 44.0f}), "healthbar_fill_green")},
-        {"ProgressTxt", WithText(At({0.0f, -470.0f}, {600.0f, 90.0f}), "", 64.0f, true)},
-    });
-}
 
 void RegisterEndScreenTemplates(World& w) {
     w.templates().registerTemplate("UI/UICVictory", BuildWin);

@@ -1,7 +1,6 @@
 #include "game/ui/ScreenLayout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -138,8 +137,8 @@ void WidgetLayout::merge(const WidgetLayout& over) {
     Take(bold, over.bold);
 }
 
-ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults) {
-    for (auto& [name, entry] : defaults) {
+ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> entries) {
+    for (auto& [name, entry] : entries) {
         auto [it, added] = entries_.emplace(name, entry);
         if (added)
             order_.push_back(name);
@@ -152,7 +151,9 @@ bool ScreenLayout::loadFile(const std::string& file, engine::Log& log) {
     std::string error;
     std::optional<Json> root = engine::loadJsonFile(file, error);
     if (!root) {
-        log.error(error + "; using the built-in layout");
+        source_ = file;
+        loaded_ = false;
+        log.error(error + "; the screen's widgets stay unplaced");
         return false;
     }
     return loadJson(*root, file, log);
@@ -161,7 +162,8 @@ bool ScreenLayout::loadFile(const std::string& file, engine::Log& log) {
 bool ScreenLayout::loadJson(const Json& root, const std::string& file, engine::Log& log) {
     source_ = file;
     if (!root.is_object() || !root.contains("widgets") || !root["widgets"].is_object()) {
-        log.error(file + ": widgets: expected an object of named entries; using the built-in layout");
+        loaded_ = false;
+        log.error(file + ": widgets: expected an object of named entries; the screen's widgets stay unplaced");
         return false;
     }
     bool ok = true;
@@ -180,47 +182,6 @@ bool ScreenLayout::loadJson(const Json& root, const std::string& file, engine::L
         slot->second.merge(entry);
     }
     return ok;
-}
-
-engine::Json ScreenLayout::toJson() const {
-    static const char* kPresetNames[] = {"center",       "top",      "bottom",      "left",
-                                         "right",        "top-left", "top-right",   "bottom-left",
-                                         "bottom-right", "stretch",  "top-stretch", "bottom-stretch"};
-    const auto pair = [](Vector2 v) { return Json::array({v.x, v.y}); };
-    Json widgets = Json::object();
-    for (const std::string& name : order_) {
-        const WidgetLayout& e = entries_.at(name);
-        Json out = Json::object();
-        if (e.anchorMin || e.anchorMax) {
-            const Vector2 lo = e.anchorMin.value_or(Vector2(0.5f)), hi = e.anchorMax.value_or(Vector2(0.5f));
-            Json anchor = Json::array({lo.x, lo.y, hi.x, hi.y});
-            for (const char* preset : kPresetNames)
-                if (auto p = anchorPreset(preset); p && p->first == lo && p->second == hi) {
-                    anchor = preset;
-                    break;
-                }
-            out["anchor"] = anchor;
-        }
-        if (e.pivot) out["pivot"] = pair(*e.pivot);
-        if (e.position) out["position"] = pair(*e.position);
-        if (e.size) out["size"] = pair(*e.size);
-        if (e.sprite) out["sprite"] = *e.sprite;
-        if (e.colour) {
-            static const char* kHex = "0123456789ABCDEF";
-            std::string hex = "#";
-            for (float channel : {e.colour->r, e.colour->g, e.colour->b, e.colour->a}) {
-                const int byte = static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-                hex += kHex[byte / 16];
-                hex += kHex[byte % 16];
-            }
-            out["colour"] = hex;
-        }
-        if (e.text) out["text"] = *e.text;
-        if (e.fontSize) out["fontSize"] = *e.fontSize;
-        if (e.bold) out["bold"] = *e.bold;
-        widgets[name] = std::move(out);
-    }
-    return Json{{"widgets", std::move(widgets)}};
 }
 
 const WidgetLayout* ScreenLayout::find(const std::string& name) const {
@@ -261,17 +222,30 @@ bool ScreenLayout::apply(engine::GameObject& object) const {
     return true;
 }
 
-void ScreenLayout::applyTree(engine::GameObject& root, engine::Log& log) const {
+void ScreenLayout::applyTree(engine::GameObject& root, engine::Log& log,
+                             const std::vector<std::string>& codePlaced) const {
     std::unordered_set<std::string> used;
-    std::vector<engine::Transform*> stack{&root.transform()};
+    std::vector<std::string> unplaced;
+    // Depth first in child order, so missing entries are named in the order the screen builds them.
+    std::vector<std::pair<engine::Transform*, bool>> stack{{&root.transform(), false}};
     while (!stack.empty()) {
-        engine::Transform* t = stack.back();
+        auto [t, placedByCode] = stack.back();
         stack.pop_back();
-        if (apply(t->gameObject())) used.insert(t->gameObject().name());
-        for (engine::Transform* c : t->children()) stack.push_back(c);
+        engine::GameObject& object = t->gameObject();
+        placedByCode =
+            placedByCode || std::find(codePlaced.begin(), codePlaced.end(), object.name()) != codePlaced.end();
+        if (apply(object))
+            used.insert(object.name());
+        else if (t != &root.transform() && !placedByCode)
+            unplaced.push_back(object.name());
+        const auto& children = t->children();
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.emplace_back(*c, placedByCode);
     }
+    if (!loaded_) return;  // the file's own error line says it all
     for (const std::string& name : order_)
         if (!used.count(name)) log.error(source_ + ": widgets." + name + ": no object of that name on this screen");
+    for (const std::string& name : unplaced)
+        log.error(source_ + ": widgets." + name + ": missing: this screen's object has no place without an entry");
 }
 
 std::optional<std::pair<Vector2, Vector2>> ScreenLayout::anchorPreset(const std::string& name) {

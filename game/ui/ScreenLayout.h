@@ -1,7 +1,9 @@
 // Screen layouts as content: for each named object of a screen, its anchors, pivot, anchored
-// position, size, sprite, colour, text and font size. A screen's builder gives a built-in default
-// for every object; a layout file overrides it field by field. A bad file or a bad field costs one
-// error line (file, field, problem) and keeps the default, so a typo never breaks a screen.
+// position, size, sprite, colour, text and font size. A screen's builder makes the objects and
+// their behaviour; where they sit and what they show comes from the screen's layout file only,
+// so the file and the code cannot drift apart. A bad field costs one error line (file, field,
+// problem) and leaves that field as the builder made it; the start-up content check refuses to
+// run with any such line, so a player never sees an unplaced widget.
 #pragma once
 
 #include <optional>
@@ -35,22 +37,27 @@ struct WidgetLayout {
     void merge(const WidgetLayout& over);
 };
 
+/// The screens' layout files, relative to the content folder.
+inline constexpr const char* kHudLayoutFile = "ui/hud.json";
+inline constexpr const char* kWinLayoutFile = "ui/win.json";
+inline constexpr const char* kFailLayoutFile = "ui/fail.json";
+inline constexpr const char* kLoadingLayoutFile = "ui/loading.json";
+inline constexpr const char* kScreenLayoutFiles[] = {kHudLayoutFile, kWinLayoutFile, kFailLayoutFile,
+                                                     kLoadingLayoutFile};
+
 class ScreenLayout {
   public:
     ScreenLayout() = default;
-    /// The built-in layout, in the order given (objects are laid out in that order).
-    explicit ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults);
+    /// A layout made in code, in the order given (objects are laid out in that order).
+    explicit ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> entries);
 
-    /// Overrides entries from a layout file ({"widgets": {"Name": {...}}}). A missing or unreadable
-    /// file, a wrong field or an unknown sprite writes one error line naming `file` and the field
-    /// and keeps the default for it. Returns false when anything was refused.
+    /// Adds entries from a layout file ({"widgets": {"Name": {...}}}), field by field over any
+    /// already there. A missing or unreadable file, a wrong field or an unknown sprite writes one
+    /// error line naming `file` and the field and leaves that field unset. Returns false when
+    /// anything was refused.
     bool loadFile(const std::string& file, engine::Log& log);
     /// The same from JSON already read; `file` only names the source in error lines.
     bool loadJson(const engine::Json& root, const std::string& file, engine::Log& log);
-
-    /// The whole layout in the file's form (anchors by preset name where one fits), so a
-    /// built-in layout can be written out as the starting point of its content file.
-    engine::Json toJson() const;
 
     const WidgetLayout* find(const std::string& name) const;
     /// Names in layout order (defaults first, then names only the file knows).
@@ -61,8 +68,10 @@ class ScreenLayout {
     /// Image or Text is added when the entry asks for a sprite or a text the object lacks.
     bool apply(engine::GameObject& object) const;
     /// Applies entries to `root` and every object below it. Each entry whose name matches no
-    /// object writes an error line (a renamed object would otherwise keep a silent default).
-    void applyTree(engine::GameObject& root, engine::Log& log) const;
+    /// object writes an error line, and so does each object below `root` without an entry (it
+    /// would sit unplaced), except those named in `codePlaced`, which the builder places itself
+    /// together with everything below them. A layout whose file did not load writes no more lines.
+    void applyTree(engine::GameObject& root, engine::Log& log, const std::vector<std::string>& codePlaced = {}) const;
 
     /// Anchor presets by name: "center", "top", "bottom", "left", "right", "top-left", "top-right",
     /// "bottom-left", "bottom-right", "stretch", "top-stretch", "bottom-stretch".
@@ -73,5 +82,6 @@ class ScreenLayout {
   private:
     std::unordered_map<std::string, WidgetLayout> entries_;
     std::vector<std::string> order_;
-    std::string source_ = "built-in layout";
+    std::string source_ = "layout made in code";
+    bool loaded_ = true;  ///< false once a file could not be read as a layout at all
 };

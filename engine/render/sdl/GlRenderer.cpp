@@ -9,6 +9,8 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/render/sdl/GlUtil.h"
+
 namespace engine {
 
 namespace {
@@ -148,44 +150,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string& error) {
-    const unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint okFlag = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
-    if (!okFlag) {
-        char log[1024] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned link(const char* vs, const char* fs, std::string& error) {
-    const unsigned v = compile(GL_VERTEX_SHADER, vs, error);
-    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, error) : 0;
-    if (!v || !f) return 0;
-    const unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint okFlag = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &okFlag);
-    if (!okFlag) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 void pushVertex(std::vector<float>& out, const Vector3& p, float u, float v, const Vector4& c) {
     out.insert(out.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
 }
@@ -276,11 +240,11 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::buildPrograms() {
     const std::string pixelRim = "#version 300 es\n", vertexRim = "#version 300 es\n#define VERTEX_RIM\n";
-    meshPixelRim_.id = link((pixelRim + kMeshVs).c_str(), (pixelRim + kMeshFs).c_str(), error_);
+    meshPixelRim_.id = gl::linkProgram((pixelRim + kMeshVs).c_str(), (pixelRim + kMeshFs).c_str(), error_);
     meshVertexRim_.id =
-        meshPixelRim_.id ? link((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
-    sky_.id = meshVertexRim_.id ? link(kSkyVs, kSkyFs, error_) : 0;
-    flat_.id = sky_.id ? link(kQuadVs, kQuadFs, error_) : 0;
+        meshPixelRim_.id ? gl::linkProgram((vertexRim + kMeshVs).c_str(), (vertexRim + kMeshFs).c_str(), error_) : 0;
+    sky_.id = meshVertexRim_.id ? gl::linkProgram(kSkyVs, kSkyFs, error_) : 0;
+    flat_.id = sky_.id ? gl::linkProgram(kQuadVs, kQuadFs, error_) : 0;
     if (!flat_.id) return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
@@ -288,12 +252,7 @@ bool GlRenderer::buildPrograms() {
     glGenBuffers(1, &dynVbo_);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kQuadStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kQuadStride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kQuadStride, reinterpret_cast<void*>(5 * sizeof(float)));
+    gl::floatAttributes(kQuadStride, {3, 2, 4});  // position, uv, colour
     glBindVertexArray(0);
     return true;
 }
@@ -365,22 +324,14 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    gl::bufferData(GL_ARRAY_BUFFER, data, GL_STATIC_DRAW);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     if (g.wideIndices)
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, indices, GL_STATIC_DRAW);
     else
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)),
-                     narrow.data(), GL_STATIC_DRAW);
-    constexpr int stride = kVertexFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, narrow, GL_STATIC_DRAW);
+    gl::floatAttributes(kVertexFloats * sizeof(float), {3, 3, 4});  // position, normal, colour
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     auto instanced = [](int location, int size, int offsetFloats) {
         glEnableVertexAttribArray(location);
@@ -408,13 +359,7 @@ GlRenderer::Texture* GlRenderer::texture(const std::string& key, const Bitmap* i
     t.width = image->width;
     t.height = image->height;
     t.lastUsed = frameNumber_;
-    glGenTextures(1, &t.id);
-    glBindTexture(GL_TEXTURE_2D, t.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.id = gl::uploadTexture(t.width, t.height, image->rgba.data());
     return &textures_.emplace(key, t).first->second;
 }
 
@@ -534,8 +479,7 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
                                                  emissive, 0.0f, 0.0f});
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
-                     GL_STREAM_DRAW);
+        gl::bufferData(GL_ARRAY_BUFFER, instances_, GL_STREAM_DRAW);
         if (!outlinePass && first.outline != stencil) {
             stencil = first.outline;
             if (stencil) {
@@ -572,8 +516,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     glUniform1i(flat_.at("uMode"), 2);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                 GL_STREAM_DRAW);
+    gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
 }
 
@@ -600,8 +543,7 @@ void GlRenderer::drawLines(const RenderFrame& frame) {
         }
         if (scratch_.empty()) continue;
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STREAM_DRAW);
+        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -645,8 +587,7 @@ void GlRenderer::drawQuads(const RenderFrame& frame) {
         pushQuad(scratch_, p, q.colour, q.colour, q.colour, q.colour);
         glUniform1i(flat_.at("uMode"), tex ? 1 : 0);
         if (tex) glBindTexture(GL_TEXTURE_2D, tex->id);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STREAM_DRAW);
+        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }
 }

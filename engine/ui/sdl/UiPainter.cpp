@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/render/sdl/GlUtil.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -40,19 +41,6 @@ uniform sampler2D uTex;
 out vec4 fragColour;
 void main() { fragColour = texture(uTex, vUv) * vColour; }
 )";
-
-unsigned compileShader(GLenum type, const char* src) {
-    const unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 Bitmap fromSurface(SDL_Surface* surface) {
     Bitmap out;
@@ -138,18 +126,8 @@ UiPainter::UiPainter() {
         b.rgba = std::move(picture.rgba);
         return b;
     };
-    const unsigned vs = compileShader(GL_VERTEX_SHADER, kVs), fs = compileShader(GL_FRAGMENT_SHADER, kFs);
-    if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        glReady_ = ok != 0;
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = gl::linkProgram(kVs, kFs, glError_);
+    glReady_ = program_ != 0;
     if (!glReady_) return;
     uTarget_ = glGetUniformLocation(program_, "uTarget");
     uTex_ = glGetUniformLocation(program_, "uTex");
@@ -157,19 +135,10 @@ UiPainter::UiPainter() {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    gl::floatAttributes(sizeof(Vertex), {2, 2, 4});  // position, uv, colour
     glBindVertexArray(0);
     const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = gl::uploadTexture(1, 1, whitePixel, false);
 }
 
 UiPainter::~UiPainter() {
@@ -229,13 +198,7 @@ UiPainter::Texture* UiPainter::cachedTexture(const std::string& key, const std::
     if (!b.empty()) {
         t.width = b.width;
         t.height = b.height;
-        glGenTextures(1, &t.id);
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        t.id = gl::uploadTexture(b.width, b.height, b.rgba.data());
     }
     auto& slot = textures_[key] = t;
     return slot.id ? &slot : nullptr;
@@ -260,8 +223,7 @@ void UiPainter::flush(unsigned texture) {
     }
     if (texture == batchTexture_) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
-                 GL_STREAM_DRAW);
+    gl::bufferData(GL_ARRAY_BUFFER, batch_, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();
     batchTexture_ = texture;

@@ -52,6 +52,8 @@ class UiPainter {
     Bitmap rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
                       std::optional<Color> outline, int outlinePixels, int wrapWidth = 0);
     bool fontsLoaded() const { return ttfReady_; }
+    /// Why the canvas program could not be built; empty when it was (canvases are then not drawn).
+    const std::string& glError() const { return glError_; }
 
   private:
     struct Vertex {
@@ -72,6 +74,7 @@ class UiPainter {
 
     bool ttfReady_ = false;
     bool glReady_ = false;
+    std::string glError_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int uTarget_ = -1, uTex_ = -1;
     int width_ = 1, height_ = 1;

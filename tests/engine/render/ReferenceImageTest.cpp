@@ -40,6 +40,7 @@ class ReferenceImages : public ::testing::Test {
         renderer_ = std::make_unique<GlRenderer>(4);
         ASSERT_TRUE(renderer_->ok()) << renderer_->error();
         painter_ = std::make_unique<UiPainter>();
+        ASSERT_EQ(painter_->glError(), "");
         renderer_->setImages(painter_->quadBitmaps());
     }
     void TearDown() override {

@@ -195,6 +195,13 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
         {"a layout field of the wrong shape",
          change("ui/hud.json", [](Json& j) { j["widgets"]["StartButton"]["size"] = "big"; }),
          "ui/hud.json: widgets.StartButton.size: ..."},
+        {"a screen without its layout", [](const BrokenCopy& c) { fs::remove(c.path("ui/win.json")); },
+         "ui/win.json: (file): missing"},
+        {"a widget the layout leaves out", change("ui/hud.json", [](Json& j) { j["widgets"].erase("StartLabel"); }),
+         "ui/hud.json: widgets.StartLabel: missing: this screen's object has no place without an entry"},
+        {"a layout entry for no widget",
+         change("ui/fail.json", [](Json& j) { j["widgets"]["SkipButton"] = j["widgets"]["SkipLevelButton"]; }),
+         "ui/fail.json: widgets.SkipButton: no object of that name on this screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// The screen layout loader: file entries override the built-in default field by field, and bad
-// content costs one error line naming the file and the field while the default stays.
+// The screen layout loader: file entries add to what is already there field by field, bad content
+// costs one error line naming the file and the field, and laying out a screen names every object
+// the layout misses and every entry the screen lacks.
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
@@ -37,7 +38,7 @@ TEST(HudScreenLayout, FileOverridesOnlyTheFieldsItGives) {
     const WidgetLayout* b = layout.find("StartButton");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(*b->position, Vector2(10.0f, 300.0f));
-    EXPECT_EQ(*b->size, Vector2(600.0f, 180.0f));  // kept from the default
+    EXPECT_EQ(*b->size, Vector2(600.0f, 180.0f));  // kept from before
     EXPECT_EQ(*b->sprite, "button_green");
     EXPECT_NEAR(b->colour->a, 128.0f / 255.0f, 1e-6f);
     ASSERT_NE(layout.find("Extra"), nullptr);
@@ -45,7 +46,7 @@ TEST(HudScreenLayout, FileOverridesOnlyTheFieldsItGives) {
     EXPECT_EQ(layout.names().back(), "Extra");
 }
 
-TEST(HudScreenLayout, BadFieldsAreNamedAndKeepTheDefault) {
+TEST(HudScreenLayout, BadFieldsAreNamedAndLeaveTheEntryAsItWas) {
     struct Case {
         const char* entry;
         const char* fragment;
@@ -74,7 +75,7 @@ TEST(HudScreenLayout, BadFieldsAreNamedAndKeepTheDefault) {
     }
 }
 
-TEST(HudScreenLayout, UnreadableFileFallsBackToTheBuiltInLayout) {
+TEST(HudScreenLayout, AnUnreadableFileIsNamedAndChangesNothing) {
     engine::Log log;
     ScreenLayout layout = Defaults();
     EXPECT_FALSE(layout.loadFile("/nonexistent/hud.json", log));
@@ -104,4 +105,29 @@ TEST(HudScreenLayout, ApplyPlacesObjectsAndReportsEntriesWithoutObject) {
     // Both entries without an object are reported, so a renamed widget does not go unnoticed.
     EXPECT_TRUE(log.contains("widgets.StartLabel: no object of that name"));
     EXPECT_TRUE(log.contains("hud.json: widgets.Renamed: no object of that name"));
+}
+
+TEST(HudScreenLayout, ObjectsWithoutAnEntryAreNamedUnlessTheCodePlacesThem) {
+    engine::World w;
+    engine::GameObject& root = w.createObject("Screen");
+    engine::GameObject& button = w.createObject("StartButton", &root.transform());
+    w.createObject("StartLabel", &button.transform());
+    engine::GameObject& fan = w.createObject("Fan", &root.transform());
+    w.createObject("Anchor_0", &fan.transform());
+    w.createObject("Stray", &button.transform());
+    {
+        engine::Log log;
+        Defaults().applyTree(root, log, {"Fan"});
+        EXPECT_EQ(log.errorCount(), 1u) << "the root, the placed fan and what lies below it need no entry";
+        EXPECT_TRUE(log.contains("widgets.Stray: missing: this screen's object has no place"));
+    }
+    {
+        // A file that did not load at all is named once, not once per object.
+        engine::Log log;
+        ScreenLayout layout;
+        layout.loadFile("/nonexistent/hud.json", log);
+        layout.applyTree(root, log, {"Fan"});
+        EXPECT_EQ(log.errorCount(), 1u);
+        EXPECT_TRUE(log.contains("/nonexistent/hud.json"));
+    }
 }

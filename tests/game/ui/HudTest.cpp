@@ -6,10 +6,13 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/app/App.h"
 #include "engine/audio/Audio.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -296,14 +299,48 @@ TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
     }
 }
 
-TEST(HudLayout, ABadLayoutFileFallsBackToTheBuiltInScreen) {
-    testing_support::TempDir dir;
-    std::filesystem::copy(HEXHORDE_CONTENT_DIR, dir.str(), std::filesystem::copy_options::recursive);
-    { std::ofstream(dir.file("ui/hud.json")) << R"({"widgets":{"StartButton":{"size":"big"}}})"; }
-    engine::WorldConfig config;
-    config.contentDir = dir.str();
-    HudWorld h(Record(3), config);
-    EXPECT_EQ(h.w.log().count("ui/hud.json: widgets.StartButton.size: expected [x, y] numbers"), 1u);
-    EXPECT_EQ(h.find("StartButton")->getComponent<engine::RectTransform>()->sizeDelta(),
-              *HudLayout().find("StartButton")->size);
+TEST(HudLayout, ABrokenLayoutFileIsNamedAndLeavesOnlyWhatItCannotPlaceUnplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Json&)> change;  ///< null = no file at all
+        const char* line;                           ///< the one error line about the file
+        bool buttonPlaced;                          ///< the start button's sprite and position count
+        bool labelPlaced;                           ///< its label stretches over it
+    } cases[] = {
+        {"no file", nullptr, "; the screen's widgets stay unplaced", false, false},
+        {"a wrong field", [](engine::Json& j) { j["widgets"]["StartButton"]["size"] = "big"; },
+         "ui/hud.json: widgets.StartButton.size: expected [x, y] numbers", true, true},
+        {"an object left out", [](engine::Json& j) { j["widgets"].erase("StartLabel"); },
+         "ui/hud.json: widgets.StartLabel: missing: this screen's object has no place", true, false},
+        {"an entry for no object", [](engine::Json& j) { j["widgets"]["StartBtn"] = j["widgets"]["StartButton"]; },
+         "ui/hud.json: widgets.StartBtn: no object of that name on this screen", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        std::filesystem::copy(HEXHORDE_CONTENT_DIR, dir.str(), std::filesystem::copy_options::recursive);
+        const std::string file = dir.file("ui/hud.json");
+        if (c.change) {
+            std::string error;
+            std::optional<engine::Json> json = engine::loadJsonFile(file, error);
+            ASSERT_TRUE(json) << error;
+            c.change(*json);
+            std::ofstream(file) << json->dump();
+        } else {
+            std::filesystem::remove(file);
+        }
+        engine::WorldConfig config;
+        config.contentDir = dir.str();
+        HudWorld h(Record(3), config);
+        EXPECT_EQ(h.w.log().count("hud.json"), 1u) << "one line, not one per widget";
+        EXPECT_EQ(h.w.log().count(c.line), 1u);
+        engine::GameObject* start = h.find("StartButton");
+        ASSERT_NE(start, nullptr) << "the screen is built whatever its file says";
+        EXPECT_NE(start->getComponent<engine::Button>(), nullptr);
+        const auto* rect = start->getComponent<engine::RectTransform>();
+        EXPECT_EQ(rect->anchoredPosition() == engine::Vector2(0.0f, 200.0f), c.buttonPlaced);
+        EXPECT_EQ(start->getComponent<engine::Image>()->sprite().name == "button_green", c.buttonPlaced);
+        EXPECT_EQ(h.find("StartLabel")->getComponent<engine::RectTransform>()->anchorMax() == engine::Vector2(1.0f),
+                  c.labelPlaced);
+    }
 }

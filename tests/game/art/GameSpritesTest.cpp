@@ -1,6 +1,7 @@
-// Sprite art: every sprite draws at any size, keeps its picture when drawn small (so nothing is
-// drawn in fixed pixels), carries its palette, shows its button states apart, falls back safely
-// on bad requests, and goes onto one contact sheet (kept where HEXHORDE_ART_SHEET points).
+// The game's sprites: every sprite draws at any size, keeps its picture when drawn small (so
+// nothing is drawn in fixed pixels), carries its palette, shows its button states apart, falls
+// back safely on bad requests, and goes onto one contact sheet (kept where HEXHORDE_ART_SHEET
+// points); the game's icon reads from launcher to store sizes.
 #include <gtest/gtest.h>
 
 #include <cmath>

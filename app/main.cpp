@@ -1,7 +1,7 @@
 // The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
-// optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign and
-// `balance` (first argument) runs the balance report. Exit codes: 0 done, 1 cannot run, 2 bad
-// arguments, 3 the campaign stopped before its range was played.
+// optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign. As first
+// argument, `balance` runs the balance report and `icon` writes the game's icon. Exit codes:
+// 0 done, 1 cannot run, 2 bad arguments, 3 the campaign stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BalanceCommand.h"
+#include "app/IconCommand.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/Game.h"
+#include "game/art/sprites/GameSprites.h"
 #include "game/bot/Campaign.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
         return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "balance")
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "icon")
+        return RunIconCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
     const std::optional<engine::CommandLine> line =
         engine::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
         engine::WindowOptions window;
         window.screenshotPath = line->screenshotPath;
         window.screenshotAfterSeconds = line->screenshotAfterSeconds;
+        window.sprites = &gameSprites();
         backend = engine::createWindowBackend(world, window, error);
         if (!backend) {
             std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n", program.c_str(),

@@ -2,15 +2,15 @@
 // shows a screen: all sprites at their native canvas size.
 #include <benchmark/benchmark.h>
 
-#include "engine/ui/art/Art.h"
+#include "game/art/sprites/GameSprites.h"
 
 using namespace engine;
 
 static void BM_RenderAllSpritesAtNativeSize(benchmark::State& state) {
     for (auto _ : state)
-        for (const art::SpriteInfo& s : art::sprites())
+        for (const art::SpriteInfo& s : gameSprites().sprites())
             benchmark::DoNotOptimize(
-                art::render(s.name, static_cast<int>(s.nativeSize.x), static_cast<int>(s.nativeSize.y)));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(art::sprites().size()));
+                gameSprites().render(s.name, static_cast<int>(s.nativeSize.x), static_cast<int>(s.nativeSize.y)));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(gameSprites().sprites().size()));
 }
 BENCHMARK(BM_RenderAllSpritesAtNativeSize)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,8 @@
 
 #include "bench/FrameTimes.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/models/Models.h"
 #include "engine/scene/World.h"
+#include "game/art/models/Models.h"
 
 #ifdef HEXHORDE_HAS_GL
 #include <GLES3/gl3.h>

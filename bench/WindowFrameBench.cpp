@@ -17,6 +17,7 @@
 #include "bench/LargestFight.h"
 #include "engine/app/App.h"
 #include "engine/scene/World.h"
+#include "game/art/sprites/GameSprites.h"
 #include "game/units/ModelSetup.h"
 
 #ifdef HEXHORDE_HAS_GL
@@ -70,7 +71,9 @@ struct WindowRun {
 
     bool open(benchmark::State& state) {
         std::string error;
-        backend = engine::createWindowBackend(world, engine::WindowOptions{}, error);
+        engine::WindowOptions options;
+        options.sprites = &gameSprites();
+        backend = engine::createWindowBackend(world, options, error);
         if (!backend) {
             state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
             return false;

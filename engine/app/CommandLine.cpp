@@ -138,6 +138,9 @@ std::string usageText(const std::string& program) {
            "       " +
            program +
            " balance --help\n"
+           "       " +
+           program +
+           " icon FILE [SIZE]\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"
@@ -151,7 +154,8 @@ std::string usageText(const std::string& program) {
            "  --levels A-B    stored levels the campaign plays (\"Level 1\" is stored level 0; default\n"
            "                  from the record's level through 40)\n"
            "  F12 in the window writes screenshot-<time>.png into the data folder\n"
-           "  --help          show this text\n";
+           "  --help          show this text\n"
+           "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n";
 }
 
 std::string defaultDataDir() {

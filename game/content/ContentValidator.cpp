@@ -15,8 +15,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
-#include "engine/ui/art/Art.h"
 #include "game/Game.h"
+#include "game/art/sprites/GameSprites.h"
 #include "game/core/Catalogue.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
@@ -385,7 +385,7 @@ class Validator {
             level.bonusCardInt < 1)
             Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
         if (level.hasUnlockCard) {
-            if (level.cardToUnlock.rfind("card_", 0) != 0 || !engine::art::find(level.cardToUnlock))
+            if (level.cardToUnlock.rfind("card_", 0) != 0 || !gameSprites().find(level.cardToUnlock))
                 Add(file, "cardToUnlock",
                     "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
         }

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/physics/Collider.h"
-#include "engine/render/models/Models.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/art/models/Models.h"
 #include "game/cards/ActionCard.h"
 #include "game/cards/AddCard.h"
 #include "game/cards/BaseCard.h"
@@ -72,11 +72,11 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
     });
 }
 
-void RegisterTheme(World& w, EnumPrefab id, engine::ThemeKind kind, const std::string& look, engine::Vector4 colour) {
+void RegisterTheme(World& w, EnumPrefab id, ThemeKind kind, const std::string& look, engine::Vector4 colour) {
     w.templates().registerTemplate(std::string(EnumPrefabName(id)), [kind, look, colour](World& world) -> GameObject& {
         GameObject& root = world.createObject("theme");
         root.addComponent<ModelLook>("theme:" + look, colour);
-        engine::buildTheme(world, kind, &root.transform());
+        buildTheme(world, kind, &root.transform());
         return root;
     });
 }
@@ -102,7 +102,7 @@ GameObject& BuildCastle(World& w) {
     castle.flag = &flag;
     // The walls sit so that their wooden gate is where the gate volume is; the banner hangs under
     // the flag object so that it shows (and moves) with it.
-    GameObject& model = engine::buildCastle(w, &root.transform());
+    GameObject& model = buildCastle(w, &root.transform());
     model.transform().setLocalPosition(Vector3(0.0f, 0.0f, -4.25f));
     for (engine::Transform* child : model.transform().children())
         if (child->gameObject().name() == "Flag") {
@@ -132,9 +132,9 @@ void RegisterCoreTemplates(World& w) {
     RegisterCard<ActionCard>(w, EnumPrefab::Prefab_Action_Card, CardType::Action, true, kImg);
     RegisterCard<ColorCard>(w, EnumPrefab::Prefab_Color_Card, CardType::Color, false, kImg);
     RegisterCard<UpgradeCard>(w, EnumPrefab::Prefab_Upgrade_Card, CardType::Upgrade, false, kImg);
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, engine::ThemeKind::Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, engine::ThemeKind::Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
-    RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, engine::ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Forest, ThemeKind::Forest, "forest", {0.30f, 0.55f, 0.25f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Desert, ThemeKind::Desert, "desert", {0.85f, 0.75f, 0.45f, 1.0f});
+    RegisterTheme(w, EnumPrefab::Prefab_Theme_Snow, ThemeKind::Snow, "snow", {0.92f, 0.95f, 1.0f, 1.0f});
     w.templates().registerTemplate("Prefab_Castle", BuildCastle);
     RegisterHudTemplate(w);
     RegisterEndScreenTemplates(w);

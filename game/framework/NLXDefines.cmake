@@ -7,7 +7,7 @@ set(HEXHORDE_BUILD_SYMBOLS "" CACHE STRING
     "Build symbols the framework settings start from (;-separated); framework symbols are then set from the settings asset")
 
 add_executable(nlx_defines ${CMAKE_CURRENT_LIST_DIR}/tools/nlx_defines.cpp ${CMAKE_CURRENT_LIST_DIR}/NLXSettingConfig.cpp)
-target_include_directories(nlx_defines PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(nlx_defines PRIVATE ${GAME_INCLUDE_ROOT})
 target_link_libraries(nlx_defines PRIVATE engine)
 
 set(NLX_SETTINGS_FILE ${HEXHORDE_CONTENT_DIR}/framework/nlx_settings.json)

@@ -16,8 +16,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "engine/ui/art/Art.h"
 #include "game/Game.h"
+#include "game/art/sprites/GameSprites.h"
 #include "game/cards/CardAlignment.h"
 #include "game/ui/EndAnimation.h"
 #include "game/ui/GamePlayCanvas.h"
@@ -80,7 +80,7 @@ struct Builder {
 };
 
 engine::Sprite SpriteOf(const std::string& name) {
-    const auto info = engine::art::find(name);
+    const auto info = gameSprites().find(name);
     return info ? engine::Sprite(name, info->nativeSize) : engine::Sprite();
 }
 

@@ -9,7 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "engine/ui/art/Art.h"
+#include "game/art/sprites/GameSprites.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool ReadEntry(const Json& in, const std::string& where, WidgetLayout& out, engi
                 continue;
             }
             const std::string name = v.get<std::string>();
-            if (!name.empty() && !engine::art::find(name))
+            if (!name.empty() && !gameSprites().find(name))
                 refuse(key, "unknown sprite \"" + name + "\"");
             else
                 out.sprite = name;
@@ -201,7 +201,7 @@ bool ScreenLayout::apply(engine::GameObject& object) const {
     engine::Image* image = object.getComponent<engine::Image>();
     if (e->sprite) {
         if (!image) image = &object.addComponent<engine::Image>();
-        const auto info = engine::art::find(*e->sprite);
+        const auto info = gameSprites().find(*e->sprite);
         image->setSprite(info ? engine::Sprite(*e->sprite, info->nativeSize) : engine::Sprite());
         // Panels and buttons lay themselves out in any rectangle; icons and portraits keep their shape.
         if (info) image->setPreserveAspect(!info->stretches);

@@ -1,7 +1,7 @@
 #include "game/units/ModelSetup.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/render/models/ModelRig.h"
+#include "engine/render/ModelRig.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "game/units/BaseActor.h"

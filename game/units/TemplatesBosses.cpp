@@ -2,10 +2,10 @@
 // zone that keeps its list of player units.
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/models/ModelRig.h"
-#include "engine/render/models/Models.h"
+#include "engine/render/ModelRig.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/art/models/Models.h"
 #include "game/units/BrontleAnimEvent.h"
 #include "game/units/BrontleBoss.h"
 #include "game/units/BrontleRange.h"
@@ -37,7 +37,7 @@ engine::NavAgentSettings BossAgent() {
 }
 
 template <class Boss, class Event>
-engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, engine::BossKind kind, const char* look,
+engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, BossKind kind, const char* look,
                               Vector4 colour, const std::shared_ptr<const engine::AnimatorController>& controller,
                               Boss* Event::*bossField) {
     engine::GameObject& go = w.createObject(key);
@@ -58,7 +58,7 @@ engine::GameObject& BuildBoss(engine::World& w, const char* key, EnumPrefab id, 
     setup.anim = &animator;
     setup.owner = &boss;
     ModelLook& body = unit_templates::AddPart(w, model, "Body", look, Vector3(0.0f), colour);
-    const engine::Model built = engine::buildBossModel(w, kind, &body.gameObject().transform());
+    const Model built = buildBossModel(w, kind, &body.gameObject().transform());
     // The rig's own step looks for an animator on its own object; the setup drives it from ours.
     built.rig->setEnabled(false);
     setup.rig = built.rig;
@@ -83,7 +83,7 @@ void RegisterBossTemplates(engine::World& world) {
     const auto controller = unit_templates::MakeController("Boss", {{0.5f, "AttackHit"}});
     world.templates().registerTemplate("Prefab_Boss_Brontle", [controller](engine::World& w) -> engine::GameObject& {
         engine::GameObject& go = BuildBoss<BrontleBoss, BrontleAnimEvent>(
-            w, "Prefab_Boss_Brontle", EnumPrefab::Prefab_Boss_Brontle, engine::BossKind::Brontle, "Boss_Brontle",
+            w, "Prefab_Boss_Brontle", EnumPrefab::Prefab_Boss_Brontle, BossKind::Brontle, "Boss_Brontle",
             Vector4(0.9f, 0.5f, 0.1f, 1.0f), controller, &BrontleAnimEvent::brontleBoss);
         // The zone matches the authored reach of 2.5 (squared 6.25) around the boss.
         engine::GameObject& zone = w.createObject("Range", &go.transform());
@@ -94,13 +94,13 @@ void RegisterBossTemplates(engine::World& world) {
         return go;
     });
     world.templates().registerTemplate("Prefab_Boss_Vesk", [controller](engine::World& w) -> engine::GameObject& {
-        return BuildBoss<VeskBoss, VeskAnimEvent>(w, "Prefab_Boss_Vesk", EnumPrefab::Prefab_Boss_Vesk,
-                                                  engine::BossKind::Vesk, "Boss_Vesk", Vector4(0.6f, 0.2f, 0.8f, 1.0f),
-                                                  controller, &VeskAnimEvent::veskBoss);
+        return BuildBoss<VeskBoss, VeskAnimEvent>(w, "Prefab_Boss_Vesk", EnumPrefab::Prefab_Boss_Vesk, BossKind::Vesk,
+                                                  "Boss_Vesk", Vector4(0.6f, 0.2f, 0.8f, 1.0f), controller,
+                                                  &VeskAnimEvent::veskBoss);
     });
     world.templates().registerTemplate("Prefab_Boss_Pellow", [controller](engine::World& w) -> engine::GameObject& {
-        return BuildBoss<PellowBoss, PellowAnimEvent>(
-            w, "Prefab_Boss_Pellow", EnumPrefab::Prefab_Boss_Pellow, engine::BossKind::Pellow, "Boss_Pellow",
-            Vector4(0.9f, 0.2f, 0.3f, 1.0f), controller, &PellowAnimEvent::pellowBoss);
+        return BuildBoss<PellowBoss, PellowAnimEvent>(w, "Prefab_Boss_Pellow", EnumPrefab::Prefab_Boss_Pellow,
+                                                      BossKind::Pellow, "Boss_Pellow", Vector4(0.9f, 0.2f, 0.3f, 1.0f),
+                                                      controller, &PellowAnimEvent::pellowBoss);
     });
 }

@@ -7,9 +7,9 @@
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/models/Models.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/art/models/Models.h"
 #include "game/ui/EffectGold.h"
 #include "game/units/ModelLook.h"
 #include "game/units/TemplateParts.h"
@@ -31,11 +31,11 @@ void RegisterLook(engine::World& world, const std::string& key, std::string look
 }
 
 // An effect plays each time its object is enabled, so pooled effects replay on every reuse.
-void RegisterEffect(engine::World& world, const std::string& key, engine::EffectKind kind, Vector4 colour) {
+void RegisterEffect(engine::World& world, const std::string& key, EffectKind kind, Vector4 colour) {
     world.templates().registerTemplate(key, [key, kind, colour](engine::World& w) -> engine::GameObject& {
         engine::GameObject& go = w.createObject(key);
         go.addComponent<ModelLook>(key.substr(7), colour);
-        engine::buildEffect(w, kind, &go.transform());
+        buildEffect(w, kind, &go.transform());
         return go;
     });
 }
@@ -51,14 +51,13 @@ void RegisterEffectTemplates(engine::World& world) {
         trigger.setTrigger(true);
         ModelLook& potion =
             unit_templates::AddPart(w, go, "Potion", "TestTube", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
-        engine::buildTestTube(w, &potion.gameObject().transform());
+        buildTestTube(w, &potion.gameObject().transform());
         // Bigger in flight than in the hand, so a throw reads over the crowd.
         potion.gameObject().transform().setLocalScale(Vector3(1.8f));
         weapon.potion_obj = &potion.gameObject();
         return go;
     });
 
-    using engine::EffectKind;
     const std::vector<std::tuple<const char*, EffectKind, Vector4>> effects = {
         {"Prefab_HitEffect", EffectKind::Hit, Vector4(1.0f, 0.9f, 0.4f, 1.0f)},
         {"Prefab_MeteorEffect", EffectKind::Meteor, Vector4(1.0f, 0.4f, 0.1f, 1.0f)},

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/ModelRig.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/models/ModelRig.h"
-#include "engine/render/models/Models.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/art/models/Models.h"
 #include "game/core/Catalogue.h"
 #include "game/units/Lazer.h"
 #include "game/units/ModelLook.h"
@@ -33,7 +33,7 @@ struct ModelRecipe {
     Vector4 colour;
     float scale;  ///< where the beams start, relative to a tier-one monster
     Style style;
-    std::function<engine::Model(engine::World&, engine::Transform*)> build;
+    std::function<Model(engine::World&, engine::Transform*)> build;
 };
 
 // Builds one model; the controllers are shared by every model of a style.
@@ -46,7 +46,7 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
 
     ModelLook& body = AddPart(w, go, "Body", r.look, Vector3(0.0f), r.colour);
     body.outlineMaterial = "Outline";
-    const engine::Model model = r.build(w, &body.gameObject().transform());
+    const Model model = r.build(w, &body.gameObject().transform());
     // The shell casts the shadow, so it stays put while models are swapped.
     if (auto* shadow = model.root->getComponent<engine::BlobShadow>()) shadow->setEnabled(false);
     // The rig's own step looks for an animator on its own object; the setup drives it from ours.
@@ -66,7 +66,7 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
 
     if (r.style == Style::Potion) {
         ModelLook& potion = AddPart(w, hand, "Potion", "Potion", Vector3(0.0f), Vector4(0.3f, 1.0f, 0.4f, 1.0f));
-        engine::buildTestTube(w, &potion.gameObject().transform());
+        buildTestTube(w, &potion.gameObject().transform());
         setup.meshList.push_back(&potion);
         auto& events = go.addComponent<RedMonsterAnimEvent>();
         events.model = &setup;
@@ -92,7 +92,7 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
         line.endColour = Vector4(0.75f, 0.2f, 1.0f, 1.0f);
         lazer.lr = &line;
         ModelLook& hit = AddPart(w, emitter, "HitEffect", "BeamHit", Vector3(0.0f), Vector4(0.8f, 0.4f, 1.0f, 1.0f));
-        engine::buildBeamSpark(w, &hit.gameObject().transform());
+        buildBeamSpark(w, &hit.gameObject().transform());
         lazer.hitEffect = &hit.gameObject();
         emitter.setActive(false);
         (side == 0 ? events.leftLazer : events.rightLazer) = &lazer;
@@ -127,9 +127,9 @@ void RegisterModelTemplates(engine::World& world) {
             const std::string key(EnumPrefabName(id));
             const std::string look =
                 std::string(kColours[static_cast<std::size_t>(c)]) + "Monster_" + std::to_string(tier + 1);
-            const auto colour = static_cast<engine::MonsterColour>(c);
+            const auto colour = static_cast<MonsterColour>(c);
             auto build = [colour, tier](engine::World& w, engine::Transform* parent) {
-                return engine::buildMonsterModel(w, colour, tier, parent);
+                return buildMonsterModel(w, colour, tier, parent);
             };
             Register(world, key,
                      {look, tint[static_cast<std::size_t>(c)], 1.0f + 0.15f * static_cast<float>(tier), style, build},
@@ -140,15 +140,15 @@ void RegisterModelTemplates(engine::World& world) {
     }
     Register(world, "Prefab_Sheep",
              {"Sheep", Vector4(0.95f, 0.95f, 0.9f, 1.0f), 0.8f, Style::Melee,
-              [](engine::World& w, engine::Transform* parent) { return engine::buildSheepModel(w, parent); }},
+              [](engine::World& w, engine::Transform* parent) { return buildSheepModel(w, parent); }},
              melee);
     for (int n = 0; n < Constant::TOTAL_ENEMY_NUM; ++n) {
         const std::string key(EnumPrefabName(EnemyModel(n)));
         const float shade = 0.35f + 0.03f * static_cast<float>(n);
-        Register(world, key,
-                 {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f),
-                  1.0f + 0.02f * static_cast<float>(n), Style::Melee,
-                  [n](engine::World& w, engine::Transform* parent) { return engine::buildEnemyModel(w, n, parent); }},
-                 melee);
+        Register(
+            world, key,
+            {"Enemy_Type_" + std::to_string(n), Vector4(shade, 0.2f, 0.25f, 1.0f), 1.0f + 0.02f * static_cast<float>(n),
+             Style::Melee, [n](engine::World& w, engine::Transform* parent) { return buildEnemyModel(w, n, parent); }},
+            melee);
     }
 }

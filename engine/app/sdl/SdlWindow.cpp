@@ -79,7 +79,7 @@ class SdlWindowBackend final : public RuntimeBackend {
             error = "renderer: " + renderer_->error();
             return false;
         }
-        ui_ = std::make_unique<UiPainter>();
+        ui_ = std::make_unique<UiPainter>(options_.sprites);
         renderer_->setImages(ui_->quadBitmaps());
         openHaptics();
         attachAppHooks();

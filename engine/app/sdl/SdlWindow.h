@@ -12,10 +12,15 @@
 
 namespace engine {
 
+namespace art {
+class SpriteBook;
+}
+
 struct WindowOptions {
     std::string screenshotPath;           ///< write one PNG here after `screenshotAfterSeconds`, then quit
     double screenshotAfterSeconds = 0.0;  ///< seconds of frame time. [Limit: >= 0]
     std::string title = "Hexhorde";
+    const art::SpriteBook* sprites = nullptr;  ///< the pictures of sprites; kept alive by the caller
 };
 
 /// Opens the window; none with `error` set when there is no display or GL ES 3 context.

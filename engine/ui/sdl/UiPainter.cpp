@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/ui/art/Art.h"
+#include "engine/ui/art/SpriteBook.h"
 
 namespace engine {
 
@@ -114,18 +114,20 @@ std::string dejaVuPath(bool bold) {
     return {};
 }
 
-UiPainter::UiPainter() {
+UiPainter::UiPainter(const art::SpriteBook* sprites) : book_(sprites) {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
-    // The game's vector art; an unknown name draws as the image's plain colour.
-    sprites_ = [](const std::string& name, int w, int h, std::optional<Color> variant) -> std::optional<Bitmap> {
-        art::Image picture = art::render(name, w, h, variant);
-        if (!picture.ok() || picture.width <= 0 || picture.height <= 0) return std::nullopt;
-        Bitmap b;
-        b.width = picture.width;
-        b.height = picture.height;
-        b.rgba = std::move(picture.rgba);
-        return b;
-    };
+    // An unknown name draws as the image's plain colour.
+    if (book_)
+        sprites_ = [book = book_](const std::string& name, int w, int h,
+                                  std::optional<Color> variant) -> std::optional<Bitmap> {
+            art::Image picture = book->render(name, w, h, variant);
+            if (!picture.ok() || picture.width <= 0 || picture.height <= 0) return std::nullopt;
+            Bitmap b;
+            b.width = picture.width;
+            b.height = picture.height;
+            b.rgba = std::move(picture.rgba);
+            return b;
+        };
     program_ = gl::linkProgram(kVs, kFs, glError_);
     glReady_ = program_ != 0;
     if (!glReady_) return;
@@ -270,7 +272,7 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
             if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
                 unsigned tex = 0;
                 Sprite sprite = image->sprite();
-                if (!stateSuffix.empty() && sprite.valid() && art::find(sprite.name + stateSuffix)) {
+                if (!stateSuffix.empty() && sprite.valid() && book_ && book_->find(sprite.name + stateSuffix)) {
                     sprite.name += stateSuffix;
                     c = graphic->color();  // the drawing already shows the state
                     c.a = graphic->effectiveAlpha() * inherited.a;

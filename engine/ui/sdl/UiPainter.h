@@ -26,6 +26,9 @@ namespace engine {
 class World;
 class GameObject;
 class Canvas;
+namespace art {
+class SpriteBook;
+}
 
 /// A sprite's picture at a pixel size, in the sprite's own colours or in `variant`.
 using SpritePictureSource =
@@ -33,13 +36,15 @@ using SpritePictureSource =
 
 class UiPainter {
   public:
-    UiPainter();
+    /// Sprites are drawn from `sprites` (the caller keeps it alive); without a book, or for a name
+    /// it lacks, an image draws as its plain colour.
+    explicit UiPainter(const art::SpriteBook* sprites = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    /// Where sprite pictures come from (the game's vector art by default); without a picture
-    /// an image draws as its plain colour.
+    /// Where sprite pictures come from (the sprite book by default); without a picture an image
+    /// draws as its plain colour.
     void setSpriteSource(SpritePictureSource source) { sprites_ = std::move(source); }
     /// Draws every root canvas bottom first on a target of `width` × `height` pixels; world-space
     /// canvases are placed through `camera`.
@@ -85,6 +90,7 @@ class UiPainter {
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, Bitmap> worldRasters_;
     std::uint64_t frame_ = 0;
+    const art::SpriteBook* book_ = nullptr;  ///< also tells which pressed and disabled looks exist
     SpritePictureSource sprites_;
 };
 

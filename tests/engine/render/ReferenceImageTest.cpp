@@ -19,6 +19,7 @@
 #include "engine/render/sdl/Png.h"
 #include "engine/scene/World.h"
 #include "engine/ui/sdl/UiPainter.h"
+#include "game/art/sprites/GameSprites.h"
 #include "tests/engine/render/ReferenceScenes.h"
 
 using namespace engine;
@@ -39,7 +40,7 @@ class ReferenceImages : public ::testing::Test {
         if (!gl_->ok()) GTEST_SKIP() << "no offscreen OpenGL ES 3 available: " << gl_->error();
         renderer_ = std::make_unique<GlRenderer>(4);
         ASSERT_TRUE(renderer_->ok()) << renderer_->error();
-        painter_ = std::make_unique<UiPainter>();
+        painter_ = std::make_unique<UiPainter>(&gameSprites());
         ASSERT_EQ(painter_->glError(), "");
         renderer_->setImages(painter_->quadBitmaps());
     }

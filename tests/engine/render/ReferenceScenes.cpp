@@ -3,12 +3,12 @@
 #include "engine/input/Input.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/models/Models.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/art/models/Models.h"
 
 using namespace engine;
 

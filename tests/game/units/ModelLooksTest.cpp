@@ -7,8 +7,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelRig.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/models/ModelRig.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/core/Catalogue.h"

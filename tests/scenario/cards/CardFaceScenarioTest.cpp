@@ -2,7 +2,7 @@
 // colour card its colour's) and its value, and the offer popup shows the card it offers with its value.
 #include <gtest/gtest.h>
 
-#include "engine/ui/art/Art.h"
+#include "game/art/sprites/GameSprites.h"
 #include "game/cards/CardFace.h"
 #include "game/cards/ColorCard.h"
 #include "tests/scenario/levels/LevelScenario.h"
@@ -21,7 +21,7 @@ TEST(CardFaceScenario, DealtCardsAndTheOfferShowTheirPicturesAndValues) {
         ASSERT_NE(picture, nullptr);
         const int colour = card.type == CardType::Color ? authored[i].number : 0;
         EXPECT_EQ(picture->sprite().name, CardFaceSprite(card.type, colour)) << i;
-        EXPECT_TRUE(engine::art::find(picture->sprite().name).has_value()) << picture->sprite().name;
+        EXPECT_TRUE(gameSprites().find(picture->sprite().name).has_value()) << picture->sprite().name;
         engine::GameObject* value = level_scenario::FindNamed(card.gameObject().transform(), "Value");
         ASSERT_NE(value, nullptr);
         const std::string text = value->getComponent<engine::Text>()->text();

@@ -1,5 +1,5 @@
 // Index: helpers · monsters · sheep · enemies · bosses · themes · castle · test tube · effects.
-#include "engine/render/models/Models.h"
+#include "game/art/models/Models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/ModelRig.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/models/ModelRig.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 
-namespace engine {
+// The builders are written in the engine's vocabulary throughout.
+using namespace engine;
 
 namespace {
 
@@ -1321,5 +1322,3 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
     }
     return root;
 }
-
-}  // namespace engine

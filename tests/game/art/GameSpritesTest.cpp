@@ -1,13 +1,14 @@
-// Sprite art: every sprite draws at any size, keeps its picture when drawn small (so nothing is
-// drawn in fixed pixels), carries its palette, shows its button states apart, falls back safely
-// on bad requests, and goes onto one contact sheet (kept where HEXHORDE_ART_SHEET points).
+// The game's sprites: every sprite draws at any size, keeps its picture when drawn small (so
+// nothing is drawn in fixed pixels), carries its palette, shows its button states apart, falls
+// back safely on bad requests, and goes onto one contact sheet (kept where HEXHORDE_ART_SHEET
+// points); the game's icon reads from launcher to store sizes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/ui/art/Art.h"
+#include "game/art/sprites/GameSprites.h"
 #include "tests/TempDir.h"
 
 using namespace engine;
@@ -95,34 +96,34 @@ double difference(const art::Image& a, const art::Image& b) {
 
 }  // namespace
 
-TEST(Art, EverySpriteDrawsAtItsNativeSizeAndWhenSmall) {
-    ASSERT_GE(art::sprites().size(), 60u);
-    for (const art::SpriteInfo& s : art::sprites()) {
+TEST(GameSprites, EverySpriteDrawsAtItsNativeSizeAndWhenSmall) {
+    ASSERT_GE(gameSprites().sprites().size(), 60u);
+    for (const art::SpriteInfo& s : gameSprites().sprites()) {
         SCOPED_TRACE(s.name);
-        ASSERT_TRUE(art::find(s.name));
+        ASSERT_TRUE(gameSprites().find(s.name));
         const int w = static_cast<int>(s.nativeSize.x), h = static_cast<int>(s.nativeSize.y);
-        const art::Image native = art::render(s.name, w, h);
+        const art::Image native = gameSprites().render(s.name, w, h);
         EXPECT_TRUE(native.ok()) << native.error;
         EXPECT_EQ(native.width, w);
         EXPECT_EQ(native.height, h);
         EXPECT_GT(coverage(native), 0.04);
-        const art::Image small = art::render(s.name, std::max(8, w / 6), std::max(6, h / 6));
+        const art::Image small = gameSprites().render(s.name, std::max(8, w / 6), std::max(6, h / 6));
         EXPECT_GT(coverage(small), 0.03);
     }
 }
 
-TEST(Art, DrawingSmallGivesTheSamePictureAsDrawingLargeAndShrinking) {
+TEST(GameSprites, DrawingSmallGivesTheSamePictureAsDrawingLargeAndShrinking) {
     // A line or offset written in pixels instead of canvas units would tell the two apart.
-    for (const art::SpriteInfo& s : art::sprites()) {
+    for (const art::SpriteInfo& s : gameSprites().sprites()) {
         SCOPED_TRACE(s.name);
         const int w = static_cast<int>(s.nativeSize.x / 2), h = static_cast<int>(s.nativeSize.y / 2);
-        const art::Image direct = art::render(s.name, w, h);
-        const art::Image shrunk = shrink(art::render(s.name, w * 4, h * 4), 4);
+        const art::Image direct = gameSprites().render(s.name, w, h);
+        const art::Image shrunk = shrink(gameSprites().render(s.name, w * 4, h * 4), 4);
         EXPECT_LT(difference(direct, shrunk), 4.0);
     }
 }
 
-TEST(Art, CardsCarryTheirKindsColours) {
+TEST(GameSprites, CardsCarryTheirKindsColours) {
     const struct {
         const char* sprite;
         int r, g, b;
@@ -134,11 +135,11 @@ TEST(Art, CardsCarryTheirKindsColours) {
                  {"card_bg_red", 0xEF, 0x44, 0x44},       {"card_bg_action", 0x1E, 0x3A, 0x8A}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sprite);
-        const art::Image im = art::render(c.sprite, 200, 280);
+        const art::Image im = gameSprites().render(c.sprite, 200, 280);
         EXPECT_GT(shareOf(im, c.r, c.g, c.b), 0.2);
     }
     // A colour card shows its monster in that colour on the medallion, not just the frame.
-    const art::Image green = art::render("card_color_green", 200, 280);
+    const art::Image green = gameSprites().render("card_color_green", 200, 280);
     art::Image medallion;
     medallion.width = 80;
     medallion.height = 80;
@@ -148,48 +149,68 @@ TEST(Art, CardsCarryTheirKindsColours) {
     EXPECT_GT(shareOf(medallion, 0x22, 0xC5, 0x5E), 0.2);
 }
 
-TEST(Art, ButtonStatesAndVariantsLookApart) {
-    const art::Image normal = art::render("button_blue", 400, 160);
-    const art::Image pressed = art::render("button_blue_pressed", 400, 160);
-    const art::Image disabled = art::render("button_blue_disabled", 400, 160);
+TEST(GameSprites, ButtonStatesAndVariantsLookApart) {
+    const art::Image normal = gameSprites().render("button_blue", 400, 160);
+    const art::Image pressed = gameSprites().render("button_blue_pressed", 400, 160);
+    const art::Image disabled = gameSprites().render("button_blue_disabled", 400, 160);
     EXPECT_LT(meanLuma(pressed), meanLuma(normal) - 3.0);
     EXPECT_LT(meanSaturation(disabled), meanSaturation(normal) * 0.4);
     // The plain button takes the variant's colour; the same colour makes the same picture.
-    const art::Image tinted = art::render("button", 400, 160, Color::fromBytes(0x3B, 0x82, 0xF6));
+    const art::Image tinted = gameSprites().render("button", 400, 160, Color::fromBytes(0x3B, 0x82, 0xF6));
     EXPECT_LT(difference(tinted, normal), 0.5);
-    EXPECT_GT(difference(art::render("button", 400, 160), normal), 5.0);
+    EXPECT_GT(difference(gameSprites().render("button", 400, 160), normal), 5.0);
     // Stretching keeps the corners round: a wide button is still transparent at its corners.
-    const art::Image wide = art::render("button", 900, 160);
+    const art::Image wide = gameSprites().render("button", 900, 160);
     EXPECT_EQ(wide.at(1, 1, 3), 0);
     EXPECT_EQ(wide.at(898, 158, 3), 0);
     EXPECT_GT(wide.at(450, 80, 3), 200);
-    EXPECT_GT(difference(art::render("progress_done", 64, 64), art::render("progress_todo", 64, 64)), 20.0);
+    EXPECT_GT(difference(gameSprites().render("progress_done", 64, 64), gameSprites().render("progress_todo", 64, 64)),
+              20.0);
 }
 
-TEST(Art, BadRequestsFallBackToATransparentPictureWithOneReason) {
-    const art::Image unknown = art::render("card_banana", 50, 70);
+TEST(GameSprites, BadRequestsFallBackToATransparentPictureWithOneReason) {
+    const art::Image unknown = gameSprites().render("card_banana", 50, 70);
     EXPECT_EQ(unknown.error, "sprite \"card_banana\": unknown name");
     EXPECT_EQ(unknown.width, 50);
     EXPECT_EQ(coverage(unknown), 0.0);
-    EXPECT_FALSE(art::find("card_banana"));
+    EXPECT_FALSE(gameSprites().find("card_banana"));
 
-    const art::Image huge = art::render("icon_coin", 0, 99999);
+    const art::Image huge = gameSprites().render("icon_coin", 0, 99999);
     EXPECT_NE(huge.error.find("size 0x99999 outside 1..4096"), std::string::npos);
     EXPECT_EQ(huge.width, 1);
     EXPECT_EQ(huge.height, art::kMaxSide);
 }
 
-TEST(Art, ContactSheetHoldsEverySpriteAndWritesAPng) {
-    const art::Image sheet = art::contactSheet(96);
-    const int rows = static_cast<int>((art::sprites().size() + 9) / 10);
+TEST(GameSprites, ContactSheetHoldsEverySpriteAndWritesAPng) {
+    const art::Image sheet = gameSprites().contactSheet(96);
+    const int rows = static_cast<int>((gameSprites().sprites().size() + 9) / 10);
     EXPECT_EQ(sheet.width, 960);
     EXPECT_EQ(sheet.height, rows * (96 + 14));
     TempDir dir;
     const char* keep = std::getenv("HEXHORDE_ART_SHEET");
     const std::string file = keep && *keep ? std::string(keep) : dir.file("sheet.png");
     std::string error;
-    ASSERT_TRUE(art::writePng(keep && *keep ? art::contactSheet(160) : sheet, file, error)) << error;
+    ASSERT_TRUE(art::writePng(keep && *keep ? gameSprites().contactSheet(160) : sheet, file, error)) << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     EXPECT_FALSE(art::writePng(sheet, dir.file("missing/sheet.png"), error));
     EXPECT_NE(error.find("missing/sheet.png: cannot write PNG"), std::string::npos);
+}
+
+TEST(GameSprites, AppIconIsABlueMonsterOnARoundedSquareAtEverySize) {
+    const auto info = gameSprites().find("app_icon");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->nativeSize.x, info->nativeSize.y);
+    for (int size : {16, 48, 256, 1024}) {
+        SCOPED_TRACE(size);
+        const art::Image icon = gameSprites().render("app_icon", size, size);
+        ASSERT_TRUE(icon.ok()) << icon.error;
+        ASSERT_EQ(icon.width, size);
+        EXPECT_GT(coverage(icon), 0.8);
+        // Rounded corners stay see-through; the middle is the monster's blue.
+        EXPECT_EQ(icon.at(0, 0, 3), 0);
+        EXPECT_EQ(icon.at(size - 1, 0, 3), 0);
+        if (size >= 48) {
+            EXPECT_GT(shareOf(icon, 0x3B, 0x82, 0xF6), 0.15);
+        }
+    }
 }

@@ -1,33 +1,21 @@
-// Sprite recipes drawn with cairo. Every drawing works in its sprite's canvas units; render()
-// scales them to the requested pixels. Index: helpers · cards · buttons · icons · bosses ·
-// marks and hand · panels and bars · the registry · rasterising.
-#include "engine/ui/art/Art.h"
-
-#include <cairo.h>
+// The game's sprite recipes, drawn with the engine's vector tools. Every drawing works in its
+// sprite's canvas units; the book scales them to the requested pixels. Index: palette and
+// shared strokes · cards · buttons · icons · bosses · marks and hand · panels and bars · the
+// book.
+#include "game/art/sprites/GameSprites.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 
-namespace engine::art {
+#include "engine/ui/art/VectorArt.h"
+
+using namespace engine::art;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+// --- palette and shared strokes --------------------------------------------------------------------
 
-// --- helpers ---------------------------------------------------------------------------------------
-
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb hex(std::uint32_t v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
 Rgb greyed(Rgb c) {
     const double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
     return mix({l, l, l}, hex(0x9CA3AF), 0.6);
@@ -41,70 +29,14 @@ constexpr Rgb kMultiply = hex(0xF59E0B), kAdd = hex(0x06B6D4), kUpgrade = hex(0x
 constexpr Rgb kInk = hex(0x1F2937), kWhite = hex(0xFFFFFF), kGold = hex(0xFACC15), kGoldDark = hex(0xB45309),
               kGrey = hex(0x9CA3AF);
 
-void set(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void circle(cairo_t* cr, double x, double y, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-}
-
-void ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
 /// Fills the current path and strokes it with the dark outline every sprite shares.
 void fillInk(cairo_t* cr, Rgb fill, double line = 5.0, double alpha = 1.0) {
-    set(cr, fill, alpha);
-    cairo_fill_preserve(cr);
-    set(cr, kInk);
-    cairo_set_line_width(cr, line);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    fillOutlined(cr, fill, kInk, line, alpha);
 }
 
-void fill(cairo_t* cr, Rgb c, double a = 1.0) {
-    set(cr, c, a);
-    cairo_fill(cr);
-}
-
-void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
-}
-
-/// Bold text centred on (x, y) with a dark outline, for labels that are part of the art.
+/// Bold text centred on (x, y) with the shared dark outline, for labels that are part of the art.
 void label(cairo_t* cr, const char* text, double x, double y, double size, Rgb colour, double outline) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, text);
-    if (outline > 0) {
-        set(cr, kInk);
-        cairo_set_line_width(cr, outline);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-    }
-    fill(cr, colour);
+    engine::art::label(cr, text, x, y, size, colour, kInk, outline);
 }
 
 void eye(cairo_t* cr, double x, double y, double r, double lookX = 0.0, double lookY = 0.0) {
@@ -119,46 +51,11 @@ void eye(cairo_t* cr, double x, double y, double r, double lookX = 0.0, double l
 void smile(cairo_t* cr, double x, double y, double w, double line) {
     cairo_new_path(cr);
     cairo_arc(cr, x, y - w * 0.5, w, kPi * 0.2, kPi * 0.8);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, line);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
 }
-
-void star(cairo_t* cr, double x, double y, double outer, double inner, int points) {
-    cairo_new_path(cr);
-    for (int i = 0; i < points * 2; ++i) {
-        const double a = -kPi / 2 + i * kPi / points;
-        const double r = i % 2 ? inner : outer;
-        cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
-
-void heart(cairo_t* cr, double x, double y, double s) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y + s * 0.9);
-    cairo_curve_to(cr, x - s * 1.3, y + s * 0.1, x - s * 0.9, y - s * 1.0, x, y - s * 0.45);
-    cairo_curve_to(cr, x + s * 0.9, y - s * 1.0, x + s * 1.3, y + s * 0.1, x, y + s * 0.9);
-    cairo_close_path(cr);
-}
-
-void bolt(cairo_t* cr, double x, double y, double s) {
-    const double pts[][2] = {{0.15, -1.0}, {-0.55, 0.12}, {-0.05, 0.12}, {-0.25, 1.0},
-                             {0.55, -0.2}, {0.05, -0.2},  {0.35, -1.0}};
-    cairo_new_path(cr);
-    for (const auto& p : pts) cairo_line_to(cr, x + p[0] * s, y + p[1] * s);
-    cairo_close_path(cr);
-}
-
-/// What a drawing gets: its box in canvas units and the variant colour, if any.
-struct Canvas {
-    cairo_t* cr;
-    double w;
-    double h;
-    std::optional<Rgb> variant;
-    Rgb main(Rgb fallback) const { return variant.value_or(fallback); }
-};
 
 // --- monster faces and the sheep (shared by cards and the catalogue) --------------------------------
 
@@ -232,7 +129,7 @@ void monsterFace(cairo_t* cr, Kind kind, double x, double y) {
             cairo_line_to(cr, x - 10, y - 16);
             cairo_move_to(cr, x + 34, y - 24);
             cairo_line_to(cr, x + 10, y - 16);
-            set(cr, kInk);
+            setSource(cr, kInk);
             cairo_set_line_width(cr, 5);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
@@ -243,7 +140,7 @@ void monsterFace(cairo_t* cr, Kind kind, double x, double y) {
             cairo_new_path(cr);
             cairo_move_to(cr, x, y - 42);
             cairo_line_to(cr, x, y - 62);
-            set(cr, kInk);
+            setSource(cr, kInk);
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
             circle(cr, x, y - 74, 16);
@@ -327,7 +224,7 @@ void sword(cairo_t* cr, double x, double y, double s, double angle) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -50);
     cairo_line_to(cr, 0, 10);
-    set(cr, hex(0x94A3B8));
+    setSource(cr, hex(0x94A3B8));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     roundRect(cr, -20, 12, 40, 10, 4);
@@ -349,11 +246,11 @@ void cardBackground(const Canvas& c, Rgb colour) {
     roundRect(cr, 4, 4, w - 10, h - 12, 26);
     verticalGradient(cr, 4, h - 8, lighter(colour, 0.3), darker(colour, 0.12));
     cairo_fill_preserve(cr);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     roundRect(cr, 16, 16, w - 34, h - 36, 18);
-    set(cr, kWhite, 0.6);
+    setSource(cr, kWhite, 0.6);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     roundRect(cr, 22, 22, w - 46, (h - 48) * 0.28, 14);
@@ -387,9 +284,9 @@ void blob(cairo_t* cr, double x, double y, double s, double alpha) {
     cairo_translate(cr, x, y);
     cairo_scale(cr, s, s);
     ellipse(cr, 0, 0, 20, 22);
-    set(cr, kWhite, alpha);
+    setSource(cr, kWhite, alpha);
     cairo_fill_preserve(cr);
-    set(cr, kInk, alpha);
+    setSource(cr, kInk, alpha);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     circle(cr, -7, -4, 4);
@@ -418,7 +315,7 @@ void addCard(const Canvas& c) {
     cairo_line_to(c.cr, 126, 64);
     cairo_move_to(c.cr, 116, 54);
     cairo_line_to(c.cr, 136, 54);
-    set(c.cr, kWhite);
+    setSource(c.cr, kWhite);
     cairo_set_line_width(c.cr, 5);
     cairo_stroke(c.cr);
     roundRect(c.cr, 34, 100, 132, 110, 24);
@@ -452,7 +349,7 @@ void actionCard(const Canvas& c) {
     bolt(cr, 100, 132, 82);
     fillInk(cr, hex(0xFEF9C3), 6);
     bolt(cr, 100, 132, 82);
-    set(cr, hex(0x67E8F9));
+    setSource(cr, hex(0x67E8F9));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
@@ -474,7 +371,7 @@ void button(const Canvas& c, Rgb colour, Press state) {
     const Rgb face = state == Press::Pressed ? darker(colour, 0.1) : colour;
     verticalGradient(cr, top, h - lip, lighter(face, 0.22), face);
     cairo_fill_preserve(cr);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     if (state != Press::Disabled) {
@@ -492,7 +389,7 @@ void coin(const Canvas& c) {
     circle(cr, 64, 62, 52);
     fillInk(cr, kGold, 6);
     circle(cr, 64, 62, 38);
-    set(cr, hex(0xFDE68A));
+    setSource(cr, hex(0xFDE68A));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     star(cr, 64, 64, 26, 11, 5);
@@ -580,19 +477,19 @@ void lock(const Canvas& c) {
     cairo_new_path(cr);
     cairo_arc(cr, 64, 54, 28, kPi, 2 * kPi);
     cairo_line_to(cr, 92, 64);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 20);
     cairo_stroke_preserve(cr);
-    set(cr, hex(0xCBD5E1));
+    setSource(cr, hex(0xCBD5E1));
     cairo_set_line_width(cr, 10);
     cairo_stroke(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, 36, 54);
     cairo_line_to(cr, 36, 64);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 20);
     cairo_stroke_preserve(cr);
-    set(cr, hex(0xCBD5E1));
+    setSource(cr, hex(0xCBD5E1));
     cairo_set_line_width(cr, 10);
     cairo_stroke(cr);
     roundRect(cr, 22, 58, 84, 60, 12);
@@ -607,10 +504,10 @@ void retry(const Canvas& c) {
     cairo_t* cr = c.cr;
     cairo_new_path(cr);
     cairo_arc(cr, 64, 66, 36, -kPi * 0.35, kPi * 1.45);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 24);
     cairo_stroke_preserve(cr);
-    set(cr, kWhite);
+    setSource(cr, kWhite);
     cairo_set_line_width(cr, 13);
     cairo_stroke(cr);
     const double ax = 64 + 36 * std::cos(-kPi * 0.35), ay = 66 + 36 * std::sin(-kPi * 0.35);
@@ -631,7 +528,7 @@ void closeMark(const Canvas& c) {
     cairo_line_to(cr, 86, 86);
     cairo_move_to(cr, 86, 42);
     cairo_line_to(cr, 42, 86);
-    set(cr, kWhite);
+    setSource(cr, kWhite);
     cairo_set_line_width(cr, 14);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -641,11 +538,11 @@ void crossOut(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 20, 108);
     cairo_line_to(cr, 108, 20);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 18);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke_preserve(cr);
-    set(cr, kRed);
+    setSource(cr, kRed);
     cairo_set_line_width(cr, 9);
     cairo_stroke(cr);
 }
@@ -665,11 +562,11 @@ void speaker(const Canvas& c, bool on) {
         for (double r : {22.0, 40.0}) {
             cairo_new_path(cr);
             cairo_arc(cr, 68, 64, r, -kPi * 0.3, kPi * 0.3);
-            set(cr, kInk);
+            setSource(cr, kInk);
             cairo_set_line_width(cr, 14);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke_preserve(cr);
-            set(cr, kWhite);
+            setSource(cr, kWhite);
             cairo_set_line_width(cr, 6);
             cairo_stroke(cr);
         }
@@ -693,12 +590,12 @@ void vibration(const Canvas& c, bool on) {
             cairo_line_to(cr, x - side * 2, 64);
             cairo_line_to(cr, x + side * 8, 78);
             cairo_line_to(cr, x, 90);
-            set(cr, kInk);
+            setSource(cr, kInk);
             cairo_set_line_width(cr, 12);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
-            set(cr, kWhite);
+            setSource(cr, kWhite);
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }
@@ -718,11 +615,11 @@ void portraitBackdrop(cairo_t* cr, Rgb colour) {
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
     circle(cr, 128, 128, 110);
-    set(cr, kWhite, 0.35);
+    setSource(cr, kWhite, 0.35);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
 }
@@ -767,7 +664,7 @@ void brontle(const Canvas& c) {  // a stone golem with huge fists
     cairo_move_to(cr, 176, 120);
     cairo_line_to(cr, 160, 132);
     cairo_line_to(cr, 166, 150);
-    set(cr, darker(stone, 0.45));
+    setSource(cr, darker(stone, 0.45));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     roundRect(cr, 84, 96, 92, 18, 6);  // heavy brow
@@ -783,7 +680,7 @@ void brontle(const Canvas& c) {  // a stone golem with huge fists
             cairo_new_path(cr);
             cairo_move_to(cr, fx - 20, 190 + k * 14);
             cairo_line_to(cr, fx + 20, 190 + k * 14);
-            set(cr, darker(stone, 0.4));
+            setSource(cr, darker(stone, 0.4));
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
         }
@@ -827,7 +724,7 @@ void vesk(const Canvas& c) {  // a lean clawed beast
     cairo_new_path(cr);  // a thin, wide mouth
     cairo_move_to(cr, 108, 168);
     cairo_curve_to(cr, 120, 176, 136, 176, 148, 168);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -875,11 +772,11 @@ void pellow(const Canvas& c) {  // an armoured round brute
     cairo_new_path(cr);  // crest
     cairo_move_to(cr, 128, 56);
     cairo_line_to(cr, 128, 30);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 14);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke_preserve(cr);
-    set(cr, kRed);
+    setSource(cr, kRed);
     cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
     roundRect(cr, 80, 104, 96, 20, 8);  // visor slit with glowing eyes
@@ -903,7 +800,7 @@ void progressDone(const Canvas& c) {
     cairo_move_to(cr, 19, 33);
     cairo_line_to(cr, 28, 42);
     cairo_line_to(cr, 45, 23);
-    set(cr, kWhite);
+    setSource(cr, kWhite);
     cairo_set_line_width(cr, 7);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -913,9 +810,9 @@ void progressDone(const Canvas& c) {
 void progressTodo(const Canvas& c) {
     cairo_t* cr = c.cr;
     circle(cr, 32, 32, 26);
-    set(cr, hex(0xE5E7EB));
+    setSource(cr, hex(0xE5E7EB));
     cairo_fill_preserve(cr);
-    set(cr, hex(0x6B7280));
+    setSource(cr, hex(0x6B7280));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     circle(cr, 32, 32, 7);
@@ -956,9 +853,9 @@ void hand(const Canvas& c) {  // a gloved hand pointing up; the fingertip is at 
 
 void panel(const Canvas& c) {
     roundRect(c.cr, 3, 3, c.w - 6, c.h - 6, std::min(36.0, std::min(c.w, c.h) * 0.2));
-    set(c.cr, c.main(hex(0x0F172A)), 0.88);
+    setSource(c.cr, c.main(hex(0x0F172A)), 0.88);
     cairo_fill_preserve(c.cr);
-    set(c.cr, kWhite, 0.2);
+    setSource(c.cr, kWhite, 0.2);
     cairo_set_line_width(c.cr, 5);
     cairo_stroke(c.cr);
 }
@@ -970,7 +867,7 @@ void panelLight(const Canvas& c) {
     roundRect(c.cr, 4, 4, c.w - 8, c.h - 14, r);
     fillInk(c.cr, c.main(hex(0xFFF7ED)), 7);
     roundRect(c.cr, 16, 16, c.w - 32, c.h - 38, r * 0.7);
-    set(c.cr, hex(0xFDBA74), 0.8);
+    setSource(c.cr, hex(0xFDBA74), 0.8);
     cairo_set_line_width(c.cr, 4);
     cairo_stroke(c.cr);
 }
@@ -991,14 +888,14 @@ void multiplierBar(const Canvas& c) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    set(cr, kInk);
+    setSource(cr, kInk);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     for (int i = 1; i < 4; ++i) {
         cairo_new_path(cr);
         cairo_move_to(cr, 4 + i * zw, 6);
         cairo_line_to(cr, 4 + i * zw, h - 6);
-        set(cr, kInk, 0.7);
+        setSource(cr, kInk, 0.7);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }
@@ -1024,26 +921,26 @@ void targetRing(const Canvas& c) {
     circle(cr, 128, 128, 108);
     fill(cr, kWhite, 0.12);
     circle(cr, 128, 128, 108);
-    set(cr, kInk, 0.35);
+    setSource(cr, kInk, 0.35);
     cairo_set_line_width(cr, 20);
     cairo_stroke(cr);
     circle(cr, 128, 128, 108);
-    set(cr, kWhite, 0.85);
+    setSource(cr, kWhite, 0.85);
     cairo_set_line_width(cr, 13);
     cairo_stroke(cr);
     circle(cr, 128, 128, 13);
-    set(cr, kWhite, 0.9);
+    setSource(cr, kWhite, 0.9);
     cairo_fill_preserve(cr);
-    set(cr, kInk, 0.35);
+    setSource(cr, kInk, 0.35);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
 }
 
 void healthFrame(const Canvas& c) {
     roundRect(c.cr, 2, 2, c.w - 4, c.h - 4, c.h * 0.4);
-    set(c.cr, hex(0x111827), 0.85);
+    setSource(c.cr, hex(0x111827), 0.85);
     cairo_fill_preserve(c.cr);
-    set(c.cr, hex(0xF9FAFB), 0.9);
+    setSource(c.cr, hex(0xF9FAFB), 0.9);
     cairo_set_line_width(c.cr, 3);
     cairo_stroke(c.cr);
 }
@@ -1057,17 +954,36 @@ void healthFill(const Canvas& c, Rgb colour) {
     fill(c.cr, kWhite, 0.35);
 }
 
-// --- the registry --------------------------------------------------------------------------------
+// --- the game's icon (256 × 256) ------------------------------------------------------------------
 
-struct Recipe {
-    SpriteInfo info;
-    std::function<void(const Canvas&)> draw;
-};
+// A blue monster on a medallion over a rounded, sunny square: reads at launcher sizes.
+void appIcon(const Canvas& c) {
+    cairo_t* cr = c.cr;
+    roundRect(cr, 10, 16, 238, 234, 56);
+    fill(cr, {0, 0, 0}, 0.25);
+    roundRect(cr, 6, 6, 240, 236, 56);
+    verticalGradient(cr, 6, 242, lighter(kGold, 0.35), darker(kOrange, 0.05));
+    cairo_fill_preserve(cr);
+    setSource(cr, kInk);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    roundRect(cr, 24, 22, 204, 92, 40);
+    fill(cr, kWhite, 0.2);
+    circle(cr, 126, 132, 92);
+    fillInk(cr, hex(0xFFFBEB), 7);
+    cairo_save(cr);
+    cairo_translate(cr, 126, 130);
+    cairo_scale(cr, 1.45, 1.45);
+    monsterFace(cr, Kind::Blue, 0, 0);
+    cairo_restore(cr);
+}
 
-std::vector<Recipe> buildRecipes() {
-    std::vector<Recipe> r;
+// --- the book ------------------------------------------------------------------------------------
+
+std::vector<SpriteRecipe> buildRecipes() {
+    std::vector<SpriteRecipe> r;
     const auto add = [&r](std::string name, float w, float h, bool stretches, std::function<void(const Canvas&)> draw) {
-        r.push_back({{std::move(name), Vector2(w, h), stretches}, std::move(draw)});
+        r.push_back({{std::move(name), engine::Vector2(w, h), stretches}, std::move(draw)});
     };
     const struct {
         const char* name;
@@ -1153,182 +1069,15 @@ std::vector<Recipe> buildRecipes() {
     add("healthbar_fill", 200, 32, true, [](const Canvas& c) { healthFill(c, kWhite); });
     add("healthbar_fill_green", 200, 32, true, [](const Canvas& c) { healthFill(c, kGreen); });
     add("healthbar_fill_red", 200, 32, true, [](const Canvas& c) { healthFill(c, kRed); });
+
+    add("app_icon", 256, 256, false, appIcon);
     return r;
-}
-
-const std::vector<Recipe>& recipes() {
-    static const std::vector<Recipe> all = buildRecipes();
-    return all;
-}
-
-const Recipe* recipeOf(const std::string& name) {
-    for (const Recipe& r : recipes())
-        if (r.info.name == name) return &r;
-    return nullptr;
-}
-
-// --- rasterising ---------------------------------------------------------------------------------
-
-/// cairo keeps premultiplied native-endian ARGB words; the renderer wants straight RGBA bytes.
-void unpremultiply(cairo_surface_t* surface, Image& image) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                             static_cast<std::size_t>(x)) *
-                                            4];
-            const auto un = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-            };
-            out[0] = un((p >> 16) & 0xFF);
-            out[1] = un((p >> 8) & 0xFF);
-            out[2] = un(p & 0xFF);
-            out[3] = static_cast<std::uint8_t>(a);
-        }
-    }
-}
-
-void drawInto(cairo_t* cr, const Recipe& recipe, double widthPx, double heightPx, std::optional<Rgb> variant) {
-    const double nw = recipe.info.nativeSize.x, nh = recipe.info.nativeSize.y;
-    cairo_save(cr);
-    if (recipe.info.stretches) {
-        // Lay out in the requested aspect at the scale the shorter side gives.
-        const double k = std::min(widthPx / nw, heightPx / nh);
-        cairo_scale(cr, k, k);
-        recipe.draw({cr, widthPx / k, heightPx / k, variant});
-    } else {
-        const double k = std::min(widthPx / nw, heightPx / nh);
-        cairo_translate(cr, (widthPx - nw * k) / 2, (heightPx - nh * k) / 2);
-        cairo_scale(cr, k, k);
-        recipe.draw({cr, nw, nh, variant});
-    }
-    cairo_restore(cr);
 }
 
 }  // namespace
 
-const std::vector<SpriteInfo>& sprites() {
-    static const std::vector<SpriteInfo> all = [] {
-        std::vector<SpriteInfo> out;
-        for (const Recipe& r : recipes()) out.push_back(r.info);
-        return out;
-    }();
-    return all;
+const SpriteBook& gameSprites() {
+    // Immutable after it is built, so one book serves every world and thread.
+    static const SpriteBook book(buildRecipes());
+    return book;
 }
-
-std::optional<SpriteInfo> find(const std::string& name) {
-    const Recipe* r = recipeOf(name);
-    if (!r) return std::nullopt;
-    return r->info;
-}
-
-Image render(const std::string& spriteName, int widthPx, int heightPx, std::optional<Color> variant) {
-    Image image;
-    if (widthPx < 1 || heightPx < 1 || widthPx > kMaxSide || heightPx > kMaxSide)
-        image.error = "sprite \"" + spriteName + "\": size " + std::to_string(widthPx) + "x" +
-                      std::to_string(heightPx) + " outside 1.." + std::to_string(kMaxSide);
-    image.width = std::clamp(widthPx, 1, kMaxSide);
-    image.height = std::clamp(heightPx, 1, kMaxSide);
-    image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
-    const Recipe* recipe = recipeOf(spriteName);
-    if (!recipe) {
-        image.error = "sprite \"" + spriteName + "\": unknown name";
-        return image;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    cairo_t* cr = cairo_create(surface);
-    std::optional<Rgb> tint;
-    if (variant)
-        tint = Rgb{std::clamp(variant->r, 0.0f, 1.0f), std::clamp(variant->g, 0.0f, 1.0f),
-                   std::clamp(variant->b, 0.0f, 1.0f)};
-    drawInto(cr, *recipe, image.width, image.height, tint);
-    cairo_destroy(cr);
-    unpremultiply(surface, image);
-    cairo_surface_destroy(surface);
-    return image;
-}
-
-Image contactSheet(int cellPx) {
-    cellPx = std::clamp(cellPx, 32, 512);
-    const int columns = 10;
-    const int count = static_cast<int>(recipes().size());
-    const int rows = (count + columns - 1) / columns;
-    const int labelPx = std::max(14, cellPx / 8);
-    Image image;
-    image.width = columns * cellPx;
-    image.height = rows * (cellPx + labelPx);
-    image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    cairo_t* cr = cairo_create(surface);
-    const int check = std::max(8, cellPx / 10);
-    for (int y = 0; y < image.height; y += check)
-        for (int x = 0; x < image.width; x += check) {
-            const double v = ((x / check + y / check) % 2) ? 0.62 : 0.74;
-            cairo_set_source_rgb(cr, v, v, v);
-            cairo_rectangle(cr, x, y, check, check);
-            cairo_fill(cr);
-        }
-    for (int i = 0; i < count; ++i) {
-        const Recipe& r = recipes()[static_cast<std::size_t>(i)];
-        const double x = (i % columns) * cellPx, y = (i / columns) * (cellPx + labelPx);
-        const double pad = cellPx * 0.06;
-        double w = cellPx - 2 * pad, h = cellPx - 2 * pad;
-        const double aspect = r.info.nativeSize.x / r.info.nativeSize.y;
-        if (aspect > 1)
-            h = w / aspect;
-        else
-            w = h * aspect;
-        cairo_save(cr);
-        cairo_translate(cr, x + (cellPx - w) / 2, y + (cellPx - h) / 2);
-        drawInto(cr, r, w, h, std::nullopt);
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
-        cairo_rectangle(cr, x, y + cellPx, cellPx, labelPx);
-        cairo_fill(cr);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, labelPx * 0.7);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, x + 4, y + cellPx + labelPx * 0.75);
-        cairo_show_text(cr, r.info.name.c_str());
-    }
-    cairo_destroy(cr);
-    unpremultiply(surface, image);
-    cairo_surface_destroy(surface);
-    return image;
-}
-
-bool writePng(const Image& image, const std::string& file, std::string& error) {
-    if (image.width < 1 || image.height < 1 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        error = file + ": image has no pixels";
-        return false;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    cairo_surface_flush(surface);
-    for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t a = image.at(x, y, 3);
-            const auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] =
-                (a << 24) | (pre(image.at(x, y, 0)) << 16) | (pre(image.at(x, y, 1)) << 8) | pre(image.at(x, y, 2));
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = file + ": cannot write PNG (" + cairo_status_to_string(status) + ")";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace engine::art

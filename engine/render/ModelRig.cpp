@@ -1,4 +1,4 @@
-#include "engine/render/models/ModelRig.h"
+#include "engine/render/ModelRig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,10 +10,10 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
-
 class World;
 class Transform;
 class ModelRig;
+}  // namespace engine
 
 enum class MonsterColour { Blue, Green, Orange, Purple, Red };
 enum class BossKind { Brontle, Pellow, Vesk };
@@ -21,37 +21,35 @@ enum class ThemeKind { Forest, Desert, Snow };
 enum class EffectKind { Confetti, Hit, PunchHit, Gold, Lightning, Explosion, Transform, Meteor, Target };
 
 struct Model {
-    GameObject* root = nullptr;
-    ModelRig* rig = nullptr;
-    Transform* hand = nullptr;  ///< where thrown potions and beams start (the right hand)
-    Transform* glow = nullptr;  ///< the purple crystal; null elsewhere
+    engine::GameObject* root = nullptr;
+    engine::ModelRig* rig = nullptr;
+    engine::Transform* hand = nullptr;  ///< where thrown potions and beams start (the right hand)
+    engine::Transform* glow = nullptr;  ///< the purple crystal; null elsewhere
 };
 
 /// `tier` 0..2 (clamped). The root carries a ModelRig and a BlobShadow.
-Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform* parent = nullptr);
-Model buildSheepModel(World& world, Transform* parent = nullptr);
+Model buildMonsterModel(engine::World& world, MonsterColour colour, int tier, engine::Transform* parent = nullptr);
+Model buildSheepModel(engine::World& world, engine::Transform* parent = nullptr);
 /// `level` 0..19 (clamped): grey imps at 0 up to black armoured brutes with glowing eyes at 19.
-Model buildEnemyModel(World& world, int level, Transform* parent = nullptr);
+Model buildEnemyModel(engine::World& world, int level, engine::Transform* parent = nullptr);
 /// Two to three times a monster's height.
-Model buildBossModel(World& world, BossKind kind, Transform* parent = nullptr);
+Model buildBossModel(engine::World& world, BossKind kind, engine::Transform* parent = nullptr);
 
 /// Ground along +z from z = -30 to `length`, a strip per `stageLength`, scenery beside it, and
 /// the theme's sky (set on the world's render settings when the theme is enabled).
-GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent = nullptr, float length = 160.0f,
-                       float stageLength = 16.0f);
+engine::GameObject& buildTheme(engine::World& world, ThemeKind kind, engine::Transform* parent = nullptr,
+                               float length = 160.0f, float stageLength = 16.0f);
 /// A walled courtyard 14 wide and 10 deep behind its gate (z = 0), towers and a keep behind it;
 /// children "Gate" (wooden) and "Flag" (the banner at the foot of the keep's pole; each time it
 /// is enabled it runs 2.2 units up the pole).
-GameObject& buildCastle(World& world, Transform* parent = nullptr);
+engine::GameObject& buildCastle(engine::World& world, engine::Transform* parent = nullptr);
 /// A glass tube with a glowing potion, 0.35 units long along +z.
-GameObject& buildTestTube(World& world, Transform* parent = nullptr);
+engine::GameObject& buildTestTube(engine::World& world, engine::Transform* parent = nullptr);
 /// A glowing ball with a white core where a beam lands; it flickers while shown.
-GameObject& buildBeamSpark(World& world, Transform* parent = nullptr);
+engine::GameObject& buildBeamSpark(engine::World& world, engine::Transform* parent = nullptr);
 /// Plays once each time it is enabled (the target marker loops). The gold effect has a child
 /// "Text" with a TextRenderer whose text the game sets ("+25$").
-GameObject& buildEffect(World& world, EffectKind kind, Transform* parent = nullptr);
+engine::GameObject& buildEffect(engine::World& world, EffectKind kind, engine::Transform* parent = nullptr);
 
 /// Display names for logs and pictures.
 std::string monsterName(MonsterColour colour);
-
-}  // namespace engine

@@ -1,0 +1,15 @@
+# Writes the game's icon with the game's own sprite code: `hexhorde icon FILE SIZE`.
+# Called as: cmake -DEXE=... -DOUT=... -DSIZE=... -DSTAMP=... -P MakeIcon.cmake
+#
+# An executable without the icon subcommand answers it as an unknown option: the build then
+# warns and installs no icon rather than failing. Any other failure stops the build.
+execute_process(COMMAND ${EXE} icon ${OUT} ${SIZE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 AND EXISTS ${OUT})
+  file(TOUCH ${STAMP})
+elseif(err MATCHES "unknown option \"icon\"")
+  message(WARNING "hexhorde has no icon subcommand: the install carries no icon.")
+  file(REMOVE ${OUT})
+  file(TOUCH ${STAMP})
+else()
+  message(FATAL_ERROR "hexhorde icon ${OUT} ${SIZE} failed (${rc}): ${out}${err}")
+endif()

@@ -128,8 +128,8 @@ struct FrameGuard {
 
 struct StopCase {
     const char* name;
-    int stopAtStep;  ///< the step (1 = the one run by startRoutine) that stops the routine
-    bool byId;       ///< stopRoutine(own id), else stopAllRoutines()
+    int stopAtStep;   ///< the step (1 = the one run by startRoutine) that stops the routine
+    bool byId;        ///< stopRoutine(own id), else stopAllRoutines()
     bool endsAtOnce;  ///< after stopping, return instead of waiting again
 };
 
@@ -152,10 +152,8 @@ Routine StopsItself(Host& host, const StopCase& c, const RoutineId& id, int& ste
 
 TEST(Routine, ARoutineThatStopsItselfNeverResumesAndIsFreedOnce) {
     const StopCase cases[] = {
-        {"stop all, in the first step", 1, false, false},
-        {"stop all, in a later step", 3, false, false},
-        {"own id, in a later step", 2, true, false},
-        {"own id, then return", 2, true, true},
+        {"stop all, in the first step", 1, false, false}, {"stop all, in a later step", 3, false, false},
+        {"own id, in a later step", 2, true, false},      {"own id, then return", 2, true, true},
         {"stop all, then return", 1, false, true},
     };
     for (const StopCase& c : cases) {

@@ -4,6 +4,5 @@
 #include "game/content/ContentValidator.h"
 
 std::string ContentDirFor(const std::string& given) {
-    return engine::findContentDir(given, engine::currentExecutable(), HEXHORDE_CONTENT_BESIDE_EXE,
-                                  DefaultContentDir());
+    return engine::findContentDir(given, engine::currentExecutable(), HEXHORDE_CONTENT_BESIDE_EXE, DefaultContentDir());
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/ContentLocation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -145,7 +146,7 @@ class RunFolder {
 engine::WorldConfig Config(const BalanceOptions& o, const std::string& dataDir, std::uint64_t seed) {
     engine::WorldConfig c;
     c.dataDir = dataDir;
-    c.contentDir = o.contentDir;
+    c.contentDir = ContentDirFor(o.contentDir);
     c.seed = seed;
     c.headless = true;
     c.fixedDeltaTime = kStep;

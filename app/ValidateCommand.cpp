@@ -1,14 +1,15 @@
 #include "app/ValidateCommand.h"
 
+#include "app/ContentLocation.h"
 #include "game/content/ContentValidator.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: hexhorde validate-content [DIR] [--content DIR] [--help]\n"
-    "Checks every file of the content folder (default: the built-in one) against its schema and\n"
-    "the rules the game relies on. Prints one line per problem (file: field: what is wrong) and\n"
-    "exits with 1, or prints \"content OK: N files\" and exits with 0.\n";
+    "Checks every file of the content folder (default: the installed one, else the source tree's)\n"
+    "against its schema and the rules the game relies on. Prints one line per problem (file:\n"
+    "field: what is wrong) and exits with 1, or prints \"content OK: N files\" and exits with 0.\n";
 
 }  // namespace
 
@@ -38,7 +39,7 @@ int RunValidateContent(const std::vector<std::string>& args) {
         }
         dir = value;
     }
-    if (dir.empty()) dir = DefaultContentDir();
+    if (dir.empty()) dir = ContentDirFor({});
     const ContentReport report = ValidateContent(dir);
     for (const ContentProblem& p : report.problems) std::fprintf(stdout, "%s\n", p.line().c_str());
     if (!report.ok()) {
@@ -51,7 +52,7 @@ int RunValidateContent(const std::vector<std::string>& args) {
 }
 
 bool ContentIsValid(const std::string& contentDir, std::FILE* out) {
-    const std::string dir = contentDir.empty() ? DefaultContentDir() : contentDir;
+    const std::string dir = ContentDirFor(contentDir);
     const ContentReport report = ValidateContent(dir);
     if (report.ok()) return true;
     std::fprintf(out, "hexhorde: the content in %s has problems; the game does not start:\n", dir.c_str());

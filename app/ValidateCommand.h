@@ -10,6 +10,6 @@
 /// 0 clean, 1 problems found, 2 bad arguments.
 int RunValidateContent(const std::vector<std::string>& args);
 
-/// Validates `contentDir` (empty = the built-in folder); on problems writes them to `out`, one
+/// Validates `contentDir` (empty = the one ContentDirFor finds); on problems writes them to `out`, one
 /// line each, and returns false.
 bool ContentIsValid(const std::string& contentDir, std::FILE* out);

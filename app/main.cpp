@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BalanceCommand.h"
+#include "app/ContentLocation.h"
 #include "app/IconCommand.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         std::fputs(engine::usageText(program).c_str(), stdout);
         return 0;
     }
+    if (line->version) {
+        std::printf("%s %s\n", program.c_str(), HEXHORDE_VERSION);
+        return 0;
+    }
 #ifndef HEXHORDE_HAS_WINDOW
     if (!line->headless) {
         std::fprintf(stderr, "%s: this build has no window backend; run it with --headless (or build with SDL2).\n",
@@ -75,12 +80,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::string contentDir = ContentDirFor(line->contentDir);
     // Broken content would only fail later, mid-match: refuse to start instead.
-    if (!ContentIsValid(line->contentDir, stderr)) return 1;
+    if (!ContentIsValid(contentDir, stderr)) return 1;
 
     engine::WorldConfig config;
     config.dataDir = dataDir;
-    config.contentDir = line->contentDir;
+    config.contentDir = contentDir;
     config.seed = line->seed;
     config.headless = line->headless;
     config.echoLog = true;

@@ -62,6 +62,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         };
         if (option == "--help" || option == "-h") {
             line.help = true;
+        } else if (option == "--version" && !inlineValue) {
+            line.version = true;
         } else if (option == "--headless" && !inlineValue) {
             line.headless = true;
         } else if (option == "--autoplay" && !inlineValue) {
@@ -134,7 +136,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--help]\n"
+           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--version] [--help]\n"
            "       " +
            program +
            " balance --help\n"
@@ -147,13 +149,15 @@ std::string usageText(const std::string& program) {
            "  --seed N        seed the random numbers so that a run repeats exactly\n"
            "  --data-dir DIR  folder of the save and local databases\n"
            "                  (default $XDG_DATA_HOME/hexhorde or ~/.local/share/hexhorde)\n"
-           "  --content DIR   folder of the authored content\n"
+           "  --content DIR   folder of the authored content (default: the installed one beside the\n"
+           "                  executable, else the source tree's)\n"
            "  --screenshot PATH  (window) write a PNG of the screen after S seconds (default 1), then quit\n"
            "  --after-seconds S  when --screenshot shoots\n"
            "  --autoplay      the bot plays a campaign from the stored record, one line per level\n"
            "  --levels A-B    stored levels the campaign plays (\"Level 1\" is stored level 0; default\n"
            "                  from the record's level through 40)\n"
            "  F12 in the window writes screenshot-<time>.png into the data folder\n"
+           "  --version       print the name and version, e.g. \"hexhorde 0.1\"\n"
            "  --help          show this text\n"
            "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n";
 }

@@ -19,6 +19,7 @@ std::optional<LevelRange> parseLevelRange(const std::string& text, std::string& 
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
     std::optional<std::uint64_t> seed;

@@ -1,6 +1,6 @@
 // Base of every behaviour attached to a scene object.
 //
-// Lifecycle (written once here, tested in tests/engine/scene):
+// Lifecycle (written once here, tested in tests/engine/SceneLifecycleTest.cpp):
 //   onCreate   once, when the object is first active (for objects built from a template or a
 //              scene builder: after the whole build, so authored fields are already set)
 //   onEnable   right after onCreate, and again on every re-activation (e.g. a reuse from the pool)

@@ -287,8 +287,8 @@ void World::tick(float unscaledDelta) {
     runStartPass();
     // 3. fixed steps
     fixedAccumulator_ += c.deltaTime_;
-    int guard = 0;
-    while (fixedAccumulator_ + 1e-7 >= c.fixedDeltaTime_ && guard++ < 8) {
+    const auto stepDue = [&] { return fixedAccumulator_ + 1e-7 >= c.fixedDeltaTime_; };
+    for (int steps = 0; steps < Clock::kMaxFixedStepsPerFrame && stepDue(); ++steps) {
         fixedAccumulator_ -= c.fixedDeltaTime_;
         c.inFixedStep_ = true;
         runFixedSteps();
@@ -296,7 +296,8 @@ void World::tick(float unscaledDelta) {
         physics_->fixedStep();
         c.inFixedStep_ = false;
     }
-    if (guard >= 8) fixedAccumulator_ = 0.0;  // a long stall: drop the backlog
+    // A long stall: drop the backlog, but a remainder short of one step still carries over.
+    if (stepDue()) fixedAccumulator_ = 0.0;
     // 4. pointer events and per-frame steps
     ui_->dispatchPointerEvents();
     runUpdates();
@@ -485,18 +486,18 @@ void World::cancelInvoke(const Component& owner, const std::string& operation) {
 
 void World::runDueInvokes() {
     std::vector<InvokeEntry> due;
-    for (auto it = invokes_.begin(); it != invokes_.end();) {
-        if (clock_->time_ + 1e-9 >= it->dueTime) {
-            due.push_back(*it);
-            it = invokes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (const InvokeEntry& e : invokes_)
+        if (clock_->time_ + 1e-9 >= e.dueTime) due.push_back(e);
     std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
         return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
     });
     for (const InvokeEntry& e : due) {
+        // Taken off the queue only when its turn comes, so a call cancelled by an earlier one of
+        // this frame does not run; calls queued meanwhile wait for the next frame.
+        auto queued =
+            std::find_if(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& q) { return q.order == e.order; });
+        if (queued == invokes_.end()) continue;
+        invokes_.erase(queued);
         auto* owner = static_cast<Component*>(resolve(e.owner));
         if (!owner) continue;
         if (!owner->callOperation(e.operation))

@@ -18,6 +18,9 @@ class Clock {
     /// Unscaled seconds since the world began (sum of frame times, not the wall clock).
     double realtimeSinceStartup() const { return realtime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
+    /// A frame runs at most this many fixed steps; a longer stall drops the rest of its backlog
+    /// instead of making the next frames slower still.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
     void setFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0.0f ? seconds : fixedDeltaTime_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }

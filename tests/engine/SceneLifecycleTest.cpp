@@ -49,17 +49,76 @@ TEST(SceneLifecycle, CreationEnableStartUpdateOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:create", "a:enable", "a:start", "a:fixed", "a:update", "a:late"}));
 }
 
+namespace {
+
+struct Counted {
+    int resumes = 0;
+    int freed = 0;  ///< coroutine frames destroyed
+};
+
+struct FreedGuard {
+    Counted& counted;
+    ~FreedGuard() { ++counted.freed; }
+};
+
+// Waits forever, one kind of wait at a time, counting every resume.
+template <class Wait>
+Routine CountResumes(Counted& counted, Wait wait) {
+    FreedGuard guard{counted};
+    for (;;) {
+        co_await wait;
+        ++counted.resumes;
+    }
+}
+
+}  // namespace
+
 TEST(SceneLifecycle, ReactivationRunsEnableOnlyAndStopsRoutines) {
     std::vector<std::string> log;  // outlives the world, whose destroy steps still record
+    Counted counted;
     World w;
     GameObject& go = w.createObject("a");
-    go.addComponent<Recorder>(log, "a");
+    auto& rec = go.addComponent<Recorder>(log, "a");
+    rec.startRoutine(CountResumes(counted, WaitFrames{1}));
+    rec.startRoutine(CountResumes(counted, WaitSeconds{0.0f}));
+    rec.startRoutine(CountResumes(counted, WaitEndOfFrame{}));
     w.tick(kFrame);
+    EXPECT_EQ(counted.resumes, 3);  // each kind once in the first frame
     log.clear();
-    go.setActive(false);
-    go.setActive(true);
+
+    go.setActive(false);  // deactivation stops every routine of the object and frees them
+    EXPECT_EQ(w.runningRoutineCount(), 0u);
+    EXPECT_EQ(counted.freed, 3);
+    go.setActive(true);  // ...and reactivation does not bring them back
     w.tick(kFrame);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "a:enable", "a:fixed", "a:update", "a:late"}));
+    w.tick(kFrame);
+    EXPECT_EQ(counted.resumes, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "a:enable", "a:fixed", "a:update", "a:late", "a:fixed",
+                                             "a:update", "a:late"}));
+
+    // A routine started after reactivation runs as usual.
+    rec.startRoutine(CountResumes(counted, WaitFrames{1}));
+    w.tick(kFrame);
+    EXPECT_EQ(counted.resumes, 4);
+    EXPECT_EQ(w.runningRoutineCount(), 1u);
+}
+
+TEST(SceneLifecycle, RoutinesOutliveADisabledComponentButNotADestroyedObject) {
+    std::vector<std::string> log;  // outlives the world, whose destroy steps still record
+    Counted counted;
+    World w;
+    GameObject& go = w.createObject("a");
+    auto& rec = go.addComponent<Recorder>(log, "a");
+    rec.startRoutine(CountResumes(counted, WaitFrames{1}));
+    rec.setEnabled(false);  // only deactivating the object stops its routines
+    w.tick(kFrame);
+    w.tick(kFrame);
+    EXPECT_EQ(counted.resumes, 2);
+    w.destroy(go);
+    EXPECT_EQ(counted.freed, 0);  // the object lives to the end of the frame
+    w.tick(kFrame);
+    EXPECT_EQ(counted.freed, 1);
+    EXPECT_EQ(w.runningRoutineCount(), 0u);
 }
 
 TEST(SceneLifecycle, BuildScopeDefersCreationUntilFieldsAreSet) {

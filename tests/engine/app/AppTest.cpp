@@ -101,7 +101,9 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(line->dataDir, "/tmp/d");
     EXPECT_EQ(line->contentDir, "/tmp/c");
     EXPECT_FALSE(line->help);
+    EXPECT_FALSE(line->version);
     EXPECT_TRUE(parseCommandLine({"--help"}, error)->help);
+    EXPECT_TRUE(parseCommandLine({"--version"}, error)->version);
 }
 
 TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
@@ -115,6 +117,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
         {{"--data-dir="}, "--data-dir: empty folder name"},
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--headless=1"}, "unknown option \"--headless=1\""},
+        {{"--version=2"}, "unknown option \"--version=2\""},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;

@@ -2,6 +2,7 @@
 #include "engine/app/Runtime.h"
 
 #include "engine/app/App.h"
+#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -74,6 +75,8 @@ std::uint64_t Runtime::run() {
     // Whatever ended the run, the game hears one quit.
     world_.notifyQuit();
     backend_.stop(world_);
+    // Lines SDK threads wrote while the game quit, before anything the caller prints.
+    world_.log().flush();
     return frames_;
 }
 

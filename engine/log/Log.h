@@ -1,14 +1,22 @@
 // Information and error lines. Every line is kept (the last few thousand) so tests and tools
-// can read what was written; echo to stderr is a setting. Thread-safe: the SDK stand-ins log
-// from their worker threads.
+// can read what was written, exactly as written (markup included); echo to the console is a
+// setting. Thread-safe: the SDK stand-ins log from their worker threads.
+//
+// The console sees a rendered line: "[  frame] I text" or "[  frame] E text", the markup turned
+// into terminal colour or dropped. Only the thread that made the log (the main thread) prints:
+// a line written there prints at once with the current frame; a line written on another thread
+// is kept at once but waits in a queue until the main thread flushes (once per frame, and at
+// shutdown), so the console never depends on when a worker happened to run.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -20,15 +28,38 @@ struct LogLine {
     std::string text;
 };
 
+/// The line's markup (<color=NAME>, <color=#RRGGBB>, </color>, <b>, <i>, <size=N> and their
+/// closing tags) as ANSI escapes when `colour`, else removed. Anything else that looks like a
+/// tag ("<none>", "a < b") is text and stays.
+std::string renderMarkup(std::string_view text, bool colour);
+/// One console line, without newline: the frame right-aligned in brackets, the severity
+/// letter (I or E) and the rendered text.
+std::string formatConsoleLine(Severity severity, std::uint64_t frame, std::string_view text, bool colour);
+
 class Log {
   public:
-    explicit Log(bool echo = false) : echo_(echo) {}
+    /// Receives each rendered console line, without newline.
+    using ConsoleSink = std::function<void(const std::string& line)>;
+
+    /// The constructing thread is the one that prints. The console is stderr, coloured when it
+    /// is a terminal and NO_COLOR is unset.
+    explicit Log(bool echo = false);
+    /// Prints what worker threads left queued.
+    ~Log();
 
     void info(std::string_view text) { write(Severity::Info, text); }
     void error(std::string_view text) { write(Severity::Error, text); }
     void write(Severity severity, std::string_view text);
 
     void setEcho(bool echo);
+    /// Replaces the console (tests, tools); `colour` picks escapes or plain text.
+    void setConsole(ConsoleSink sink, bool colour);
+    /// The frame stamped on console lines from now on (the world sets it as each frame begins).
+    void setFrame(std::uint64_t frame);
+    /// Main thread only: prints the lines other threads wrote since the last flush, in the order
+    /// written, stamped with the current frame.
+    void flush();
+
     /// A copy of the kept lines, oldest first.
     std::vector<LogLine> lines() const;
     std::size_t errorCount() const;
@@ -36,14 +67,23 @@ class Log {
     bool contains(std::string_view fragment) const;
     std::size_t count(std::string_view fragment) const;
     void clear();
-    /// Extra receiver of every line (the window's console, a tool's progress display).
+    /// Extra receiver of every line (the window's console, a tool's progress display); called on
+    /// the main thread, like the console.
     void setListener(std::function<void(const LogLine&)> listener);
 
   private:
+    void deliver(const LogLine& line, std::uint64_t frame, bool echo, const ConsoleSink& sink, bool colour,
+                 const std::function<void(const LogLine&)>& listener) const;
+
     static constexpr std::size_t kKept = 5000;
     mutable std::mutex mutex_;
+    const std::thread::id owner_;
     bool echo_;
+    bool colour_;
+    ConsoleSink sink_;
+    std::uint64_t frame_ = 0;
     std::deque<LogLine> lines_;
+    std::vector<LogLine> pending_;  ///< written off the main thread, not yet printed
     std::size_t errors_ = 0;
     std::function<void(const LogLine&)> listener_;
 };

@@ -284,6 +284,7 @@ void World::tick(float unscaledDelta) {
     c.deltaTime_ = unscaledDelta * c.timeScale_;
     c.time_ += c.deltaTime_;
     c.realtime_ += unscaledDelta;
+    log_->setFrame(c.frameCount_);
     runStartPass();
     // 3. fixed steps
     fixedAccumulator_ += c.deltaTime_;
@@ -315,6 +316,8 @@ void World::tick(float unscaledDelta) {
     flushDestroys();
     scenes_->endOfFrame();
     compactComponents();
+    // What SDK threads wrote reaches the console here, on the main thread, once per frame.
+    log_->flush();
 }
 
 void World::runStartPass() {

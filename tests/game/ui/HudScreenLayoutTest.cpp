@@ -2,6 +2,7 @@
 // content costs one error line naming the file and the field while the default stays.
 #include <gtest/gtest.h>
 
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

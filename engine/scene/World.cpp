@@ -167,6 +167,8 @@ void World::enabledChanged(Component& component) {
     sync(component.gameObject());
 }
 
+bool World::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
+
 void World::syncSubtree(GameObject& object) {
     Handle<GameObject> h(object);
     sync(object);

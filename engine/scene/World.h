@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -47,6 +47,8 @@ class Animation;
 class Ui;
 class Store;
 class App;
+class GameObject;
+class Transform;
 
 struct WorldConfig {
     std::string dataDir;                ///< folder of the persistent store; empty = in memory
@@ -86,7 +88,7 @@ class World {
         for (Component* c : components_) {
             if (!c) continue;
             if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+                if (includeInactive || activeInHierarchy(*c)) out.push_back(t);
         }
         return out;
     }
@@ -95,7 +97,7 @@ class World {
         for (Component* c : components_) {
             if (!c) continue;
             if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+                if (includeInactive || activeInHierarchy(*c)) return t;
         }
         return nullptr;
     }
@@ -189,6 +191,8 @@ class World {
         std::uint64_t order;
     };
 
+    /// Out of line, so that this header need not include GameObject.h.
+    static bool activeInHierarchy(const Component& component);
     void sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);

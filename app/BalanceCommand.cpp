@@ -19,7 +19,6 @@
 
 #include "app/ContentLocation.h"
 #include "engine/app/CommandLine.h"
-#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -30,6 +29,7 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BalanceReport.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/ui/UIManager.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "tests/scenario/CrowdScene.h"
 

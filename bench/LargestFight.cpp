@@ -1,6 +1,5 @@
 #include "bench/LargestFight.h"
 
-#include "engine/json/Json.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
@@ -9,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/levels/TestLevel.h"
 #include "game/ui/UIManager.h"
 #include "game/units/ActorSpawner.h"

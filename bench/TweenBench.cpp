@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "engine/json/Json.h"
+
 namespace engine::synth {
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/json/Json.h"
+#include "engine/json/JsonFwd.h"
 
 namespace engine::synth {
 

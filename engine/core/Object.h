@@ -10,6 +10,8 @@ namespace engine {
 
 class World;
 
+using SceneId = std::uint32_t;
+
 struct ObjectId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;  ///< 0 = no object

@@ -1,8 +1,10 @@
 // Plain records to and from JSON. A record declares its fields once with
-// HEXHORDE_JSON_RECORD(Type, field1, field2, ...) at the namespace of Type; the keys are the
-// field names in that order and the text is compact (no white space). Reading keeps the defaults
-// of missing keys, ignores unknown keys, and reports a wrong text or a field of the wrong type as
-// an error string ("field: problem") instead of throwing; the record is left untouched then.
+// HEXHORDE_JSON_RECORD(Type, field1, field2, ...) at the namespace of Type, in a binding header
+// beside the record (Record.h -> RecordJson.h) that only its readers and writers include, so the
+// record's other users never compile the JSON library. The keys are the field names in that
+// order and the text is compact (no white space). Reading keeps the defaults of missing keys,
+// ignores unknown keys, and reports a wrong text or a field of the wrong type as an error string
+// ("field: problem") instead of throwing; the record is left untouched then.
 // Supported fields: bool, integers (range-checked), float/double, std::string, enumerations
 // (written as numbers), std::vector, std::optional, nested records, and any type with a
 // JsonCodec<T> specialisation.
@@ -21,9 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+#include "engine/json/JsonFwd.h"
 
-using Json = nlohmann::ordered_json;
+namespace engine {
 
 /// Customisation point for other field types: `static void write(Json&, const T&)` and
 /// `static bool read(const Json&, T&, std::string& problem)`.

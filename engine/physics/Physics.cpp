@@ -8,7 +8,6 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 

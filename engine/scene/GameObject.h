@@ -13,8 +13,6 @@
 
 namespace engine {
 
-using SceneId = std::uint32_t;
-
 class GameObject final : public Object {
   public:
     GameObject(World& world, std::string name);

@@ -2,6 +2,8 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/anim/Animation.h"
 #include "engine/app/App.h"
@@ -19,8 +21,46 @@
 
 namespace engine {
 
-World::World(WorldConfig config) : config_(std::move(config)) {
-    slots_.push_back({});  // index 0 is never used
+struct World::RoutineEntry {
+    RoutineId id;
+    ObjectId owner;
+    Routine::Handle handle;
+    double dueTime = 0.0;
+    std::uint64_t dueFrame = 0;
+    std::uint64_t lastResumedFrame = 0;
+};
+
+struct World::Impl {
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct InvokeEntry {
+        ObjectId owner;
+        std::string operation;
+        double dueTime;
+        std::uint64_t order;
+    };
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
+    std::vector<Component*> components_;                ///< creation order; null = removed
+    bool componentsHaveHoles_ = false;
+    std::vector<ObjectId> pendingDestroy_;
+    int buildDepth_ = 0;
+    std::vector<ObjectId> pendingBuild_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Routine::Handle> stoppedWhileRunning_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t nextInvokeOrder_ = 0;
+    double fixedAccumulator_ = 0.0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+};
+
+World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
+    impl_->slots_.push_back({});  // index 0 is never used
     clock_ = std::make_unique<Clock>();
     clock_->setFixedDeltaTime(config_.fixedDeltaTime);
     log_ = std::make_unique<Log>(config_.echoLog);
@@ -41,20 +81,20 @@ World::World(WorldConfig config) : config_(std::move(config)) {
 
 World::~World() {
     // Objects first (their destroy steps may still use the systems), newest last.
-    while (!objects_.empty()) {
+    while (!impl_->objects_.empty()) {
         GameObject* root = nullptr;
-        for (auto& o : objects_)
+        for (auto& o : impl_->objects_)
             if (!o->transform().parent()) {
                 root = o.get();
                 break;
             }
-        if (!root) root = objects_.front().get();
+        if (!root) root = impl_->objects_.front().get();
         destroyNow(*root);
     }
-    for (auto& r : routines_)
+    for (auto& r : impl_->routines_)
         if (r.handle) r.handle.destroy();
-    for (auto h : stoppedWhileRunning_) h.destroy();
-    routines_.clear();
+    for (auto h : impl_->stoppedWhileRunning_) h.destroy();
+    impl_->routines_.clear();
     ui_.reset();
     animation_.reset();
     tweens_.reset();
@@ -62,7 +102,7 @@ World::~World() {
     physics_.reset();
     input_.reset();
     store_.reset();
-    state_.clear();
+    impl_->state_.clear();
     app_.reset();
 }
 
@@ -70,28 +110,28 @@ World::~World() {
 
 ObjectId World::registerObject(Object& object) {
     std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
+    if (!impl_->freeSlots_.empty()) {
+        index = impl_->freeSlots_.back();
+        impl_->freeSlots_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = static_cast<std::uint32_t>(impl_->slots_.size());
+        impl_->slots_.push_back({});
     }
-    slots_[index].object = &object;
-    return {index, slots_[index].generation};
+    impl_->slots_[index].object = &object;
+    return {index, impl_->slots_[index].generation};
 }
 
 void World::unregisterObject(Object& object) {
     const ObjectId id = object.id();
-    if (id.index >= slots_.size() || slots_[id.index].object != &object) return;
-    slots_[id.index].object = nullptr;
-    if (++slots_[id.index].generation == 0) slots_[id.index].generation = 1;
-    freeSlots_.push_back(id.index);
+    if (id.index >= impl_->slots_.size() || impl_->slots_[id.index].object != &object) return;
+    impl_->slots_[id.index].object = nullptr;
+    if (++impl_->slots_[id.index].generation == 0) impl_->slots_[id.index].generation = 1;
+    impl_->freeSlots_.push_back(id.index);
 }
 
 Object* World::resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
+    if (id.index == 0 || id.index >= impl_->slots_.size()) return nullptr;
+    const Impl::Slot& s = impl_->slots_[id.index];
     return s.generation == id.generation ? s.object : nullptr;
 }
 
@@ -99,15 +139,15 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *owned;
     go.scene_ = scenes_->activeScene();
-    objects_.push_back(std::move(owned));
+    impl_->objects_.push_back(std::move(owned));
     if (parent) go.transform().setParent(parent, false);
-    if (buildDepth_ > 0) markPending(go);
+    if (impl_->buildDepth_ > 0) markPending(go);
     return go;
 }
 
 std::vector<GameObject*> World::rootObjects(SceneId scene) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
+    for (const auto& o : impl_->objects_)
         if (!o->transform().parent() && o->scene_ == scene) out.push_back(o.get());
     return out;
 }
@@ -119,25 +159,25 @@ void World::keepAcrossScenes(GameObject& object) {
 
 // --- lifecycle -------------------------------------------------------------------------------
 
-void World::beginBuild() { ++buildDepth_; }
+void World::beginBuild() { ++impl_->buildDepth_; }
 
 void World::endBuild() {
-    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    if (impl_->buildDepth_ == 0 || --impl_->buildDepth_ > 0) return;
     // Deliveries may create more objects (outside any scope now: those sync at once).
     std::vector<ObjectId> pending;
-    pending.swap(pendingBuild_);
+    pending.swap(impl_->pendingBuild_);
     for (ObjectId id : pending)
         if (auto* go = static_cast<GameObject*>(resolve(id))) sync(*go);
 }
 
 void World::markPending(GameObject& object) {
-    if (std::find(pendingBuild_.begin(), pendingBuild_.end(), object.id()) == pendingBuild_.end())
-        pendingBuild_.push_back(object.id());
+    if (std::find(impl_->pendingBuild_.begin(), impl_->pendingBuild_.end(), object.id()) == impl_->pendingBuild_.end())
+        impl_->pendingBuild_.push_back(object.id());
 }
 
 void World::componentAttached(Component& component) {
-    components_.push_back(&component);
-    if (buildDepth_ > 0) {
+    impl_->components_.push_back(&component);
+    if (impl_->buildDepth_ > 0) {
         markPending(component.gameObject());
         return;
     }
@@ -145,7 +185,7 @@ void World::componentAttached(Component& component) {
 }
 
 void World::activationChanged(GameObject& object) {
-    if (buildDepth_ > 0) {
+    if (impl_->buildDepth_ > 0) {
         // Deliver later, for the whole subtree.
         std::vector<Transform*> stack{&object.transform()};
         while (!stack.empty()) {
@@ -160,12 +200,20 @@ void World::activationChanged(GameObject& object) {
 }
 
 void World::enabledChanged(Component& component) {
-    if (buildDepth_ > 0) {
+    if (impl_->buildDepth_ > 0) {
         markPending(component.gameObject());
         return;
     }
     sync(component.gameObject());
 }
+
+const std::vector<Component*>& World::components() const { return impl_->components_; }
+
+std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
+
+std::shared_ptr<void>& World::stateSlot(const std::type_info& type) { return impl_->state_[std::type_index(type)]; }
+
+bool World::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
 
 void World::syncSubtree(GameObject& object) {
     Handle<GameObject> h(object);
@@ -214,7 +262,7 @@ void World::destroy(GameObject& object) {
         t->gameObject().destroyRequested_ = true;
         for (Transform* c : t->children()) stack.push_back(c);
     }
-    pendingDestroy_.push_back(object.id());
+    impl_->pendingDestroy_.push_back(object.id());
 }
 
 void World::destroyNow(GameObject& object) {
@@ -237,24 +285,24 @@ void World::destroyNow(GameObject& object) {
     // Children created by destroy steps go too.
     while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
     for (auto& c : object.components_) {
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) {
+        auto it = std::find(impl_->components_.begin(), impl_->components_.end(), c.get());
+        if (it != impl_->components_.end()) {
             *it = nullptr;
-            componentsHaveHoles_ = true;
+            impl_->componentsHaveHoles_ = true;
         }
     }
     if (object.transform().parent()) object.transform().detachFromParent();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != objects_.end()) {
+    auto it = std::find_if(impl_->objects_.begin(), impl_->objects_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != impl_->objects_.end()) {
         std::unique_ptr<GameObject> doomed = std::move(*it);
-        objects_.erase(it);
+        impl_->objects_.erase(it);
     }
 }
 
 void World::flushDestroys() {
-    while (!pendingDestroy_.empty()) {
+    while (!impl_->pendingDestroy_.empty()) {
         std::vector<ObjectId> batch;
-        batch.swap(pendingDestroy_);
+        batch.swap(impl_->pendingDestroy_);
         for (ObjectId id : batch)
             if (auto* go = static_cast<GameObject*>(resolve(id))) destroyNow(*go);
     }
@@ -266,9 +314,10 @@ void World::destroyScene(SceneId scene) {
 }
 
 void World::compactComponents() {
-    if (!componentsHaveHoles_) return;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    componentsHaveHoles_ = false;
+    if (!impl_->componentsHaveHoles_) return;
+    impl_->components_.erase(std::remove(impl_->components_.begin(), impl_->components_.end(), nullptr),
+                             impl_->components_.end());
+    impl_->componentsHaveHoles_ = false;
 }
 
 // --- frame -----------------------------------------------------------------------------------
@@ -287,10 +336,10 @@ void World::tick(float unscaledDelta) {
     log_->setFrame(c.frameCount_);
     runStartPass();
     // 3. fixed steps
-    fixedAccumulator_ += c.deltaTime_;
-    const auto stepDue = [&] { return fixedAccumulator_ + 1e-7 >= c.fixedDeltaTime_; };
+    impl_->fixedAccumulator_ += c.deltaTime_;
+    const auto stepDue = [&] { return impl_->fixedAccumulator_ + 1e-7 >= c.fixedDeltaTime_; };
     for (int steps = 0; steps < Clock::kMaxFixedStepsPerFrame && stepDue(); ++steps) {
-        fixedAccumulator_ -= c.fixedDeltaTime_;
+        impl_->fixedAccumulator_ -= c.fixedDeltaTime_;
         c.inFixedStep_ = true;
         runFixedSteps();
         navigation_->fixedStep(c.fixedDeltaTime_);
@@ -298,7 +347,7 @@ void World::tick(float unscaledDelta) {
         c.inFixedStep_ = false;
     }
     // A long stall: drop the backlog, but a remainder short of one step still carries over.
-    if (stepDue()) fixedAccumulator_ = 0.0;
+    if (stepDue()) impl_->fixedAccumulator_ = 0.0;
     // 4. pointer events and per-frame steps
     ui_->dispatchPointerEvents();
     runUpdates();
@@ -321,9 +370,9 @@ void World::tick(float unscaledDelta) {
 }
 
 void World::runStartPass() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
+        Component* comp = impl_->components_[i];
         if (!comp || comp->started_ || !comp->enableDelivered_) continue;
         comp->started_ = true;
         comp->onStart();
@@ -331,45 +380,45 @@ void World::runStartPass() {
 }
 
 void World::runFixedSteps() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
+        Component* comp = impl_->components_[i];
         if (comp && comp->started_ && comp->enableDelivered_) comp->onFixedUpdate();
     }
 }
 
 void World::runUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
+        Component* comp = impl_->components_[i];
         if (comp && comp->started_ && comp->enableDelivered_) comp->onUpdate();
     }
 }
 
 void World::runLateUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
+        Component* comp = impl_->components_[i];
         if (comp && comp->started_ && comp->enableDelivered_) comp->onLateUpdate();
     }
 }
 
 void World::notifyPause(bool paused) {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
-        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationPause(paused);
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
+        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationPause(paused);
 }
 
 void World::notifyFocus(bool focused) {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
-        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationFocus(focused);
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
+        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationFocus(focused);
 }
 
 void World::notifyQuit() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i)
-        if (Component* comp = components_[i]; comp && comp->enableDelivered_) comp->onApplicationQuit();
+    const std::size_t n = impl_->components_.size();
+    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
+        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationQuit();
     quitRequested_ = true;
 }
 
@@ -378,14 +427,14 @@ void World::notifyQuit() {
 RoutineId World::startRoutine(Component& owner, Routine routine) {
     if (!routine.valid()) return 0;
     RoutineEntry e;
-    e.id = nextRoutineId_++;
+    e.id = impl_->nextRoutineId_++;
     e.owner = owner.id();
     e.handle = routine.release();
     e.lastResumedFrame = clock_->frameCount_;
     const RoutineId id = e.id;
-    routines_.push_back(e);
+    impl_->routines_.push_back(e);
     // Runs at once up to its first wait, like a plain call.
-    resume(routines_.back());
+    resume(impl_->routines_.back());
     return id;
 }
 
@@ -395,12 +444,13 @@ void World::resume(RoutineEntry& entryRef) {
     h.promise().wait = Routine::WaitKind::None;
     h.resume();
     // The vector may have grown while the routine ran: find the entry again.
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-    if (it == routines_.end()) {
+    auto it = std::find_if(impl_->routines_.begin(), impl_->routines_.end(),
+                           [id](const RoutineEntry& r) { return r.id == id; });
+    if (it == impl_->routines_.end()) {
         // Stopped from inside its own body: free the frame now that it has suspended.
-        auto st = std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), h);
-        if (st != stoppedWhileRunning_.end()) {
-            stoppedWhileRunning_.erase(st);
+        auto st = std::find(impl_->stoppedWhileRunning_.begin(), impl_->stoppedWhileRunning_.end(), h);
+        if (st != impl_->stoppedWhileRunning_.end()) {
+            impl_->stoppedWhileRunning_.erase(st);
             h.destroy();
         }
         return;
@@ -409,7 +459,7 @@ void World::resume(RoutineEntry& entryRef) {
     e.lastResumedFrame = clock_->frameCount_;
     if (h.done()) {
         h.destroy();
-        routines_.erase(it);
+        impl_->routines_.erase(it);
         return;
     }
     auto& p = h.promise();
@@ -430,7 +480,7 @@ void World::resume(RoutineEntry& entryRef) {
 
 void World::runDueRoutines(bool endOfFrame) {
     std::vector<RoutineId> due;
-    for (const RoutineEntry& e : routines_) {
+    for (const RoutineEntry& e : impl_->routines_) {
         const auto kind = e.handle.promise().wait;
         if (endOfFrame) {
             if (kind == Routine::WaitKind::EndOfFrame) due.push_back(e.id);
@@ -441,12 +491,13 @@ void World::runDueRoutines(bool endOfFrame) {
         }
     }
     for (RoutineId id : due) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-        if (it == routines_.end()) continue;
+        auto it = std::find_if(impl_->routines_.begin(), impl_->routines_.end(),
+                               [id](const RoutineEntry& r) { return r.id == id; });
+        if (it == impl_->routines_.end()) continue;
         auto* owner = static_cast<Component*>(resolve(it->owner));
         if (!owner) {
             it->handle.destroy();
-            routines_.erase(it);
+            impl_->routines_.erase(it);
             continue;
         }
         resume(*it);
@@ -454,13 +505,14 @@ void World::runDueRoutines(bool endOfFrame) {
 }
 
 void World::stopRoutine(RoutineId id) {
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-    if (it == routines_.end()) return;
+    auto it = std::find_if(impl_->routines_.begin(), impl_->routines_.end(),
+                           [id](const RoutineEntry& r) { return r.id == id; });
+    if (it == impl_->routines_.end()) return;
     Routine::Handle h = it->handle;
-    routines_.erase(it);
+    impl_->routines_.erase(it);
     // A routine that stops itself is still running; its frame is freed when it next suspends.
     if (!h.done() && h.promise().wait == Routine::WaitKind::None) {
-        stoppedWhileRunning_.push_back(h);
+        impl_->stoppedWhileRunning_.push_back(h);
         return;
     }
     h.destroy();
@@ -468,39 +520,41 @@ void World::stopRoutine(RoutineId id) {
 
 void World::stopRoutinesOf(const Component& owner) {
     std::vector<RoutineId> ids;
-    for (const RoutineEntry& e : routines_)
+    for (const RoutineEntry& e : impl_->routines_)
         if (e.owner == owner.id()) ids.push_back(e.id);
     for (RoutineId id : ids) stopRoutine(id);
 }
 
-std::size_t World::runningRoutineCount() const { return routines_.size(); }
+std::size_t World::runningRoutineCount() const { return impl_->routines_.size(); }
 
 void World::invoke(Component& owner, const std::string& operation, float delay) {
-    invokes_.push_back({owner.id(), operation, clock_->time_ + std::max(0.0f, delay), nextInvokeOrder_++});
+    impl_->invokes_.push_back(
+        {owner.id(), operation, clock_->time_ + std::max(0.0f, delay), impl_->nextInvokeOrder_++});
 }
 
 void World::cancelInvoke(const Component& owner, const std::string& operation) {
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                  [&](const InvokeEntry& e) {
-                                      return e.owner == owner.id() && (operation.empty() || e.operation == operation);
-                                  }),
-                   invokes_.end());
+    impl_->invokes_.erase(std::remove_if(impl_->invokes_.begin(), impl_->invokes_.end(),
+                                         [&](const Impl::InvokeEntry& e) {
+                                             return e.owner == owner.id() &&
+                                                    (operation.empty() || e.operation == operation);
+                                         }),
+                          impl_->invokes_.end());
 }
 
 void World::runDueInvokes() {
-    std::vector<InvokeEntry> due;
-    for (const InvokeEntry& e : invokes_)
+    std::vector<Impl::InvokeEntry> due;
+    for (const Impl::InvokeEntry& e : impl_->invokes_)
         if (clock_->time_ + 1e-9 >= e.dueTime) due.push_back(e);
-    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+    std::sort(due.begin(), due.end(), [](const Impl::InvokeEntry& a, const Impl::InvokeEntry& b) {
         return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
     });
-    for (const InvokeEntry& e : due) {
+    for (const Impl::InvokeEntry& e : due) {
         // Taken off the queue only when its turn comes, so a call cancelled by an earlier one of
         // this frame does not run; calls queued meanwhile wait for the next frame.
-        auto queued =
-            std::find_if(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& q) { return q.order == e.order; });
-        if (queued == invokes_.end()) continue;
-        invokes_.erase(queued);
+        auto queued = std::find_if(impl_->invokes_.begin(), impl_->invokes_.end(),
+                                   [&](const Impl::InvokeEntry& q) { return q.order == e.order; });
+        if (queued == impl_->invokes_.end()) continue;
+        impl_->invokes_.erase(queued);
         auto* owner = static_cast<Component*>(resolve(e.owner));
         if (!owner) continue;
         if (!owner->callOperation(e.operation))

@@ -17,18 +17,16 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -47,6 +45,8 @@ class Animation;
 class Ui;
 class Store;
 class App;
+class GameObject;
+class Transform;
 
 struct WorldConfig {
     std::string dataDir;                ///< folder of the persistent store; empty = in memory
@@ -83,25 +83,25 @@ class World {
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_) {
+        for (Component* c : components()) {
             if (!c) continue;
             if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+                if (includeInactive || activeInHierarchy(*c)) out.push_back(t);
         }
         return out;
     }
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_) {
+        for (Component* c : components()) {
             if (!c) continue;
             if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+                if (includeInactive || activeInHierarchy(*c)) return t;
         }
         return nullptr;
     }
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> rootObjects(SceneId scene) const;
-    std::size_t liveObjectCount() const { return objects_.size(); }
+    std::size_t liveObjectCount() const;
     Object* resolve(ObjectId id) const;
 
     /// While a build scope is open, creation and enable steps wait; closing the outermost scope
@@ -145,9 +145,9 @@ class World {
     /// on first use and destroyed with the world.
     template <class T>
     T& state() {
-        auto& slot = state_[std::type_index(typeid(T))];
-        if (!slot.has_value()) slot = std::make_shared<T>();
-        return *std::any_cast<std::shared_ptr<T>&>(slot);
+        std::shared_ptr<void>& slot = stateSlot(typeid(T));
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
     // --- routines and delayed calls (used by Component) ------------------------------------
@@ -170,25 +170,15 @@ class World {
     friend class SceneManager;
     static constexpr SceneId kPersistentScene = 1;
 
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    struct RoutineEntry {
-        RoutineId id;
-        ObjectId owner;
-        Routine::Handle handle;
-        double dueTime = 0.0;
-        std::uint64_t dueFrame = 0;
-        std::uint64_t lastResumedFrame = 0;
-    };
-    struct InvokeEntry {
-        ObjectId owner;
-        std::string operation;
-        double dueTime;
-        std::uint64_t order;
-    };
+    /// The registry, the routine and delayed-call queues and the per-type state live in
+    /// World.cpp, so that changing how they are kept rebuilds that file alone.
+    struct Impl;
+    struct RoutineEntry;
 
+    const std::vector<Component*>& components() const;  ///< creation order; null = removed
+    std::shared_ptr<void>& stateSlot(const std::type_info& type);
+    /// Out of line, so that this header need not include GameObject.h.
+    static bool activeInHierarchy(const Component& component);
     void sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);
@@ -206,22 +196,8 @@ class World {
     void destroyScene(SceneId scene);
 
     WorldConfig config_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
-    std::vector<Component*> components_;                ///< creation order; null = removed
-    bool componentsHaveHoles_ = false;
-    std::vector<ObjectId> pendingDestroy_;
-    int buildDepth_ = 0;
-    std::vector<ObjectId> pendingBuild_;
-    std::vector<RoutineEntry> routines_;
-    std::vector<Routine::Handle> stoppedWhileRunning_;
-    RoutineId nextRoutineId_ = 1;
-    std::vector<InvokeEntry> invokes_;
-    std::uint64_t nextInvokeOrder_ = 0;
-    double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
-    std::unordered_map<std::type_index, std::any> state_;
+    std::unique_ptr<Impl> impl_;  ///< before the systems, so the objects go first
 
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Log> log_;

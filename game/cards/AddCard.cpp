@@ -2,7 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"

@@ -21,13 +21,13 @@
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
 #include "game/core/UnitTableFiles.h"
-#include "game/framework/FrameworkContent.h"
-#include "game/framework/NLXSettingConfig.h"
-#include "game/levels/LevelData.h"
-#include "game/levels/LineUps.h"
+#include "game/framework/FrameworkContentJson.h"
+#include "game/framework/NLXSettingConfigJson.h"
+#include "game/levels/LevelDataJson.h"
+#include "game/levels/LineUpsJson.h"
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SoundManager.h"
-#include "game/units/ActorData.h"
+#include "game/units/ActorDataJson.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;

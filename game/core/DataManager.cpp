@@ -9,7 +9,9 @@
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/core/UnitTableFiles.h"
+#include "game/levels/LevelDataJson.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
 

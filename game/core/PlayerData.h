@@ -1,11 +1,11 @@
 // The persisted player record: stored as one compact JSON object under "gamedata", keys in
 // field order, e.g. {"level":0,"gold":0,"incomeLevel":0,"powerLevel":0,"bossLevel":0,
 // "powerBag":3000,"currentTheme":30}. Missing keys keep the defaults below when read.
+// The JSON binding is in PlayerDataJson.h, for the code that reads or writes the record.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
 
 struct PlayerData {
@@ -19,5 +19,3 @@ struct PlayerData {
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };
-
-HEXHORDE_JSON_RECORD(PlayerData, level, gold, incomeLevel, powerLevel, bossLevel, powerBag, currentTheme)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/json/Json.h"
-#include "game/units/ActorData.h"
+#include "game/units/ActorDataJson.h"
 
 struct UnitTablesFile {
     std::vector<ActorTypeData> actors;

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
+#include "game/framework/FrameworkContentJson.h"
 
 namespace NLX {
 

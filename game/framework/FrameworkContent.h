@@ -1,4 +1,5 @@
 // Where the framework's authored files live for a World, and the stand-in settings read from there.
+// The settings' JSON binding is in FrameworkContentJson.h.
 #pragma once
 
 #include <string>
@@ -18,7 +19,6 @@ struct AnalyticsStandInConfig {
     std::string dependencyStatus = "Available";  ///< what the dependency check answers
     float dependencyCheckMs = 20.0f;             ///< wall-clock ms the check takes on its thread
 };
-HEXHORDE_JSON_RECORD(AnalyticsStandInConfig, dependencyStatus, dependencyCheckMs)
 
 /// content/framework/sdk_standins.json.
 struct StandInSettings {
@@ -26,7 +26,6 @@ struct StandInSettings {
     Sdk::AdStandInConfig mediation;
     AnalyticsStandInConfig analytics;
 };
-HEXHORDE_JSON_RECORD(StandInSettings, mobileAds, mediation, analytics)
 
 /// Reads the stand-in settings; a missing or bad file gives one error line and the defaults.
 StandInSettings LoadStandInSettings(engine::World& world);

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "game/framework/NLXSettingConfigJson.h"
 
 namespace NLX {
 

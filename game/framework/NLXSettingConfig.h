@@ -3,6 +3,7 @@
 // that decide the framework's build symbols (`Changes`, applied at build time by the nlx_defines
 // tool, see NLXDefines.cmake). Readers load it afresh with LoadData; nothing caches it.
 // `AF_Dev_Key` is a secret: it is passed to the attribution SDK and never written to a log.
+// The JSON binding is in NLXSettingConfigJson.h.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json/Json.h"
 #include "game/framework/ads/AdsType.h"
 
 namespace engine {
@@ -86,33 +86,7 @@ struct NLXSettingConfig {
     static NLXSettingConfig FromFile(const std::string& file, std::string& error);
 };
 
-HEXHORDE_JSON_RECORD(NLXSettingConfig, enableAds, adType, adsLibrary, isTestMode, maxAppId, openAdsId_Tier1,
-                     openAdsId_Tier2, openAdsId_Tier3, bannerId, bannerPosition, interstitialId, rewardedVideoId,
-                     enableAnalyze, analyzeLibrary, AF_Dev_Key, AF_App_Id, enableDebugLog, debugLogLevel,
-                     isUsingTweening, isUsingIAP, isUsingLocalNotification, isUsingAddressable)
-
-bool hexhordeEnumFromName(std::string_view name, AdsLibrary& value);
-bool hexhordeEnumFromName(std::string_view name, AnalyzeLibrary& value);
-
 /// Registers the "NLX Settings" asset, read from `file` on every load.
 void RegisterSettingsAsset(engine::World& world, const std::string& file);
 
 }  // namespace NLX
-
-namespace NLX::Ads {
-bool hexhordeEnumFromName(std::string_view name, BannerAdsPosition& value);
-}
-
-// Flag sets are authored as a number, one name, or a list of names (["Banner", "Interstitial"]).
-namespace engine {
-template <>
-struct JsonCodec<NLX::Ads::AdsType> {
-    static void write(Json& out, const NLX::Ads::AdsType& value);
-    static bool read(const Json& in, NLX::Ads::AdsType& value, std::string& problem);
-};
-template <>
-struct JsonCodec<NLX::DebugLogLevel> {
-    static void write(Json& out, const NLX::DebugLogLevel& value);
-    static bool read(const Json& in, NLX::DebugLogLevel& value, std::string& problem);
-};
-}  // namespace engine

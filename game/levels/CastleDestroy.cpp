@@ -1,7 +1,6 @@
 #include "game/levels/CastleDestroy.h"
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "game/core/CounterHelper.h"
 #include "game/core/MatchManager.h"
 #include "game/levels/CameraFollow.h"

@@ -30,5 +30,3 @@ class EnemyLineup {
     std::vector<EnemyTeam> teams;  ///< filled in list order
     ActorTypeData maxLvEnemy;      ///< first tier = enemy level 20
 };
-
-HEXHORDE_JSON_RECORD(EnemyLineup, teams, maxLvEnemy)

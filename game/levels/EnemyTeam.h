@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
-#include "game/core/JsonVector.h"
 
 namespace engine {
 class World;
@@ -22,5 +20,3 @@ class EnemyTeam {
 
     std::vector<engine::Vector3> enemyPos;  ///< world positions
 };
-
-HEXHORDE_JSON_RECORD(EnemyTeam, enemyPos)

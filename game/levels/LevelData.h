@@ -1,6 +1,6 @@
 // Authored level records: a level is a list of stages, each with player units, enemies, strong
 // enemies and bosses, the hand of cards and decorations; plus the level's flags. Read from JSON
-// content with enumerations by name or number.
+// content with enumerations by name or number; the JSON binding is in LevelDataJson.h.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
-#include "game/core/JsonVector.h"
 
 struct ObjectMapData {
     EnumPrefab enumPrefab = EnumPrefab::Prefab_BlueMonster_1;
@@ -51,10 +49,3 @@ struct LevelData {
     EnumPrefab bonusCardType = EnumPrefab::Prefab_Transform_Card;
     std::int32_t bonusCardInt = 3;
 };
-
-HEXHORDE_JSON_RECORD(ObjectMapData, enumPrefab, position)
-HEXHORDE_JSON_RECORD(EnemyMapData, enumPrefab, position, health, attackSpeed, attackRange, damage)
-HEXHORDE_JSON_RECORD(CardMapData, enumPrefab, number)
-HEXHORDE_JSON_RECORD(LevelBaseData, playerSides, enemySides, boss, cards, decoratedObj)
-HEXHORDE_JSON_RECORD(LevelData, stages, destroyCastle, hasUnlockCard, cardToUnlock, hasOfferCard, offerCardType,
-                     offerCardInt, bonusCardType, bonusCardInt)

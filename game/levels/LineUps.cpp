@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/Game.h"
+#include "game/levels/LineUpsJson.h"
 
 namespace {
 struct LineUpsCache {

@@ -1,5 +1,6 @@
 // The generator's authored content, content/levels/lineups.json: candidate player and enemy
-// line-ups and the boss table. Read once per world and kept in its state.
+// line-ups and the boss table. Read once per world and kept in its state; the JSON binding is in
+// LineUpsJson.h.
 #pragma once
 
 #include <string>
@@ -21,8 +22,6 @@ struct LineUps {
     /// Problems against the rules the generator relies on, one "field: problem" text each.
     std::vector<std::string> Validate() const;
 };
-
-HEXHORDE_JSON_RECORD(LineUps, player_LineUp, lineUp_s1, lineUp_s2, boss)
 
 /// Reads `file`; a missing or malformed file or a broken rule is one error line each and
 /// leaves the content empty (the generator then builds nothing it cannot).

@@ -14,5 +14,3 @@ class PlayerLineUp {
     std::vector<PlayerTeam> teams;          ///< authored; the first three are used
     std::vector<EnumPrefab> possesClasses;  ///< team 0, 1, 2's classes after SpawnLineUp
 };
-
-HEXHORDE_JSON_RECORD(PlayerLineUp, teams)

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
-#include "game/core/JsonVector.h"
 
 namespace engine {
 class World;
@@ -31,5 +29,3 @@ class PlayerTeam {
     /// empty range is an authoring error (one line) and spawns nothing.
     void Generate(engine::World& world, int lo, int hi);
 };
-
-HEXHORDE_JSON_RECORD(PlayerTeam, playerPos, availableClass)

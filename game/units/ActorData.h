@@ -1,13 +1,13 @@
 // The authored unit tables: attributes of every unit model at every tier (ActorData), the bonus
 // a top-tier unit gets on each further level-up (MaxEvolutionData), and one table per unit kind
 // (ActorTypeData). Read from content/units/; DataManager builds its lookups from them.
+// The JSON binding is in ActorDataJson.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
 
 struct ActorData {
@@ -37,7 +37,3 @@ struct ActorTypeData {
     std::vector<ActorData> actorEvolutionType;  ///< one per tier, tier order
     MaxEvolutionData maxEvolutionData;
 };
-
-HEXHORDE_JSON_RECORD(ActorData, id, type, level, objPrefab, health, size, moveSpeed, attackSpeed, attackRange, damage)
-HEXHORDE_JSON_RECORD(MaxEvolutionData, id, health, size, moveSpeed, attackSpeed, attackRange, damage)
-HEXHORDE_JSON_RECORD(ActorTypeData, actorEvolutionType, maxEvolutionData)

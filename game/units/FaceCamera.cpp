@@ -1,6 +1,7 @@
 #include "game/units/FaceCamera.h"
 
 #include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 void FaceCamera::onLateUpdate() {

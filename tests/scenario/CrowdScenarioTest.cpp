@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
 #include "tests/scenario/CrowdScene.h"
 
 using namespace engine;

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "engine/scene/World.h"
 #include "game/framework/Debug.h"
 #include "game/framework/NLXSettingConfig.h"
 #include "game/framework/ads/MainThreadDispatcher.h"

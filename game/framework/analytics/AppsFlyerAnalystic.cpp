@@ -1,6 +1,5 @@
 #include "game/framework/analytics/AppsFlyerAnalystic.h"
 
-#include "engine/scene/World.h"
 #include "game/framework/Debug.h"
 #include "game/framework/NLXSettingConfig.h"
 

@@ -1,13 +1,12 @@
 // How the local ad SDK stand-ins behave: load latency, fill, injected failures and how long a
 // full-screen ad runs. Authored in content/framework/sdk_standins.json ("mobileAds", "mediation");
-// tests change the values of a running stand-in through its Config().
+// tests change the values of a running stand-in through its Config(). The JSON binding is in
+// AdStandInConfigJson.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/json/Json.h"
 
 namespace NLX::Sdk {
 
@@ -15,7 +14,6 @@ struct UnitFill {
     std::string unitId;
     float fillRate = 1.0f;  ///< [0, 1]
 };
-HEXHORDE_JSON_RECORD(UnitFill, unitId, fillRate)
 
 struct AdStandInConfig {
     float initLatency = 0.2f;        ///< s (unscaled) until the SDK reports that it has started
@@ -29,8 +27,6 @@ struct AdStandInConfig {
     bool autoClose = true;           ///< headless runs: the ad is closed as soon as its countdown ends
     float userClosesAt = -1.0f;      ///< headless runs, >= 0: the user closes after this many s, even early
 };
-HEXHORDE_JSON_RECORD(AdStandInConfig, initLatency, loadLatency, fillRate, unitFill, loadFailures, showFailures,
-                     adLength, skipAfter, autoClose, userClosesAt)
 
 /// Fill rate of one unit: its own entry, else the default.
 float FillRateOf(const AdStandInConfig& config, const std::string& unitId);

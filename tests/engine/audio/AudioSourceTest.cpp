@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 using namespace engine;

@@ -13,6 +13,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "tests/TempDir.h"
 

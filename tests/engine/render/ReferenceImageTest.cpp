@@ -17,6 +17,7 @@
 #include "engine/render/sdl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/sdl/UiPainter.h"
 #include "game/art/sprites/GameSprites.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 

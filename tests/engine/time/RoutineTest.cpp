@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 

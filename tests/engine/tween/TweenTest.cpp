@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"

@@ -3,7 +3,7 @@
 
 #include "engine/json/Json.h"
 #include "game/core/Catalogue.h"
-#include "game/levels/LevelData.h"
+#include "game/levels/LevelDataJson.h"
 
 TEST(Catalogue, ModelGridAndNamesAgree) {
     struct Case {

@@ -18,6 +18,7 @@
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
 #include "game/core/CoreRegistry.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/LevelRandom.h"
 #include "game/levels/LineUps.h"

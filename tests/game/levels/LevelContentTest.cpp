@@ -16,7 +16,7 @@
 #include "game/Game.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
-#include "game/levels/LineUps.h"
+#include "game/levels/LineUpsJson.h"
 
 namespace {
 

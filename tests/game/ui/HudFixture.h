@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/input/Input.h"
-#include "engine/json/Json.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
@@ -20,6 +19,7 @@
 #include "game/core/CoreRegistry.h"
 #include "game/core/DataManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/framework/NLXSettingConfig.h"
 #include "game/framework/ads/AdsManager.h"
 #include "game/ui/GamePlayCanvas.h"

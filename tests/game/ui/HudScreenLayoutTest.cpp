@@ -3,6 +3,7 @@
 // the layout misses and every entry the screen lacks.
 #include <gtest/gtest.h>
 
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

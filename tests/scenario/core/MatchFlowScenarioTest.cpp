@@ -22,6 +22,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/levels/CameraFollow.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/TestLevel.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/json/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -30,6 +29,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/levels/CameraFollow.h"
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/GamePlayCanvas.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/json/Json.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -21,8 +20,10 @@
 #include "game/Game.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/framework/sdk/AnalyticsRecorder.h"
 #include "game/framework/sdk/AnalyticsSdk.h"
+#include "game/levels/LevelDataJson.h"
 #include "game/levels/LevelSpawner.h"
 #include "game/ui/RewardEndgame.h"
 #include "game/ui/UIManager.h"

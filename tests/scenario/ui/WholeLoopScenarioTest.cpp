@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/json/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -22,6 +21,7 @@
 #include "game/cards/CardManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/RewardEndgame.h"
 #include "game/ui/UIManager.h"

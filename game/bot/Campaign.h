@@ -14,8 +14,8 @@ class World;
 struct CampaignSummary {
     int levelsWon = 0;
     int losses = 0;
-    int mostTries = 0;  ///< the most tries any one level took
-    bool finished = false;
+    int mostTries = 0;      ///< the most tries any one level took
+    bool finished = false;  ///< the whole range was played (false when the bot stopped on a fault)
 };
 
 class Campaign {

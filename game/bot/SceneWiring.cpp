@@ -35,8 +35,8 @@ const std::vector<SceneManagers>& ShippedSceneManagers() {
     // reached only from the castle's own trigger, so it too must never be created on demand.
     static const std::vector<SceneManagers> scenes = {
         {kStartupScene, Names<GameManager, DataManager, UIManager, SoundManager, PoolingSystem, CounterHelper>()},
-        {Constant::GAME_PLAY_SCENE, Names<MatchManager, ActorSpawner, LevelSpawner, CardManager, RangeController,
-                                          CameraFollow, CastleDestroy>()},
+        {Constant::GAME_PLAY_SCENE,
+         Names<MatchManager, ActorSpawner, LevelSpawner, CardManager, RangeController, CameraFollow, CastleDestroy>()},
     };
     return scenes;
 }

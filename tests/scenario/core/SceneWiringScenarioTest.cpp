@@ -60,10 +60,10 @@ Manager Of(const std::string& scene) {
 
 std::vector<Manager> Managers() {
     const std::string startup = kStartupScene, play = Constant::GAME_PLAY_SCENE;
-    return {Of<GameManager>(startup),      Of<DataManager>(startup),     Of<UIManager>(startup),
-            Of<SoundManager>(startup),     Of<PoolingSystem>(startup),   Of<CounterHelper>(startup),
-            Of<MatchManager>(play),        Of<ActorSpawner>(play),       Of<LevelSpawner>(play),
-            Of<CardManager>(play),         Of<RangeController>(play),    Of<CameraFollow>(play),
+    return {Of<GameManager>(startup),  Of<DataManager>(startup),   Of<UIManager>(startup),
+            Of<SoundManager>(startup), Of<PoolingSystem>(startup), Of<CounterHelper>(startup),
+            Of<MatchManager>(play),    Of<ActorSpawner>(play),     Of<LevelSpawner>(play),
+            Of<CardManager>(play),     Of<RangeController>(play),  Of<CameraFollow>(play),
             Of<CastleDestroy>(play)};
 }
 

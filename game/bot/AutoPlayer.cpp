@@ -1,7 +1,9 @@
 // The bot's frame: play out queued pointer steps first; otherwise read the screens in the order
 // a player would notice them (an ad on top, the end screens, the HUD's popups, the start panel,
 // the hand) and queue the next gesture. Scene singletons are looked up with find, never with
-// Instance, so that watching a scene never creates a manager in the wrong one.
+// Instance, so that watching a scene never creates a manager in the wrong one. The bot presses
+// only what the screens show; when a button it needs is missing or stays unpressable it stops
+// with a line naming the screen and the button, never calling the screen's operation itself.
 #include "game/bot/AutoPlayer.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/bot/BotStrategy.h"
+#include "game/bot/SceneWiring.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
@@ -30,11 +33,9 @@
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/levels/LevelSpawner.h"
-#include "game/ui/FailCanvas.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/LoadingCanvas.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/WinCanvas.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/BaseActor.h"
 #include "game/units/EnemySide.h"
@@ -48,6 +49,9 @@ constexpr int kDragFrames = 8;       ///< card widget to target: well inside the
 constexpr int kSelectTimeout = 60;   ///< frames to wait for the circle to take a unit
 constexpr int kSettleFrames = 24;    ///< after a card is used: fly-away and re-layout
 constexpr double kHandSettle = 0.6;  ///< s after the hand changed before the next drag
+// Game seconds a needed button may stay hidden or disabled: end-screen buttons show after at most
+// 2 s and a full-screen ad lasts 5 s, so a longer wait means the button never comes.
+constexpr double kButtonGrace = 20.0;
 
 engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
@@ -176,6 +180,66 @@ bool AutoPlayer::PressNamed(engine::GameObject& screen, const std::string& name)
     return true;
 }
 
+bool AutoPlayer::Press(engine::GameObject& screen, UIID id, const std::string& name) {
+    const std::string screenName(UIIDName(id));
+    engine::GameObject* obj = FindNamed(screen, name);
+    if (!obj) {
+        Fault("screen " + screenName + " has no button " + name);
+        return false;
+    }
+    if (PressNamed(screen, name)) {
+        waitingFor_.clear();
+        return true;
+    }
+    auto* button = obj->getComponent<engine::Button>();
+    if (!button) {
+        Fault("screen " + screenName + ": " + name + " is not a button");
+        return false;
+    }
+    // Hidden or disabled: buttons that show a little later are waited for, within reason.
+    const double now = world().clock().timePrecise();
+    const std::string key = screenName + "/" + name;
+    waitedThisPass_ = true;
+    if (waitingFor_ != key) {
+        waitingFor_ = key;
+        waitingSince_ = now;
+    } else if (now - waitingSince_ > kButtonGrace) {
+        const char* why = !Shown(obj) ? "stayed hidden" : "took no clicks";
+        Fault("button " + name + " of screen " + screenName + " " + why + " for " +
+              std::to_string(static_cast<int>(kButtonGrace)) + " s");
+    }
+    return false;
+}
+
+void AutoPlayer::Fault(const std::string& what) {
+    if (finished_) return;
+    world().log().error("autoplay: " + what + "; the campaign stops");
+    fault_ = what;
+    Finish();
+}
+
+void AutoPlayer::CheckWiring() {
+    engine::World& w = world();
+    const std::size_t count = CreatedOnDemandCount(w);
+    if (count == wiringSeen_) return;
+    const std::vector<std::string> faults = WiringFaults(w, wiringSeen_);
+    wiringSeen_ = count;
+    if (faults.empty()) return;
+    for (std::size_t i = 0; i + 1 < faults.size(); ++i) w.log().error("autoplay: " + faults[i]);
+    Fault(faults.back());
+}
+
+void AutoPlayer::JumpToLevel(int level) {
+    engine::World& w = world();
+    Find(data_, true)->playerData.level = level;
+    ActorSpawner::Instance(w)->DespawnAllMatch();
+    LevelSpawner::Instance(w)->DespawnTheme();
+    UIManager* ui = Find(ui_, true);
+    if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
+    ui->CloseUI(UIID::UICGamePlay);
+    Wait(30);
+}
+
 // --- the frame ---------------------------------------------------------------------------------
 
 std::string AutoPlayer::DescribeState() {
@@ -218,22 +282,26 @@ std::string AutoPlayer::DescribeState() {
 
 void AutoPlayer::onUpdate() {
     if (finished_) return;
+    CheckWiring();
+    if (finished_) return;
     ObserveMatch();
+    if (finished_) return;
     const double now = world().clock().timePrecise();
     if (RunSteps()) {
         idle_.Observe(now, true);
         return;
     }
+    waitedThisPass_ = false;
     const bool acted = HandleAdOverlay() || HandleVictory() || HandleFail() || HandleHud();
+    if (!waitedThisPass_) waitingFor_.clear();
+    if (finished_) return;
     // Fights and loading legitimately run long without the player; a running fight is the game
     // at work, so it counts as busy.
     const MatchManager* m = match_.get();
     const bool busy = acted || !steps_.empty() || (m && m->hasStartMatch);
-    if (idle_.Observe(now, busy)) {
-        world().log().error("autoplay: nothing to do for " + std::to_string(static_cast<int>(idle_.idleSeconds())) +
-                            " s of game time; the campaign stops (" + DescribeState() + ")");
-        Finish();
-    }
+    if (idle_.Observe(now, busy))
+        Fault("nothing to do for " + std::to_string(static_cast<int>(idle_.idleSeconds())) + " s of game time (" +
+              DescribeState() + ")");
 }
 
 void AutoPlayer::ObserveMatch() {
@@ -250,6 +318,7 @@ void AutoPlayer::ObserveMatch() {
         lastHandSize_ = 0;
         tryingCard_ = {};
         cardFailures_ = 0;
+        retryPending_ = false;
     }
     if (!m || decided_ || !matchStarted_) return;
     if (m->IsEndGame) {
@@ -276,7 +345,6 @@ int AutoPlayer::AliveUnits() {
 }
 
 void AutoPlayer::GiveUp() {
-    engine::World& w = world();
     UIManager* ui = Find(ui_, true);
     UICanvas* hud = OpenScreen(ui, UIID::UICGamePlay);
     if (!hud) return;
@@ -286,18 +354,13 @@ void AutoPlayer::GiveUp() {
     current_.unitsLeft = AliveUnits();
     pendingResult_ = true;
     if (options_.skipAfterStuck > 0 && lossesHere_ + 1 >= options_.skipAfterStuck) {
-        // Stuck for good: what the developer panel's level jump does, as a tester would.
+        // Stuck for good: no button of the game leaves a level that cannot end.
         skipRequested_ = true;
-        Find(data_, true)->playerData.level += 1;
-        ActorSpawner::Instance(w)->DespawnAllMatch();
-        LevelSpawner::Instance(w)->DespawnTheme();
-        if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading)) loading->LoadScene(Constant::GAME_PLAY_SCENE);
-        ui->CloseUI(UIID::UICGamePlay);
-        Wait(30);
+        JumpToLevel(Find(data_, true)->playerData.level + 1);
         return;
     }
-    if (!PressNamed(hud->gameObject(), "RetryButton"))
-        if (auto* canvas = dynamic_cast<GamePlayCanvas*>(hud)) canvas->Btn_Retry();
+    // Pressed now if it shows; otherwise the HUD pass keeps trying.
+    retryPending_ = !Press(hud->gameObject(), UIID::UICGamePlay, "RetryButton");
 }
 
 bool AutoPlayer::HandleAdOverlay() {
@@ -336,15 +399,9 @@ bool AutoPlayer::HandleVictory() {
         current_.won = true;
         pendingResult_ = true;
     }
-    engine::GameObject& root = screen->gameObject();
-    if (PressNamed(root, "NoThankButton")) {
+    // The decline button shows a little after the screen.
+    if (Press(screen->gameObject(), UIID::UICVictory, "NoThankButton"))
         Wait(90);  // the reload starts 0.5 s after the press
-        return true;
-    }
-    if (FindNamed(root, "NoThankButton")) return true;  // shown a little later
-    // Path used when the win screen's layout has no decline button.
-    if (auto* win = dynamic_cast<WinCanvas*>(screen)) win->Btn_NoThank();
-    Wait(90);
     return true;
 }
 
@@ -359,19 +416,19 @@ bool AutoPlayer::HandleFail() {
     }
     engine::GameObject& root = screen->gameObject();
     const bool skip = options_.skipAfterLosses > 0 && lossesHere_ + 1 >= options_.skipAfterLosses;
-    if (skip && PressNamed(root, "SkipLevelButton")) {
-        skipRequested_ = true;
-        Wait(30);
-        return true;
+    if (skip) {
+        if (!FindNamed(root, "SkipLevelButton")) {
+            Fault("screen " + std::string(UIIDName(UIID::UICFail)) + " has no button SkipLevelButton");
+            return true;
+        }
+        // Disabled without a connection: the skip is not offered, so retry.
+        if (PressNamed(root, "SkipLevelButton")) {
+            skipRequested_ = true;
+            Wait(30);
+            return true;
+        }
     }
-    if (PressNamed(root, "NoThankButton")) {
-        Wait(30);
-        return true;
-    }
-    if (FindNamed(root, "NoThankButton")) return true;
-    // Path used when the fail screen's layout has no retry button.
-    if (auto* fail = dynamic_cast<FailCanvas*>(screen)) fail->Btn_Retry();
-    Wait(30);
+    if (Press(root, UIID::UICFail, "NoThankButton")) Wait(30);  // retry shows a little after the screen
     return true;
 }
 
@@ -382,33 +439,29 @@ bool AutoPlayer::HandleHud() {
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
     if (!screen || !match_.get()) return false;
     engine::GameObject& hud = screen->gameObject();
-    auto* canvas = dynamic_cast<GamePlayCanvas*>(screen);
-
+    const UIID id = UIID::UICGamePlay;
+    if (retryPending_) {
+        if (Press(hud, id, "RetryButton")) retryPending_ = false;
+        return true;
+    }
     // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
     if (engine::GameObject* popup = FindNamed(hud, "NewCardPanel"); Shown(popup)) {
-        if (PressNamed(hud, "NewCardCloseButton")) return true;
-        // Path used when the popup's layout has no close button.
-        if (canvas) canvas->Btn_Close_NewCard();
-        Wait(10);
+        Press(hud, id, "NewCardCloseButton");
         return true;
     }
     if (engine::GameObject* offer = FindNamed(hud, "OfferCardPanel"); Shown(offer)) {
-        if (PressNamed(hud, "OfferCloseButton")) return true;
-        // Path used when the offer's layout has no close button.
-        if (canvas) canvas->Show_Popup_Offer(false);
+        Press(hud, id, "OfferCloseButton");
         return true;
     }
 
     // Panels a stray touch may open: close them again.
     if (Shown(FindNamed(hud, "SettingPanel"))) {
-        if (!PressNamed(hud, "SettingCloseButton") && canvas) canvas->Btn_CloseSetting();
-        Wait(10);
+        if (Press(hud, id, "SettingCloseButton")) Wait(10);
         return true;
     }
     if (Shown(FindNamed(hud, "CataloguePanel"))) {
-        if (!PressNamed(hud, "DescCloseButton") && !PressNamed(hud, "CatalogueCloseButton") && canvas)
-            canvas->Btn_Close_CardPanel();
-        Wait(10);
+        // A description shown over the catalogue closes first.
+        if (PressNamed(hud, "DescCloseButton") || Press(hud, id, "CatalogueCloseButton")) Wait(10);
         return true;
     }
 
@@ -432,16 +485,9 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
             return true;
         }
         if (record.level < options_.firstLevel && !jumped_) {
-            // The campaign begins further on than the record: the developer panel's jump.
+            // The campaign begins further on than the record.
             jumped_ = true;
-            record.level = options_.firstLevel;
-            ActorSpawner::Instance(w)->DespawnAllMatch();
-            LevelSpawner::Instance(w)->DespawnTheme();
-            UIManager* ui = Find(ui_, true);
-            if (auto* loading = ui->GetUI<LoadingCanvas>(UIID::UICLoading))
-                loading->LoadScene(Constant::GAME_PLAY_SCENE);
-            ui->CloseUI(UIID::UICGamePlay);
-            Wait(30);
+            JumpToLevel(options_.firstLevel);
             return true;
         }
         if (record.level != lastLevel_) {
@@ -467,15 +513,13 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
             goldBeforePress_ = record.gold;
             if (!PressNamed(hud, name)) {
                 engine::GameObject* button = FindNamed(hud, name);
-                if (button && button->getComponent<engine::Button>()) {
-                    upgradesDone_ = true;  // shown but not taking clicks: leave it
+                if (!button || !button->getComponent<engine::Button>()) {
+                    Fault("screen " + std::string(UIIDName(UIID::UICGamePlay)) + " has no button " + name);
                     return true;
                 }
-                // Path used when the panel's layout has no such button.
-                if (choice == 1)
-                    canvas->UpgradeIncome();
-                else
-                    canvas->UpgradePower();
+                // Greyed (after this visit's rewarded upgrade) or hidden: leave it, as a player would.
+                upgradesDone_ = true;
+                return true;
             }
             Wait(15);  // the purchase lock lasts 0.2 s
             return true;
@@ -483,6 +527,7 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     }
 
     // Start the level.
+    if (!Press(hud, UIID::UICGamePlay, "StartButton")) return true;
     current_ = LevelResult{};
     current_.level = record.level;
     current_.attempt = tries_;
@@ -491,10 +536,6 @@ bool AutoPlayer::HandleStartPanel(engine::GameObject& hud) {
     goldAtStart_ = record.gold;
     matchStarted_ = true;
     handChangedAt_ = w.clock().timePrecise();
-    if (!PressNamed(hud, "StartButton") && canvas) {
-        // Path used when the panel's layout has no start button.
-        canvas->Btn_StartGame();
-    }
     Wait(40);  // the hand comes 0.5 s after start
     return true;
 }

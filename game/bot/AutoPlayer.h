@@ -3,7 +3,9 @@
 // start-panel upgrades, presses start, drags every card of the hand from its widget to a target
 // on the battlefield, and leaves the win and fail screens (base payout, retry; a skip after too
 // many losses). It reports one LevelResult per level played. Random choices use the world's
-// generator, so a seeded run repeats exactly.
+// generator, so a seeded run repeats exactly. A button it needs that is missing or never takes
+// clicks, a hung game and a manager created on demand (a wiring fault) each stop it with an
+// error line: it never plays around a broken game.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "game/bot/BotStrategy.h"
+#include "game/ui/UIID.h"
 
 class ActorSpawner;
 class BaseCard;
@@ -66,6 +69,8 @@ class AutoPlayer : public engine::Component {
     std::function<void()> onFinished;
 
     bool finished() const { return finished_; }
+    /// Why the bot stopped before the range was played (empty when it was played, or still runs).
+    const std::string& fault() const { return fault_; }
     const std::vector<LevelResult>& results() const { return results_; }
     /// Stretches of 20 s of game time in a row in which the bot found nothing to do.
     int stalls() const { return idle_.stalls(); }
@@ -86,6 +91,17 @@ class AutoPlayer : public engine::Component {
     /// Taps the named pressable of `screen` when it shows and takes clicks. False when there is
     /// no such pressable (or it is hidden or disabled).
     bool PressNamed(engine::GameObject& screen, const std::string& name);
+    /// Taps a button the bot cannot go on without: false while it waits for the button to show
+    /// and take clicks, and after stopping the campaign when the button is missing from the
+    /// screen or has not become pressable within kButtonGrace.
+    bool Press(engine::GameObject& screen, UIID id, const std::string& name);
+    /// Writes "autoplay: <what>; the campaign stops" and stops.
+    void Fault(const std::string& what);
+    /// Stops on managers created on demand since the last look.
+    void CheckWiring();
+    /// Campaign set-up outside play: stores `level` and reloads the gameplay scene, as the
+    /// developer panel's jump does, for stored levels past the authored ones too.
+    void JumpToLevel(int level);
 
     bool HandleAdOverlay();
     void ObserveMatch();
@@ -116,6 +132,14 @@ class AutoPlayer : public engine::Component {
     std::deque<Step> steps_;
     std::vector<LevelResult> results_;
     bool finished_ = false;
+    std::string fault_;
+    std::size_t wiringSeen_ = 0;  ///< creations on demand already judged
+
+    // --- the button being waited for ---------------------------------------------------------
+    std::string waitingFor_;  ///< "screen/button"; empty when not waiting
+    double waitingSince_ = 0.0;
+    bool waitedThisPass_ = false;
+    bool retryPending_ = false;  ///< gave up on a fight; the HUD's retry is still to be pressed
 
     // --- the match being watched --------------------------------------------------------------
     engine::Handle<MatchManager> match_;

@@ -47,13 +47,15 @@ void Campaign::OnLevel(const LevelResult& r) {
 }
 
 void Campaign::OnFinished() {
-    summary_.finished = true;
+    // A bot that stopped on a fault (a missing button, a hung game, a wiring fault) has not
+    // played the range: the run fails.
+    summary_.finished = bot_.fault().empty();
     char line[200];
     std::snprintf(line, sizeof line,
-                  "campaign done: %d levels won, %d losses, at most %d tries on one level, %.1f s of game, %.1f s "
+                  "campaign %s: %d levels won, %d losses, at most %d tries on one level, %.1f s of game, %.1f s "
                   "wall, %zu error lines",
-                  summary_.levelsWon, summary_.losses, summary_.mostTries, world_.clock().timePrecise(),
-                  WallSeconds() - startedAt_, world_.log().errorCount());
+                  summary_.finished ? "done" : "stopped", summary_.levelsWon, summary_.losses, summary_.mostTries,
+                  world_.clock().timePrecise(), WallSeconds() - startedAt_, world_.log().errorCount());
     print_(line);
     world_.requestQuit();
 }

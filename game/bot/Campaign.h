@@ -1,5 +1,6 @@
 // The bot's campaign as a command: attaches the autoplay bot, prints one line per level with a
-// progress mark, a summary at the end, and asks the world to quit when the range is done.
+// progress mark, a summary at the end, and asks the world to quit when the bot is done (the range
+// played, or stopped on a fault).
 #pragma once
 
 #include <functional>
@@ -14,8 +15,8 @@ class World;
 struct CampaignSummary {
     int levelsWon = 0;
     int losses = 0;
-    int mostTries = 0;  ///< the most tries any one level took
-    bool finished = false;
+    int mostTries = 0;      ///< the most tries any one level took
+    bool finished = false;  ///< the whole range was played (false when the bot stopped on a fault)
 };
 
 class Campaign {

@@ -5,11 +5,14 @@
 //                          demand, kept across scene loads.
 //  Singleton<T>            scene managers of the gameplay scene: found or created on demand,
 //                          die with their scene.
+// A creation on demand hides a manager missing from its scene, so each one writes a line and is
+// recorded in the world (CreatedOnDemand) for the bot and the scenario tests to judge.
 //  NLX::Ultilities::Singleton<T>  framework services: the first one created wins, later ones
 //                          destroy themselves; never created on demand.
 #pragma once
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -22,6 +25,18 @@ template <class T>
 struct SingletonSlot {
     engine::Handle<T> instance;
 };
+
+/// Every manager a world created because Instance() found none, in creation order.
+struct CreatedOnDemand {
+    struct Entry {
+        std::string type;   ///< short type name ("UIManager")
+        std::string scene;  ///< the active scene at the time
+    };
+    std::vector<Entry> entries;
+};
+
+/// Writes "Created T on demand: none in the scene." and records it in CreatedOnDemand.
+void NoteCreatedOnDemand(engine::World& world, const std::type_info& type);
 
 template <class T>
 class PersistentSingleton : public engine::Component {
@@ -39,6 +54,7 @@ class PersistentSingleton : public engine::Component {
             slot.instance = found.front();
             return found.front();
         }
+        NoteCreatedOnDemand(world, typeid(T));
         engine::GameObject& go = world.createObject("");
         T& created = go.addComponent<T>();
         // Creating it may already have registered it through its own creation step.
@@ -64,6 +80,7 @@ class Singleton : public engine::Component {
             slot.instance = found;
             return found;
         }
+        NoteCreatedOnDemand(world, typeid(T));
         engine::GameObject& go = world.createObject(NLX::Ultilities::FullTypeName(typeid(T)) + " (Singleton)");
         T& created = go.addComponent<T>();
         if (!slot.instance) slot.instance = &created;

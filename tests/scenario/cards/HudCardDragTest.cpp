@@ -14,6 +14,7 @@
 #include "game/core/CoreRegistry.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
+#include "tests/scenario/WiringCheck.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void RunFor(engine::World& w, float seconds) {
 
 TEST(HudCards, ADragStartingOnADealtCardLiftsIt) {
     engine::World w;
+    scenario::WiringCheck wiring(w);
     RegisterGame(w);
     w.scenes().loadScene(kStartupScene);
     w.tick(kFrame);

@@ -16,9 +16,11 @@
 #include "game/core/PoolingSystem.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/scenario/WiringCheck.h"
 
 TEST(BootScenario, FirstSceneLeadsToTheGamePlaySceneWithTheHudOpen) {
     engine::World w;
+    scenario::WiringCheck wiring(w);
     const std::string first = RegisterGame(w);
     w.scenes().loadScene(first);
     const float limit = 15.0f;

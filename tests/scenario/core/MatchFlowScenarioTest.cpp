@@ -34,6 +34,7 @@
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
+#include "tests/scenario/WiringCheck.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ LevelBaseData Stage(std::vector<ObjectMapData> players, std::vector<ObjectMapDat
 
 struct Match {
     engine::World w;
+    scenario::WiringCheck wiring{w};
     float now() const { return w.clock().time(); }
 
     Match(const LevelData& level, int incomeLevel) {

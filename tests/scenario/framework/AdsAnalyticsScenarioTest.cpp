@@ -18,6 +18,7 @@
 #include "game/framework/sdk/AdViews.h"
 #include "game/framework/sdk/AnalyticsRecorder.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
+#include "tests/scenario/WiringCheck.h"
 
 using namespace frameworktest;
 using NLX::Ads::AdsManager;
@@ -58,6 +59,7 @@ struct Played {
     }
 
     Boot b;
+    scenario::WiringCheck wiring{b.t.world()};
     AdsManager* ads = nullptr;
     AnalysticManager* analytics = nullptr;
     std::size_t mark = 0;

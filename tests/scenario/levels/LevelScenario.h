@@ -40,6 +40,7 @@
 #include "game/units/EnemySideManager.h"
 #include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
+#include "tests/scenario/WiringCheck.h"
 
 namespace level_scenario {
 
@@ -61,6 +62,7 @@ inline engine::Vector2 ScreenCentre(const engine::RectTransform& rect) {
 
 struct LevelScenario {
     engine::World w;
+    scenario::WiringCheck wiring{w};
 
     static engine::WorldConfig Seeded(std::uint64_t seed) {
         engine::WorldConfig config;
@@ -125,24 +127,32 @@ struct LevelScenario {
         return true;
     }
 
-    /// Presses the start button as a finger does when it carries a button, else calls its
-    /// operation; then waits for the first hand.
-    bool start() {
-        GamePlayCanvas& h = hud();
-        engine::GameObject* button = FindNamed(h.transform(), "StartButton");
+    /// Presses and releases the middle of the named button of an open screen. A button that is
+    /// missing, hidden or not taking clicks fails the test, naming the screen and the button.
+    bool press(UIID screen, const std::string& name) {
+        UICanvas* canvas = ui().IsOpenedUI(screen) ? ui().FindUI(screen) : nullptr;
+        engine::GameObject* button = canvas ? FindNamed(canvas->transform(), name) : nullptr;
         engine::Button* b = button ? button->getComponent<engine::Button>() : nullptr;
         engine::RectTransform* rect = button ? button->getComponent<engine::RectTransform>() : nullptr;
-        if (b && rect && button->activeInHierarchy()) {
-            const engine::Vector2 at = ScreenCentre(*rect);
-            w.input().pointerDown(at);
-            w.tick(kFrame);
-            w.input().pointerUp(at);
-            w.tick(kFrame);
-        } else {
-            h.Btn_StartGame();
+        const char* problem = !canvas                        ? "is not open"
+                              : !b || !rect                  ? "has no such button"
+                              : !button->activeInHierarchy() ? "hides it"
+                              : !b->isInteractable()         ? "shows it disabled"
+                                                             : nullptr;
+        if (problem) {
+            ADD_FAILURE() << "screen " << UIIDName(screen) << " " << problem << ": " << name;
+            return false;
         }
-        return waitForHand();
+        const engine::Vector2 at = ScreenCentre(*rect);
+        w.input().pointerDown(at);
+        w.tick(kFrame);
+        w.input().pointerUp(at);
+        w.tick(kFrame);
+        return true;
     }
+
+    /// Presses the start button, then waits for the first hand.
+    bool start() { return press(UIID::UICGamePlay, "StartButton") && waitForHand(); }
 
     /// Waits for the match to end, then for its win screen (the victory screen, or the new-card
     /// popup that comes first on levels that unlock a card). False on a loss or a timeout.

@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/WinCanvas.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
+#include "tests/scenario/WiringCheck.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr int kWonLevel = 6;  // no new card to show first: the win screen follo
 
 struct Played {
     TestWorld t;
+    scenario::WiringCheck wiring{t.world()};
     std::size_t mark = 0;
     int loads = 0;
 

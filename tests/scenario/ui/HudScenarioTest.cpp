@@ -12,11 +12,18 @@
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
 #include "tests/game/ui/HudFixture.h"
+#include "tests/scenario/WiringCheck.h"
 
 using hudtest::HudWorld;
 using hudtest::Record;
 
 namespace {
+
+/// The HUD world of the shipped scenes, checked for managers they lacked.
+struct Hud : HudWorld {
+    using HudWorld::HudWorld;
+    scenario::WiringCheck wiring{w};
+};
 
 CardAlignment* Hand(HudWorld& h) { return CardManager::Instance(h.w)->cardAlignment; }
 
@@ -31,7 +38,7 @@ engine::WorldConfig DevelopmentBuild() {
 }  // namespace
 
 TEST(HudScenario, StartSlidesThePanelAwayAndDealsAHandBelowTheField) {
-    HudWorld h(Record(3));
+    Hud h(Record(3));
     GamePlayCanvas& hud = *h.hud;
     h.press("StartButton");
     EXPECT_FALSE(h.shown("StartButton"));
@@ -66,7 +73,7 @@ TEST(HudScenario, StartSlidesThePanelAwayAndDealsAHandBelowTheField) {
 }
 
 TEST(HudScenario, BonusCardJoinsTheHandFromAboveAndHidesItsButton) {
-    HudWorld h(Record(4), DevelopmentBuild());
+    Hud h(Record(4), DevelopmentBuild());
     h.press("StartButton");
     ASSERT_TRUE(h.runUntil([&] { return Dealt(h); }, 1.0f));
     h.run(1.0f);
@@ -88,7 +95,7 @@ TEST(HudScenario, BonusCardJoinsTheHandFromAboveAndHidesItsButton) {
 }
 
 TEST(HudScenario, BonusCardAppearsAtTwoHundredAboveTheHand) {
-    HudWorld h(Record(4), DevelopmentBuild());
+    Hud h(Record(4), DevelopmentBuild());
     h.press("StartButton");
     ASSERT_TRUE(h.runUntil([&] { return Dealt(h); }, 1.0f));
     h.run(1.0f);
@@ -99,7 +106,7 @@ TEST(HudScenario, BonusCardAppearsAtTwoHundredAboveTheHand) {
 }
 
 TEST(HudScenario, OfferCardIsGrantedByTheVideoAndClosesItsPopup) {
-    HudWorld h(Record(3), DevelopmentBuild());
+    Hud h(Record(3), DevelopmentBuild());
     h.press("StartButton");
     ASSERT_TRUE(h.runUntil([&] { return h.shown("OfferCardPanel"); }, 1.5f));
     h.run(0.6f);
@@ -111,7 +118,7 @@ TEST(HudScenario, OfferCardIsGrantedByTheVideoAndClosesItsPopup) {
 }
 
 TEST(HudScenario, TutorialHandShowsAfterItsWaitAndTheFirstTouchEndsIt) {
-    HudWorld h(Record(0));
+    Hud h(Record(0));
     GamePlayCanvas& hud = *h.hud;
     ASSERT_TRUE(hud.hasTut) << "the first level has a tutorial";
     h.press("StartButton");
@@ -151,7 +158,7 @@ TEST(HudScenario, TutorialHandShowsAfterItsWaitAndTheFirstTouchEndsIt) {
 }
 
 TEST(HudScenario, ATouchDuringTheTutorialWaitCancelsIt) {
-    HudWorld h(Record(0));
+    Hud h(Record(0));
     h.press("StartButton");
     ASSERT_TRUE(h.runUntil([&] { return Dealt(h); }, 1.0f));
     h.run(0.3f);
@@ -165,7 +172,7 @@ TEST(HudScenario, ATouchDuringTheTutorialWaitCancelsIt) {
 }
 
 TEST(HudScenario, ALevelWithoutTutorialShowsNoHand) {
-    HudWorld h(Record(4));
+    Hud h(Record(4));
     ASSERT_FALSE(h.hud->hasTut);
     h.press("StartButton");
     h.run(2.0f);
@@ -174,7 +181,7 @@ TEST(HudScenario, ALevelWithoutTutorialShowsNoHand) {
 }
 
 TEST(HudScenario, CatalogueShowsOneDescriptionPerCardKind) {
-    HudWorld h(Record(3));
+    Hud h(Record(3));
     GamePlayCanvas& hud = *h.hud;
     h.press("CatalogueButton");
     EXPECT_TRUE(h.shown("CataloguePanel"));
@@ -194,7 +201,7 @@ TEST(HudScenario, CatalogueShowsOneDescriptionPerCardKind) {
 }
 
 TEST(HudScenario, RetryReloadsTheLevelAndReturnsToTheStartPanel) {
-    HudWorld h(Record(3));
+    Hud h(Record(3));
     h.press("StartButton");
     ASSERT_TRUE(h.runUntil([&] { return Dealt(h); }, 1.0f));
     h.run(0.5f);

@@ -32,6 +32,7 @@
 #include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
 #include "tests/game/framework/FrameworkTestWorld.h"
+#include "tests/scenario/WiringCheck.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ using engine::Vector3;
 
 struct Player {
     frameworktest::TestWorld t;
+    scenario::WiringCheck wiring{t.world()};
 
     explicit Player(const PlayerData& record) {
         auto& ads = t.mobileAds().Network().Config();

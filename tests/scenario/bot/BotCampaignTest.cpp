@@ -22,6 +22,7 @@
 #include "game/bot/Campaign.h"
 #include "game/core/DataManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/WinCanvas.h"

@@ -29,8 +29,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
 #include "game/core/PoolingSystem.h"
 #include "game/framework/TypeName.h"
+#include "game/framework/sdk/MobileAdsSdk.h"
 #include "game/levels/CameraFollow.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/levels/LevelSpawner.h"
@@ -75,8 +77,10 @@ struct Booted {
         record.level = level;
         w.store().setString("gamedata", engine::toJson(record));
         w.scenes().loadScene(RegisterGame(w));
-        EXPECT_TRUE(runUntil([&] { return hudOpen(); }, 30.0f)) << "the HUD never opened";
+        EXPECT_TRUE(runUntil([&] { return hudOpen() && !overlay(); }, 30.0f)) << "the HUD never opened";
     }
+    /// A full-screen ad is up: it takes the taps until it closes.
+    bool overlay() { return NLX::Sdk::MobileAdsSdk::Of(w).Network().Overlay().has_value(); }
     bool hudOpen() {
         UIManager* ui = w.findObjectOfType<UIManager>(true);
         return w.scenes().activeSceneName() == Constant::GAME_PLAY_SCENE && ui && ui->IsOpenedUI(UIID::UICGamePlay);
@@ -122,7 +126,9 @@ TEST(SceneWiring, TheShippedScenesHoldEveryManagerThroughALevelAndItsReload) {
     Booted b;
     for (const Manager& m : Managers()) EXPECT_NE(m.find(b.w), nullptr) << m.type << " is not in its scene";
     ASSERT_TRUE(b.tap("StartButton"));
-    ASSERT_TRUE(b.runUntil([&] { return b.tap("RetryButton"); }, 5.0f)) << "no retry button in the fight";
+    // The stand-in ads finish loading on their own threads, so one may open over the fight.
+    ASSERT_TRUE(b.runUntil([&] { return !b.overlay() && b.tap("RetryButton"); }, 15.0f))
+        << "no retry button in the fight";
     ASSERT_TRUE(b.runUntil([&] { return !b.hudOpen(); }, 5.0f));
     ASSERT_TRUE(b.runUntil([&] { return b.hudOpen(); }, 15.0f)) << "the reloaded level never opened its HUD";
     EXPECT_EQ(CreatedOnDemandCount(b.w), 0u);

@@ -136,19 +136,16 @@ Log::Log(bool echo)
 
 Log::~Log() { flush(); }
 
-void Log::deliver(const LogLine& line, std::uint64_t frame, bool echo, const ConsoleSink& sink, bool colour,
-                  const std::function<void(const LogLine&)>& listener) const {
+void Log::Receivers::deliver(const LogLine& line) const {
     if (echo && sink) sink(formatConsoleLine(line.severity, frame, line.text, colour));
     if (listener) listener(line);
 }
 
+Log::Receivers Log::receivers() const { return {sink_, listener_, echo_, colour_, frame_}; }
+
 void Log::write(Severity severity, std::string_view text) {
     LogLine line{severity, std::string(text)};
-    ConsoleSink sink;
-    std::function<void(const LogLine&)> listener;
-    bool echo = false;
-    bool colour = false;
-    std::uint64_t frame = 0;
+    Receivers to;
     {
         std::lock_guard lock(mutex_);
         if (severity == Severity::Error) ++errors_;
@@ -158,34 +155,22 @@ void Log::write(Severity severity, std::string_view text) {
             if (echo_ || listener_) pending_.push_back(std::move(line));
             return;
         }
-        sink = sink_;
-        listener = listener_;
-        echo = echo_;
-        colour = colour_;
-        frame = frame_;
+        to = receivers();
     }
     // Outside the lock: a receiver may log in turn.
-    deliver(line, frame, echo, sink, colour, listener);
+    to.deliver(line);
 }
 
 void Log::flush() {
     std::vector<LogLine> pending;
-    ConsoleSink sink;
-    std::function<void(const LogLine&)> listener;
-    bool echo = false;
-    bool colour = false;
-    std::uint64_t frame = 0;
+    Receivers to;
     {
         std::lock_guard lock(mutex_);
         if (pending_.empty()) return;
         pending.swap(pending_);
-        sink = sink_;
-        listener = listener_;
-        echo = echo_;
-        colour = colour_;
-        frame = frame_;
+        to = receivers();
     }
-    for (const LogLine& line : pending) deliver(line, frame, echo, sink, colour, listener);
+    for (const LogLine& line : pending) to.deliver(line);
 }
 
 void Log::setEcho(bool echo) {

@@ -72,8 +72,16 @@ class Log {
     void setListener(std::function<void(const LogLine&)> listener);
 
   private:
-    void deliver(const LogLine& line, std::uint64_t frame, bool echo, const ConsoleSink& sink, bool colour,
-                 const std::function<void(const LogLine&)>& listener) const;
+    /// What printing a line needs, copied under the lock so that receivers run outside it.
+    struct Receivers {
+        ConsoleSink sink;
+        std::function<void(const LogLine&)> listener;
+        bool echo = false;
+        bool colour = false;
+        std::uint64_t frame = 0;
+        void deliver(const LogLine& line) const;
+    };
+    Receivers receivers() const;  ///< [the lock held]
 
     static constexpr std::size_t kKept = 5000;
     mutable std::mutex mutex_;

@@ -380,7 +380,7 @@ bool AutoPlayer::HandleFail() {
 bool AutoPlayer::HandleHud() {
     UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
-    if (!screen || !match_.get()) return false;
+    if (!screen || !match_) return false;
     engine::GameObject& hud = screen->gameObject();
     auto* canvas = dynamic_cast<GamePlayCanvas*>(screen);
 

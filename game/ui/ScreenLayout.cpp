@@ -138,8 +138,8 @@ void WidgetLayout::merge(const WidgetLayout& over) {
     Take(bold, over.bold);
 }
 
-ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults) {
-    for (auto& [name, entry] : defaults) {
+ScreenLayout::ScreenLayout(const std::vector<std::pair<std::string, WidgetLayout>>& defaults) {
+    for (const auto& [name, entry] : defaults) {
         auto [it, added] = entries_.emplace(name, entry);
         if (added)
             order_.push_back(name);

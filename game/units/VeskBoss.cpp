@@ -25,9 +25,7 @@ void VeskBoss::UpdateAttribute() { ReloadBossAttributes(); }
 
 void VeskBoss::onStart() {
     trans->setLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    BaseActor::onStart();
-    speedAttack = attackSpeed;
-    if (engine::Transform* model = modelTrans.get()) model->setLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
+    EnemySide::onStart();
     UpdateHealthText();
     UpdateAttackSpeedParam();
 }

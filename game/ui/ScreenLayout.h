@@ -39,7 +39,7 @@ class ScreenLayout {
   public:
     ScreenLayout() = default;
     /// The built-in layout, in the order given (objects are laid out in that order).
-    explicit ScreenLayout(const std::vector<std::pair<std::string, WidgetLayout>>& defaults);
+    explicit ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> defaults);
 
     /// Overrides entries from a layout file ({"widgets": {"Name": {...}}}). A missing or unreadable
     /// file, a wrong field or an unknown sprite writes one error line naming `file` and the field

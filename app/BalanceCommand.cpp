@@ -176,7 +176,7 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
                      error.c_str(), program.c_str());
         return 2;
     }
-    const BalanceOptions o = *parsed;
+    const BalanceOptions& o = *parsed;
     if (o.help) {
         std::fputs(Usage(program).c_str(), stdout);
         return 0;

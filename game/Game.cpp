@@ -10,7 +10,7 @@ std::string ContentDir(const engine::World& world) {
 
 std::string RegisterGame(engine::World& world) {
     // The framework first: the game's scenes and templates may reach its assets.
-    const std::string first = RegisterFramework(world);
+    std::string first = RegisterFramework(world);
     RegisterCore(world);
     return first;
 }

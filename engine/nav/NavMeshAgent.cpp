@@ -20,34 +20,34 @@ void NavMeshAgent::setSettings(const NavAgentSettings& s) {
     settings_ = s;
     if (registered_) world().navigation().agentSettingsChanged(*this);
 }
-void NavMeshAgent::setSpeed(float v) {
+void NavMeshAgent::setSpeed(float speed) {
     auto s = settings_;
-    s.speed = std::max(0.0f, v);
+    s.speed = std::max(0.0f, speed);
     setSettings(s);
 }
-void NavMeshAgent::setAcceleration(float v) {
+void NavMeshAgent::setAcceleration(float acceleration) {
     auto s = settings_;
-    s.acceleration = std::max(0.0f, v);
+    s.acceleration = std::max(0.0f, acceleration);
     setSettings(s);
 }
-void NavMeshAgent::setAngularSpeed(float v) {
+void NavMeshAgent::setAngularSpeed(float degreesPerSecond) {
     auto s = settings_;
-    s.angularSpeed = std::max(0.0f, v);
+    s.angularSpeed = std::max(0.0f, degreesPerSecond);
     setSettings(s);
 }
-void NavMeshAgent::setStoppingDistance(float v) {
+void NavMeshAgent::setStoppingDistance(float distance) {
     auto s = settings_;
-    s.stoppingDistance = std::max(0.0f, v);
+    s.stoppingDistance = std::max(0.0f, distance);
     setSettings(s);
 }
-void NavMeshAgent::setRadius(float v) {
+void NavMeshAgent::setRadius(float radius) {
     auto s = settings_;
-    s.radius = std::max(0.01f, v);
+    s.radius = std::max(0.01f, radius);
     setSettings(s);
 }
-void NavMeshAgent::setHeight(float v) {
+void NavMeshAgent::setHeight(float height) {
     auto s = settings_;
-    s.height = std::max(0.01f, v);
+    s.height = std::max(0.01f, height);
     setSettings(s);
 }
 

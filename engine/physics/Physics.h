@@ -67,7 +67,7 @@ class Physics {
         std::uint32_t otherSerial;
     };
     bool alive(const Handle<Collider>& h, std::uint32_t serial) const;
-    void deliver(Collider& a, Collider& b, int kind);
+    void deliver(Collider& trigger, Collider& other, int kind);
     void dropPairsOf(const Collider& collider);
 
     World& world_;

@@ -20,7 +20,7 @@ struct Bitmap {
 };
 
 /// Box-filtered copy at another size (reference pictures are small). [Limit: w, h >= 1]
-Bitmap resizeBitmap(const Bitmap& source, int width, int height);
+Bitmap resizeBitmap(const Bitmap& src, int width, int height);
 
 struct BitmapDifference {
     double meanAbsolute = 0.0;     ///< mean over all channels, 0..255

@@ -90,7 +90,7 @@ void close(sqlite3* db) {
 std::string moveAside(const std::string& path) {
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
-        const std::string target = path + ".corrupt-" + std::to_string(n);
+        std::string target = path + ".corrupt-" + std::to_string(n);
         if (fs::exists(target, ec)) continue;
         fs::rename(path, target, ec);
         if (ec) return {};

@@ -694,12 +694,10 @@ void Tweens::finish(Item& it) {
     if (it.loops > 0) it.loopIndex = it.loops - 1;
     it.loopTime = it.duration;
     applyAt(it);
-    if (it.parent != kNone)
-        it.phase = Phase::Done;  // parts stay for the next loop of their sequence
-    else if (it.autoKill)
+    if (it.parent == kNone && it.autoKill)
         markDead(it);
     else
-        it.phase = Phase::Done;
+        it.phase = Phase::Done;  // parts of a sequence stay for its next loop
     runCallback(it.updateCallback);
     runCallback(it.completeCallback);
 }

@@ -61,10 +61,10 @@ std::optional<Vector2> Canvas::screenToCanvasPoint(const Vector2& screen) const 
     return Vector2(o.x + d.x * t, o.y + d.y * t);
 }
 
-Vector2 Canvas::canvasToScreenPoint(const Vector2& p) const {
-    if (mode_ == CanvasRenderMode::ScreenSpace) return (p + size() * rect_->pivot()) * scaleFactor();
+Vector2 Canvas::canvasToScreenPoint(const Vector2& canvasPoint) const {
+    if (mode_ == CanvasRenderMode::ScreenSpace) return (canvasPoint + size() * rect_->pivot()) * scaleFactor();
     Camera* cam = worldCamera() ? worldCamera() : Camera::main(world());
-    const Vector3 w = transform().transformPoint(Vector3(p, 0.0f));
+    const Vector3 w = transform().transformPoint(Vector3(canvasPoint, 0.0f));
     if (!cam) return Vector2(w);
     return Vector2(cam->worldToScreenPoint(w));
 }

@@ -437,7 +437,7 @@ bool AutoPlayer::HandleFail() {
 bool AutoPlayer::HandleHud() {
     UIManager* ui = Find(ui_, true);
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
-    if (!screen || !match_.get()) return false;
+    if (!screen || !match_) return false;
     engine::GameObject& hud = screen->gameObject();
     const UIID id = UIID::UICGamePlay;
     if (retryPending_) {

@@ -38,7 +38,8 @@ void BaseCard::ShowFace() {
 
 int BaseCard::ComputeCard(int /*input*/) { return 0; }
 
-void BaseCard::AffectOnActor(std::vector<BaseActor*> /*actorList*/) {}
+// By value on purpose: a card may change the selection it was handed while it acts.
+void BaseCard::AffectOnActor(std::vector<BaseActor*> /*actorList*/) {}  // NOLINT(performance-unnecessary-value-param)
 
 void BaseCard::OnClickedMove() {
     engine::World& w = world();

@@ -11,7 +11,7 @@ CardManager::CardManager(engine::GameObject& owner) : Singleton<CardManager>(own
 
 void CardManager::SpawnCardFormData(const std::vector<CardMapData>& cards2Spawn) {
     // Copy first: the list may be the generator's, which a card could refill.
-    const std::vector<CardMapData> cards = cards2Spawn;
+    const std::vector<CardMapData> cards = cards2Spawn;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const CardMapData& entry : cards) SpawnCard(entry.enumPrefab, entry.number, 0.0f);
     if (cardAlignment) cardAlignment->AlignCard(true);
 }

@@ -13,7 +13,7 @@ class ColorCard : public BaseCard {
     void onCreate() override;  ///< this kind's targeting rules, scale 1
     void InitCard(int number) override;
     /// Shows the picture of colour `level` without changing the card's own colour.
-    void GetColor(int level);
+    void GetColor(int colour);
     void AffectOnActor(std::vector<BaseActor*> actorList) override;
     void SetupUseCard(UsedCard& usedCard) override;
     ActorType level = ActorType::Blue;

@@ -51,7 +51,11 @@ void CounterHelper::CountTime(float time, float timeEnd, std::function<void()> a
     if (time >= timeEnd) {
         if (action) action();
         QueueAction(
-            1.0f, [this, time, timeEnd, action, actionEnd]() { CountTime(time, timeEnd, action, actionEnd); }, 1);
+            1.0f,
+            [this, time, timeEnd, action = std::move(action), actionEnd = std::move(actionEnd)]() {
+                CountTime(time, timeEnd, action, actionEnd);
+            },
+            1);
     } else if (actionEnd) {
         actionEnd();
     }

@@ -44,8 +44,8 @@ class DataManager : public PersistentSingleton<DataManager> {
 
     /// Problems of the unit tables against the rules the code relies on (order, ids, tiers,
     /// enemy power >= 1 and rising), one "field: problem" text each; empty when sound.
-    static std::vector<std::string> ValidateActors(const std::vector<ActorTypeData>& actors);
-    static std::vector<std::string> ValidateBosses(const ActorTypeData& bosses);
+    static std::vector<std::string> ValidateActors(const std::vector<ActorTypeData>& tables);
+    static std::vector<std::string> ValidateBosses(const ActorTypeData& table);
 
     /// The unit table entry of a model, or null (an authoring error: the caller gives up).
     const ActorData* FindActor(EnumPrefab id) const;

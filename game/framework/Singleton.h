@@ -100,14 +100,14 @@ class Singleton : public engine::Component {
 
     void onCreate() override { RegisterInstance(); }
     void onDestroy() override {
-        auto& slot = world().state<SingletonSlot<T>>();
+        auto& slot = world().template state<SingletonSlot<T>>();
         if (slot.instance.get() == this) slot.instance.reset();
     }
 
   protected:
     /// The registration step subclasses run first; false for a duplicate, which is being destroyed.
     bool RegisterInstance() {
-        auto& slot = world().state<SingletonSlot<T>>();
+        auto& slot = world().template state<SingletonSlot<T>>();
         if (slot.instance && slot.instance.get() != this) {
             world().destroy(gameObject());
             return false;
@@ -116,7 +116,7 @@ class Singleton : public engine::Component {
         world().keepAcrossScenes(gameObject());
         return true;
     }
-    bool IsRegisteredInstance() { return world().state<SingletonSlot<T>>().instance.get() == this; }
+    bool IsRegisteredInstance() { return world().template state<SingletonSlot<T>>().instance.get() == this; }
 };
 
 }  // namespace NLX::Ultilities

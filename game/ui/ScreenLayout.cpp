@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -138,11 +139,14 @@ void WidgetLayout::merge(const WidgetLayout& over) {
     Take(bold, over.bold);
 }
 
+// By value: callers hand their table over and its entries move in (tidy misses moves in a range-for).
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> entries) {
     for (auto& [name, entry] : entries) {
-        auto [it, added] = entries_.emplace(name, entry);
+        // try_emplace leaves `entry` whole when the name is taken, for the merge below.
+        auto [it, added] = entries_.try_emplace(name, std::move(entry));
         if (added)
-            order_.push_back(name);
+            order_.push_back(std::move(name));
         else
             it->second.merge(entry);
     }

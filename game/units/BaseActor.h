@@ -37,7 +37,7 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     ~BaseActor() override;
 
     // --- interface operations --------------------------------------------------------------
-    void TakeDamage(int damage) override;
+    void TakeDamage(int dmg) override;
     void Transformation(EnumPrefab prefab, BaseActor* copyActor) override;
     /// Adds to health (full health becomes the new health) and to damage.
     void Upgrade(int attribute, int dmg) override;

@@ -10,6 +10,19 @@
 using engine::Vector3;
 using namespace units;
 
+namespace {
+
+// One draw per statement: the order of arguments is unspecified, and a seeded run must draw the
+// same numbers whichever compiler built it. z first keeps the runs recorded so far.
+Vector3 aimJitter(engine::Random& rnd) {
+    const float z = rnd.range(0.0f, 0.01f);
+    const float y = rnd.range(0.0f, 0.01f);
+    const float x = rnd.range(0.0f, 0.01f);
+    return {x, y, z};
+}
+
+}  // namespace
+
 BaseWeapon::BaseWeapon(engine::GameObject& owner) : engine::Component(owner), trans(&owner.transform()) {}
 
 void BaseWeapon::SetupWeapon(int damage_, BaseActor* target_) {
@@ -36,8 +49,7 @@ void BaseWeapon::SetupWeapon(int damage_, BaseActor* target_) {
 void BaseWeapon::onUpdate() {
     BaseActor* t = target.get();
     if (!t) return;
-    engine::Random& rnd = world().random();
-    const Vector3 jitter(rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f));
+    const Vector3 jitter = aimJitter(world().random());
     const Vector3 aim = t->BodyCenter() + jitter;
     trans->setPosition(engine::moveTowards(trans->position(), aim, flySpeed * world().clock().deltaTime()));
 }
@@ -56,7 +68,6 @@ void BaseWeapon::onTriggerEnter(engine::Collider& other) {
 void BaseWeapon::MoveToTarget() {
     BaseActor* t = target.get();
     if (!t) return;
-    engine::Random& rnd = world().random();
-    const Vector3 jitter(rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f));
+    const Vector3 jitter = aimJitter(world().random());
     world().tweens().jump(*trans, t->trans->position() + jitter, 0.5f, 1, 0.5f);
 }

@@ -10,7 +10,7 @@ void Lazer::SetTarget(engine::Transform* target_) { target = target_; }
 void Lazer::SetTargetPoint(engine::Vector3 targetPoint_) { targetPoint = targetPoint_; }
 
 void Lazer::onEnable() {
-    if (!target.get()) {
+    if (!target) {
         gameObject().setActive(false);
         return;
     }

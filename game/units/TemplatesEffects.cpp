@@ -21,7 +21,7 @@ using engine::Vector4;
 
 namespace {
 
-void RegisterLook(engine::World& world, const std::string& key, std::string look, Vector4 colour, float scale) {
+void RegisterLook(engine::World& world, const std::string& key, const std::string& look, Vector4 colour, float scale) {
     world.templates().registerTemplate(key, [key, look, colour, scale](engine::World& w) -> engine::GameObject& {
         engine::GameObject& go = w.createObject(key);
         go.addComponent<ModelLook>(look, colour);

@@ -100,8 +100,8 @@ engine::GameObject& BuildModel(engine::World& w, const std::string& key, const M
     return go;
 }
 
-void Register(engine::World& world, const std::string& key, ModelRecipe recipe,
-              std::shared_ptr<const engine::AnimatorController> controller) {
+void Register(engine::World& world, const std::string& key, const ModelRecipe& recipe,
+              const std::shared_ptr<const engine::AnimatorController>& controller) {
     world.templates().registerTemplate(key, [key, recipe, controller](engine::World& w) -> engine::GameObject& {
         return BuildModel(w, key, recipe, controller);
     });

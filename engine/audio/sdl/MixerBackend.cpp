@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 constexpr int kClipChannels = 8;     ///< reserved: one per source that plays a clip
 constexpr int kEffectChannels = 24;  ///< shared by every source's one-shots
 
-int mixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 class MixerBackend final : public AudioBackend {
   public:

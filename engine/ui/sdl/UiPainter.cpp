@@ -73,7 +73,7 @@ void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
 }
 
 SDL_Color sdlColour(const Color& c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), 255};
 }
 
@@ -108,7 +108,7 @@ std::string dejaVuPath(bool bold) {
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     for (const char* dir :
          {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
-        const std::string path = std::string(dir) + name;
+        std::string path = std::string(dir) + name;
         if (std::filesystem::exists(path)) return path;
     }
     return {};

@@ -374,9 +374,10 @@ Model buildSheepModel(World& world, Transform* parent) {
         b.sphere(at({0.0f, 0.2f, 0.0f}, {}, {0.6f, 0.45f, 0.75f}), rgb(0xF8FAFC), 10, 6);
         for (int i = 0; i < 9; ++i) {
             const float a = static_cast<float>(i) / 9.0f * 2.0f * kPi;
-            b.sphere(at({std::cos(a) * 0.24f, 0.28f + r.range(-0.04f, 0.08f), std::sin(a) * 0.3f}, {},
-                        Vector3(r.range(0.26f, 0.34f))),
-                     rgb(0xFFFFFF), 8, 5);
+            const float size = r.range(0.26f, 0.34f);
+            const float lift = r.range(-0.04f, 0.08f);
+            b.sphere(at({std::cos(a) * 0.24f, 0.28f + lift, std::sin(a) * 0.3f}, {}, Vector3(size)), rgb(0xFFFFFF), 8,
+                     5);
         }
     });
     MeshPtr face = cached(world, "sheep/head", [](MeshBuilder& b) {
@@ -709,10 +710,10 @@ void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nea
                          7, 4);
                 b.sphere(at(p + Vector3(0.35f * s, 0.25f * s, 0.1f), {0, yaw, 0}, {0.7f * s, 0.55f * s, 0.6f * s}),
                          rgb(0x5DB249), 6, 4);
-                for (int i = 0; i < 3; ++i)
-                    b.sphere(at(p + Vector3(r.range(-0.35f, 0.35f) * s, 0.55f * s, r.range(-0.3f, 0.3f) * s), {},
-                                Vector3(0.12f)),
-                             rgb(0xE11D48), 5, 3);
+                for (int i = 0; i < 3; ++i) {
+                    const float z = r.range(-0.3f, 0.3f), x = r.range(-0.35f, 0.35f);
+                    b.sphere(at(p + Vector3(x * s, 0.55f * s, z * s), {}, Vector3(0.12f)), rgb(0xE11D48), 5, 3);
+                }
             } else if (pick < 0.9f) {  // mushroom
                 b.cylinder(at(p + Vector3(0, 0.18f * s, 0)), 0.08f * s, 0.07f * s, 0.36f * s, rgb(0xFEF3C7), 6);
                 b.sphere(at(p + Vector3(0, 0.38f * s, 0), {}, {0.5f * s, 0.3f * s, 0.5f * s}), rgb(0xDC2626), 8, 4);
@@ -787,10 +788,10 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
             } else if (pick < 0.85f) {  // flowers
                 static const std::uint32_t petals[] = {0xFDE047, 0xFFFFFF, 0xF9A8D4, 0x93C5FD};
                 const Vector4 c = rgb(petals[static_cast<int>(r.next() * 3.99f)]);
-                for (int i = 0; i < 3; ++i)
-                    b.sphere(
-                        at(p + Vector3(r.range(-0.2f, 0.2f), 0.04f, r.range(-0.2f, 0.2f)), {}, {0.12f, 0.05f, 0.12f}),
-                        c, 5, 2);
+                for (int i = 0; i < 3; ++i) {
+                    const float z = r.range(-0.2f, 0.2f), x = r.range(-0.2f, 0.2f);
+                    b.sphere(at(p + Vector3(x, 0.04f, z), {}, {0.12f, 0.05f, 0.12f}), c, 5, 2);
+                }
             } else {  // darker patch
                 b.cylinder(
                     at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}), 1.0f,
@@ -799,13 +800,13 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
             break;
         case ThemeKind::Desert:
             if (pick < 0.5f) {  // pebbles
-                for (int i = 0; i < 2; ++i)
-                    b.sphere(at(p + Vector3(r.range(-0.2f, 0.2f), 0.03f, r.range(-0.2f, 0.2f)), {0, yaw, 0},
-                                {0.16f, 0.08f, 0.12f}),
-                             rgb(0xB08355), 5, 2);
+                for (int i = 0; i < 2; ++i) {
+                    const float z = r.range(-0.2f, 0.2f), x = r.range(-0.2f, 0.2f);
+                    b.sphere(at(p + Vector3(x, 0.03f, z), {0, yaw, 0}, {0.16f, 0.08f, 0.12f}), rgb(0xB08355), 5, 2);
+                }
             } else if (pick < 0.8f) {  // wind ripple
-                b.box(at(p + Vector3(0, 0.005f, 0), {0, r.range(-12.0f, 12.0f), 0}),
-                      {r.range(1.0f, 2.2f), 0.01f, 0.09f}, rgb(0xD9B56F));
+                const float length = r.range(1.0f, 2.2f), turn = r.range(-12.0f, 12.0f);
+                b.box(at(p + Vector3(0, 0.005f, 0), {0, turn, 0}), {length, 0.01f, 0.09f}, rgb(0xD9B56F));
             } else {  // dry tuft
                 for (int i = 0; i < 3; ++i)
                     b.cone(at(p + Vector3(0.06f * static_cast<float>(i - 1), 0.08f, 0.0f),
@@ -1065,7 +1066,8 @@ std::vector<Particle> spray(World& world, Transform& parent, const std::string& 
         p.r = &mr;
         p.velocity = Vector3(std::cos(a) * std::cos(e), std::sin(e) + up, std::sin(a) * std::cos(e)) * speed *
                      r.range(0.5f, 1.0f);
-        p.spin = Vector3(r.range(-500, 500), r.range(-500, 500), r.range(-500, 500));
+        const float spinZ = r.range(-500, 500), spinY = r.range(-500, 500), spinX = r.range(-500, 500);
+        p.spin = Vector3(spinX, spinY, spinZ);
         p.size = r.range(0.7f, 1.3f);
         out.push_back(p);
     }
@@ -1222,8 +1224,11 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
             std::vector<Handle<LineRenderer>> segs;
             Vector3 p(0.0f, 14.0f, 0.0f);
             for (int i = 0; i < 9; ++i) {
-                const Vector3 q =
-                    i == 8 ? Vector3(0.0f) : Vector3(r.range(-0.7f, 0.7f), p.y - 14.0f / 9.0f, r.range(-0.4f, 0.4f));
+                Vector3 q(0.0f);
+                if (i != 8) {
+                    const float z = r.range(-0.4f, 0.4f), x = r.range(-0.7f, 0.7f);
+                    q = Vector3(x, p.y - 14.0f / 9.0f, z);
+                }
                 GameObject& seg = world.createObject("Bolt", &rt);
                 LineRenderer& l = seg.addComponent<LineRenderer>();
                 l.useWorldSpace = false;

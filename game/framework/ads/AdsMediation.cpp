@@ -102,7 +102,7 @@ void AdsMediation::ShowInterstitialAds(const std::string& placement, std::functi
 }
 
 void AdsMediation::ShowInterstitialAds(const std::string& placement, std::function<void()> callback,
-                                       std::function<void()> fail) {
+                                       const std::function<void()>& fail) {
     if (!IsLoadedInterstitial) {
         if (fail) fail();
         return;

@@ -58,7 +58,7 @@ class AdsMediation : public engine::Component, public IAds {
     void ShowInterstitialAds(const std::string& placement, std::function<void()> callback) override;
     /// Like the two-argument form, but `fail` runs instead of the close callback when nothing is loaded.
     virtual void ShowInterstitialAds(const std::string& placement, std::function<void()> callback,
-                                     std::function<void()> fail);
+                                     const std::function<void()>& fail);
     void InitializeRewardedVideoAds() override;
     void LoadRewardedVideo() override;
     void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> OnSuccessed) override;

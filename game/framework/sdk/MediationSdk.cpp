@@ -16,7 +16,7 @@ struct MediationSlot {
 // Callbacks may register further callbacks: run a copy of the list.
 template <class List, class... Args>
 void Raise(const List& list, const Args&... args) {
-    const List copy = list;
+    const List copy = list;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& cb : copy)
         if (cb) cb(args...);
 }

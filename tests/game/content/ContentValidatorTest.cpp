@@ -54,7 +54,7 @@ TEST(ContentValidator, ShippedContentIsClean) {
 
 TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
     using Edit = std::function<void(const BrokenCopy&)>;
-    auto change = [](std::string rel, std::function<void(Json&)> f) -> Edit {
+    auto change = [](const std::string& rel, const std::function<void(Json&)>& f) -> Edit {
         return [rel, f](const BrokenCopy& c) { c.edit(rel, f); };
     };
     const std::string tierOneMessage =

@@ -34,7 +34,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Booted {
     engine::World w;
-    explicit Booted(engine::WorldConfig config = {}) : w(config) {
+    explicit Booted(const engine::WorldConfig& config = {}) : w(config) {
         RegisterGame(w);
         w.scenes().loadScene(kStartupScene);
         w.tick(kFrame);

@@ -104,8 +104,8 @@ class TestWorld {
 struct Boot {
     /// `testSettings`: the test's own settings replace the authored asset. `tune` adjusts the ad
     /// stand-ins before anything runs.
-    explicit Boot(std::optional<NLX::NLXSettingConfig> testSettings = std::nullopt, engine::WorldConfig config = {},
-                  const std::function<void(TestWorld&)>& tune = {})
+    explicit Boot(const std::optional<NLX::NLXSettingConfig>& testSettings = std::nullopt,
+                  engine::WorldConfig config = {}, const std::function<void(TestWorld&)>& tune = {})
         : t(testSettings.value_or(NLX::NLXSettingConfig{}), std::move(config)) {
         if (tune) tune(t);
         const std::string first = RegisterFramework(t.world());

@@ -258,9 +258,7 @@ TEST(AuthoredLevel, StrongEnemyOfAnOrdinaryKindJoinsItsStage) {
         if (EnemySide* s = e.get(); s && s->health == strong.health && s->damage == strong.damage) ++found;
     EXPECT_EQ(found, 1);
     // It wears its model a size up; an ordinary enemy that later gets the same pooled model does not.
-    const auto modelScale = [](EnemySide* e) {
-        return e->modelTrans.get() ? e->modelTrans.get()->localScale().x : 0.0f;
-    };
+    const auto modelScale = [](EnemySide* e) { return e->modelTrans ? e->modelTrans->localScale().x : 0.0f; };
     for (auto& e : g.enemies().enemyByState[0])
         if (EnemySide* s = e.get()) {
             EXPECT_FLOAT_EQ(modelScale(s), s->health == strong.health ? ActorSpawner::kStrongEnemyScale : 1.0f);

@@ -40,7 +40,7 @@ struct HudWorld {
     engine::World w;
     GamePlayCanvas* hud = nullptr;
 
-    explicit HudWorld(const PlayerData& record = {}, engine::WorldConfig config = Config()) : w(config) {
+    explicit HudWorld(const PlayerData& record = {}, const engine::WorldConfig& config = Config()) : w(config) {
         RegisterGame(w);
         w.store().setString("gamedata", engine::toJson(record));
         w.scenes().loadScene(kStartupScene);

@@ -2,6 +2,7 @@
 // data manager with the authored tables, a match, and the spawner with both army managers.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -68,7 +69,7 @@ struct UnitWorld {
     }
 
     void run(float seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5f);
+        const int frames = static_cast<int>(std::lround(seconds / kFrame));
         for (int i = 0; i < frames; ++i) world.tick(kFrame);
     }
 

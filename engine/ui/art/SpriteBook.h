@@ -16,7 +16,7 @@
 #include "engine/core/Math.h"
 
 // cairo's own opaque context type; recipes that draw include <cairo.h> through VectorArt.h.
-typedef struct _cairo cairo_t;
+typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): the name is cairo's
 
 namespace engine::art {
 

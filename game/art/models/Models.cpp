@@ -90,7 +90,8 @@ struct Proportions {
 };
 
 Skeleton skeleton(World& world, const std::string& name, Transform* parent, float scale, const Proportions& p,
-                  MeshPtr bodyMesh, MeshPtr headMesh, MeshPtr armMesh, MeshPtr legMesh, float shadowRadius) {
+                  const MeshPtr& bodyMesh, const MeshPtr& headMesh, const MeshPtr& armMesh, const MeshPtr& legMesh,
+                  float shadowRadius) {
     Skeleton s;
     GameObject& root = world.createObject(name, parent);
     root.transform().setLocalScale(Vector3(scale));
@@ -1052,7 +1053,7 @@ struct Particle {
     float size = 1.0f;
 };
 
-std::vector<Particle> spray(World& world, Transform& parent, const std::string& name, int count, MeshPtr mesh,
+std::vector<Particle> spray(World& world, Transform& parent, const std::string& name, int count, const MeshPtr& mesh,
                             const std::vector<Vector4>& colours, float speed, float up, std::uint32_t seed) {
     Lcg r{seed};
     std::vector<Particle> out;
@@ -1126,7 +1127,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                 spray(world, rt, "Chip", 90, chip,
                       {rgb(0xF43F5E), rgb(0xFACC15), rgb(0x22C55E), rgb(0x3B82F6), rgb(0xA855F7), rgb(0xF97316)}, 7.0f,
                       1.2f, 3));
-            for (Particle& p : *ps) p.r.get()->emissive = 0.3f;
+            for (Particle& p : *ps) p.r->emissive = 0.3f;
             auto& play = root.addComponent<EffectPlayer>(3.5f, false);
             play.drive = [ps](float t) { fly(*ps, t, 4.0f, 1.2f, 3.5f, false); };
             break;
@@ -1141,7 +1142,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                       puff ? 1.6f : 4.0f, 0.3f, puff ? 5u : 9u));
             for (Particle& p : *ps) {
                 p.size *= puff ? 0.5f : 0.26f;
-                p.r.get()->emissive = puff ? 0.4f : 1.0f;
+                p.r->emissive = puff ? 0.4f : 1.0f;
             }
             // A hit also flashes: one bright ball that swells and fades, seen even inside a crowd.
             Handle<MeshRenderer> flash;
@@ -1238,8 +1239,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
                 segs.push_back(&l);
                 p = q;
             }
-            MeshPtr flash = ball;
-            GameObject& glow = node(world, "Flash", rt, {0.0f, 0.2f, 0.0f}, flash);
+            GameObject& glow = node(world, "Flash", rt, {0.0f, 0.2f, 0.0f}, ball);
             glow.getComponent<MeshRenderer>()->emissive = 1.0f;
             glow.getComponent<MeshRenderer>()->colour = Vector4(0.75f, 0.95f, 1.0f, 0.7f);
             Handle<MeshRenderer> gh = glow.getComponent<MeshRenderer>();
@@ -1267,7 +1267,7 @@ GameObject& buildEffect(World& world, EffectKind kind, Transform* parent) {
             // Pale and spread out: a dark clump of smoke in the middle would read as a boulder.
             for (Particle& p : *smoke) {
                 p.size *= 0.75f;
-                p.r.get()->emissive = 0.3f;
+                p.r->emissive = 0.3f;
             }
             auto& play = root.addComponent<EffectPlayer>(1.2f, false);
             Handle<MeshRenderer> fh = &fr, ch = &cr;

@@ -20,7 +20,7 @@ constexpr float kStep = 0.25f;  // exact in binary, so due times compare exactly
 struct Caller : Component {
     Caller(GameObject& o, std::vector<std::string>& calls) : Component(o), calls(calls) {}
     std::vector<std::string>& calls;
-    void add(const std::string& name, std::function<void()> extra = {}) {
+    void add(const std::string& name, const std::function<void()>& extra = {}) {
         registerOperation(name, [this, name, extra] {
             calls.push_back(gameObject().name() + ":" + name + "@" + std::to_string(world().clock().frameCount()));
             if (extra) extra();
@@ -31,7 +31,7 @@ struct Caller : Component {
 struct Fixture {
     std::vector<std::string> calls;  // before the world, whose objects point at it
     World world;
-    Caller& make(const std::string& name, std::vector<std::string> operations) {
+    Caller& make(const std::string& name, const std::vector<std::string>& operations) {
         Caller& c = world.createObject(name).addComponent<Caller>(calls);
         for (const std::string& op : operations) c.add(op);
         return c;

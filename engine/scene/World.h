@@ -17,16 +17,15 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/WorldConfig.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -47,18 +46,6 @@ class Store;
 class App;
 class GameObject;
 class Transform;
-
-struct WorldConfig {
-    std::string dataDir;                ///< folder of the persistent store; empty = in memory
-    std::string contentDir;             ///< authored content; empty = the game's built-in default
-    std::optional<std::uint64_t> seed;  ///< random seed; none = unseeded
-    int screenWidth = 591;              ///< pixels of the (virtual) screen
-    int screenHeight = 1280;
-    bool developmentBuild = false;
-    bool headless = true;
-    float fixedDeltaTime = 1.0f / 60.0f;
-    bool echoLog = false;  ///< also write log lines to stderr
-};
 
 class World {
   public:

@@ -1,5 +1,6 @@
 #include "game/cards/ColorCard.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/units/EnemySide.h"
 #include "game/units/EnemySideManager.h"

@@ -36,10 +36,10 @@ void BaseWeapon::SetupWeapon(int damage_, BaseActor* target_) {
 void BaseWeapon::onUpdate() {
     BaseActor* t = target.get();
     if (!t) return;
-    engine::Random& rnd = world().random();
+    engine::Random& rnd = random();
     const Vector3 jitter(rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f));
     const Vector3 aim = t->BodyCenter() + jitter;
-    trans->setPosition(engine::moveTowards(trans->position(), aim, flySpeed * world().clock().deltaTime()));
+    trans->setPosition(engine::moveTowards(trans->position(), aim, flySpeed * clock().deltaTime()));
 }
 
 void BaseWeapon::onTriggerEnter(engine::Collider& other) {
@@ -56,7 +56,7 @@ void BaseWeapon::onTriggerEnter(engine::Collider& other) {
 void BaseWeapon::MoveToTarget() {
     BaseActor* t = target.get();
     if (!t) return;
-    engine::Random& rnd = world().random();
+    engine::Random& rnd = random();
     const Vector3 jitter(rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f), rnd.range(0.0f, 0.01f));
-    world().tweens().jump(*trans, t->trans->position() + jitter, 0.5f, 1, 0.5f);
+    tweens().jump(*trans, t->trans->position() + jitter, 0.5f, 1, 0.5f);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/levels/CastleDestroy.h"
 #include "game/units/EnemySide.h"

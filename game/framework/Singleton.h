@@ -45,13 +45,12 @@ struct ManagerType {
 };
 
 template <class T>
-const ManagerType& TypeOf() {
-    static const ManagerType type{
+ManagerType TypeOf() {
+    return {
         typeid(T),
         [](engine::Component& c) -> engine::Component* { return dynamic_cast<T*>(&c); },
         [](engine::GameObject& go) -> engine::Component& { return go.addComponent<T>(); },
     };
-    return type;
 }
 
 /// The world's registered instance of a type; shared by the three bases.

@@ -1,11 +1,13 @@
 #include "game/Game.h"
 
-#include "engine/scene/World.h"
+#include "engine/scene/WorldConfig.h"
+#include "engine/scene/WorldSystems.h"
 #include "game/core/CoreRegistry.h"
 #include "game/framework/FrameworkRegistry.h"
 
 std::string ContentDir(const engine::World& world) {
-    return world.config().contentDir.empty() ? std::string(HEXHORDE_CONTENT_DIR) : world.config().contentDir;
+    return engine::configOf(world).contentDir.empty() ? std::string(HEXHORDE_CONTENT_DIR)
+                                                      : engine::configOf(world).contentDir;
 }
 
 std::string RegisterGame(engine::World& world) {

@@ -3,13 +3,12 @@
 #include "engine/anim/Animation.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
-AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) { world().animation().add(*this); }
+AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) { animation().add(*this); }
 
-AnimatedComponent::~AnimatedComponent() { world().animation().remove(*this); }
+AnimatedComponent::~AnimatedComponent() { animation().remove(*this); }
 
 void AnimatedComponent::fireEvent(const std::string& operation, const std::string& clip) {
     bool found = false;
@@ -21,8 +20,8 @@ void AnimatedComponent::fireEvent(const std::string& operation, const std::strin
             components[i]->callOperation(operation);
         }
     if (!found && reportedMissing_.insert(operation).second)
-        world().log().error("Animation event '" + operation + "' of clip '" + clip + "' on '" + gameObject().name() +
-                            "': no component has that operation");
+        log().error("Animation event '" + operation + "' of clip '" + clip + "' on '" + gameObject().name() +
+                    "': no component has that operation");
 }
 
 }  // namespace engine

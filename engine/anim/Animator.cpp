@@ -5,7 +5,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -73,8 +72,8 @@ void Animator::selectFromParameter() {
     const AnimatorState* next = controller_->find(value);
     if (!next) {
         if (reportedMissingStates_.insert(value).second)
-            world().log().error("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
-                                "' has no state for " + controller_->stateParameter + " = " + std::to_string(value));
+            log().error("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                        "' has no state for " + controller_->stateParameter + " = " + std::to_string(value));
         return;
     }
     if (next != state_) enter(next);

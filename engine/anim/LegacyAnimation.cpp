@@ -5,7 +5,6 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -129,7 +128,7 @@ bool LegacyAnimation::play() {
 bool LegacyAnimation::play(const std::string& name) {
     const AnimationClip* clip = findClip(name);
     if (!clip) {
-        world().log().error("LegacyAnimation on '" + gameObject().name() + "': no clip named '" + name + "'");
+        log().error("LegacyAnimation on '" + gameObject().name() + "': no clip named '" + name + "'");
         return false;
     }
     playing_ = clip;

@@ -2,7 +2,8 @@
 #include "engine/app/App.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldConfig.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -18,8 +19,8 @@ App::~App() = default;
 
 void App::setResolution(int width, int height, bool fullscreen) {
     if (width < 1 || height < 1) {
-        world_.log().error("app: resolution " + std::to_string(width) + " x " + std::to_string(height) +
-                           " refused: both sides must be at least 1 pixel");
+        logOf(world_).error("app: resolution " + std::to_string(width) + " x " + std::to_string(height) +
+                            " refused: both sides must be at least 1 pixel");
         return;
     }
     width_ = width;
@@ -70,7 +71,7 @@ void App::haptic(HapticKind kind) {
         ++vibrations_;
     else
         ++lightImpacts_;
-    hapticEvents_.push_back({kind, world_.clock().realtimeSinceStartup()});
+    hapticEvents_.push_back({kind, clockOf(world_).realtimeSinceStartup()});
     if (hapticDevice_) hapticDevice_(kind);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ void Input::backKey(bool down) { queue_.push_back({down ? Kind::BackDown : Kind:
 
 void Input::beginFrame() {
     // Script actions come after the events pushed since the last frame: they happen at its start.
-    script_.step(*this, world_.clock().realtimeSinceStartup());
+    script_.step(*this, clockOf(world_).realtimeSinceStartup());
 
     pressed_ = released_ = releasedFirst_ = backPressed_ = false;
     previousPosition_ = position_;

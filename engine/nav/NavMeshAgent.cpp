@@ -4,7 +4,6 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -13,12 +12,12 @@ NavMeshAgent::NavMeshAgent(GameObject& owner, const NavAgentSettings& settings)
 
 NavMeshAgent::~NavMeshAgent() {
     // The disable step normally did this; a component torn down without one must not dangle.
-    if (registered_) world().navigation().removeAgent(*this);
+    if (registered_) navigation().removeAgent(*this);
 }
 
 void NavMeshAgent::setSettings(const NavAgentSettings& s) {
     settings_ = s;
-    if (registered_) world().navigation().agentSettingsChanged(*this);
+    if (registered_) navigation().agentSettingsChanged(*this);
 }
 void NavMeshAgent::setSpeed(float speed) {
     auto s = settings_;
@@ -55,14 +54,14 @@ bool NavMeshAgent::setDestination(const Vector3& target) {
     destination_ = target;
     arrived_ = false;
     if (!registered_) return true;
-    return world().navigation().requestDestination(*this);
+    return navigation().requestDestination(*this);
 }
 
 void NavMeshAgent::resetPath() {
     destination_.reset();
     arrived_ = true;
     remaining_ = 0.0f;
-    if (registered_) world().navigation().resetAgentTarget(*this);
+    if (registered_) navigation().resetAgentTarget(*this);
 }
 
 float NavMeshAgent::remainingDistance() const { return isOnNavMesh() && destination_ ? remaining_ : 0.0f; }
@@ -72,9 +71,9 @@ void NavMeshAgent::setStopped(bool stopped) {
     stopped_ = stopped;
     if (!registered_) return;
     if (stopped)
-        world().navigation().resetAgentTarget(*this);
+        navigation().resetAgentTarget(*this);
     else if (destination_ && !arrived_)
-        world().navigation().requestDestination(*this);
+        navigation().requestDestination(*this);
 }
 
 bool NavMeshAgent::warp(const Vector3& position) {
@@ -82,10 +81,10 @@ bool NavMeshAgent::warp(const Vector3& position) {
         transform().setPosition(position);
         return true;
     }
-    return world().navigation().warpAgent(*this, position);
+    return navigation().warpAgent(*this, position);
 }
 
-void NavMeshAgent::onEnable() { world().navigation().addAgent(*this); }
-void NavMeshAgent::onDisable() { world().navigation().removeAgent(*this); }
+void NavMeshAgent::onEnable() { navigation().addAgent(*this); }
+void NavMeshAgent::onDisable() { navigation().removeAgent(*this); }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -13,12 +12,12 @@ NavSurface::NavSurface(GameObject& owner, const Vector3& center, const Vector3& 
 
 void NavSurface::setCenter(const Vector3& c) {
     center_ = c;
-    if (enableDelivered()) world().navigation().surfaceChanged();
+    if (enableDelivered()) navigation().surfaceChanged();
 }
 
 void NavSurface::setSize(const Vector3& s) {
     size_ = s;
-    if (enableDelivered()) world().navigation().surfaceChanged();
+    if (enableDelivered()) navigation().surfaceChanged();
 }
 
 Bounds NavSurface::worldBounds() const {
@@ -33,7 +32,7 @@ Bounds NavSurface::worldBounds() const {
     return b;
 }
 
-void NavSurface::onEnable() { world().navigation().surfaceChanged(); }
-void NavSurface::onDisable() { world().navigation().surfaceChanged(); }
+void NavSurface::onEnable() { navigation().surfaceChanged(); }
+void NavSurface::onDisable() { navigation().surfaceChanged(); }
 
 }  // namespace engine

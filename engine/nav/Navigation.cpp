@@ -16,9 +16,10 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSurface.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 
 namespace engine {
 
@@ -63,11 +64,11 @@ struct Navigation::Impl {
 
 Navigation::Navigation(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
     impl_->filter.setIncludeFlags(kWalkFlag);
-    world_.scenes().addLoadedListener([this](const std::string&) {
+    scenesOf(world_).addLoadedListener([this](const std::string&) {
         dirty_ = true;
         // Scenes without walkable ground (loading screens) build nothing until an agent asks.
         bool anySurface = false;
-        for (NavSurface* s : world_.findObjectsOfType<NavSurface>())
+        for (NavSurface* s : findObjectsOfType<NavSurface>(world_))
             if (s->enabled()) anySurface = true;
         if (anySurface) buildNavMesh();
     });
@@ -115,7 +116,7 @@ bool Navigation::buildNavMesh() {
 
     // Walkable tops of the surfaces as two triangles each.
     std::vector<Bounds> areas;
-    for (NavSurface* s : world_.findObjectsOfType<NavSurface>())
+    for (NavSurface* s : findObjectsOfType<NavSurface>(world_))
         if (s->enabled()) areas.push_back(s->worldBounds());
     if (areas.empty()) areas.push_back(bs.defaultGround);
     std::vector<float> verts;
@@ -161,7 +162,7 @@ bool Navigation::buildNavMesh() {
     rcContext ctx(false);
     RecastScratch r;
     auto fail = [this](const char* stage) {
-        world_.log().error(std::string("navigation: navmesh build failed at ") + stage);
+        logOf(world_).error(std::string("navigation: navmesh build failed at ") + stage);
         impl_->freeAll();
         return false;
     };
@@ -296,7 +297,7 @@ bool Navigation::ensureCrowd(float radius) {
     m.crowdMaxRadius = std::max({0.5f, m.crowdMaxRadius, maxRadius});
     m.crowd = dtAllocCrowd();
     if (!m.crowd || !m.crowd->init(m.crowdCapacity, m.crowdMaxRadius, m.mesh)) {
-        world_.log().error("navigation: crowd init failed");
+        logOf(world_).error("navigation: crowd init failed");
         dtFreeCrowd(m.crowd);
         m.crowd = nullptr;
         return false;
@@ -318,7 +319,7 @@ void Navigation::joinCrowd(NavMeshAgent& agent, const Vector3& position) {
     const dtCrowdAgentParams params = crowdParams(agent.settings_);
     const int idx = m.crowd->addAgent(&position.x, &params);
     if (idx < 0) {
-        world_.log().error("navigation: crowd full, agent '" + agent.gameObject().name() + "' not added");
+        logOf(world_).error("navigation: crowd full, agent '" + agent.gameObject().name() + "' not added");
         return;
     }
     const dtCrowdAgent* ag = m.crowd->getAgent(idx);

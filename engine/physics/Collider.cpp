@@ -7,7 +7,6 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -24,23 +23,23 @@ float largestAxisScale(const Matrix4& m) {
 Collider::Collider(GameObject& owner, ColliderShape shape) : Component(owner), shape_(shape) {}
 Collider::~Collider() {
     // The disable step normally did this; a component torn down without one must not dangle.
-    if (registered_) world().physics().remove(*this);
+    if (registered_) physics().remove(*this);
 }
 
 void Collider::setTrigger(bool trigger) {
     if (trigger == isTrigger_) return;
     const bool wasRegistered = registered_;
-    if (wasRegistered) world().physics().remove(*this);
+    if (wasRegistered) physics().remove(*this);
     isTrigger_ = trigger;
-    if (wasRegistered) world().physics().add(*this);
+    if (wasRegistered) physics().add(*this);
 }
 
 Vector3 Collider::worldCenter() const { return transform().transformPoint(center_); }
 const std::string& Collider::tag() const { return gameObject().tag(); }
 int Collider::layer() const { return gameObject().layer(); }
 
-void Collider::onEnable() { world().physics().add(*this); }
-void Collider::onDisable() { world().physics().remove(*this); }
+void Collider::onEnable() { physics().add(*this); }
+void Collider::onDisable() { physics().remove(*this); }
 
 // --- sphere ----------------------------------------------------------------------------------
 

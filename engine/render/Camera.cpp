@@ -6,8 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/App.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -20,8 +20,8 @@ void Camera::setClipPlanes(float nearPlane, float farPlane) {
     far_ = std::max(farPlane, near_ + 1e-3f);
 }
 
-int Camera::pixelWidth() const { return std::max(world().app().screenWidth(), 1); }
-int Camera::pixelHeight() const { return std::max(world().app().screenHeight(), 1); }
+int Camera::pixelWidth() const { return std::max(app().screenWidth(), 1); }
+int Camera::pixelHeight() const { return std::max(app().screenHeight(), 1); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Matrix4 Camera::viewMatrix() const {
@@ -77,7 +77,7 @@ Ray Camera::screenPointToRay(const Vector2& screen) const {
 }
 
 Camera* Camera::main(const World& world) {
-    for (Camera* c : world.findObjectsOfType<Camera>())
+    for (Camera* c : findObjectsOfType<Camera>(world))
         if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
     return nullptr;
 }

@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -111,7 +110,7 @@ void ModelRig::onLateUpdate() {
         apply(animator->stateValue(), animator->timeInState(), animator->normalizedTime());
         return;
     }
-    ownTime_ += gameObject().world().clock().deltaTime();
+    ownTime_ += clock().deltaTime();
     apply(0, ownTime_, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 
 namespace engine {
 
@@ -14,6 +15,22 @@ Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) 
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
+
+const WorldConfig& Component::config() const { return world().config(); }
+Clock& Component::clock() const { return world().clock(); }
+Log& Component::log() const { return world().log(); }
+Random& Component::random() const { return world().random(); }
+SceneManager& Component::scenes() const { return world().scenes(); }
+Templates& Component::templates() const { return world().templates(); }
+Assets& Component::assets() const { return world().assets(); }
+Input& Component::input() const { return world().input(); }
+Physics& Component::physics() const { return world().physics(); }
+Navigation& Component::navigation() const { return world().navigation(); }
+Tweens& Component::tweens() const { return world().tweens(); }
+Animation& Component::animation() const { return world().animation(); }
+Ui& Component::ui() const { return world().ui(); }
+Store& Component::store() const { return world().store(); }
+App& Component::app() const { return world().app(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -43,5 +60,21 @@ void Component::cancelInvoke(const std::string& name) { world().cancelInvoke(*th
 RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
 void Component::stopAllRoutines() { world().stopRoutinesOf(*this); }
+
+const WorldConfig& configOf(const World& world) { return world.config(); }
+Clock& clockOf(const World& world) { return world.clock(); }
+Log& logOf(const World& world) { return world.log(); }
+Random& randomOf(const World& world) { return world.random(); }
+SceneManager& scenesOf(const World& world) { return world.scenes(); }
+Templates& templatesOf(const World& world) { return world.templates(); }
+Assets& assetsOf(const World& world) { return world.assets(); }
+Input& inputOf(const World& world) { return world.input(); }
+Physics& physicsOf(const World& world) { return world.physics(); }
+Navigation& navigationOf(const World& world) { return world.navigation(); }
+Tweens& tweensOf(const World& world) { return world.tweens(); }
+Animation& animationOf(const World& world) { return world.animation(); }
+Ui& uiOf(const World& world) { return world.ui(); }
+Store& storeOf(const World& world) { return world.store(); }
+App& appOf(const World& world) { return world.app(); }
 
 }  // namespace engine

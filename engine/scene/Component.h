@@ -24,6 +24,21 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+struct WorldConfig;
+class Clock;
+class Log;
+class Random;
+class SceneManager;
+class Templates;
+class Assets;
+class Input;
+class Physics;
+class Navigation;
+class Tweens;
+class Animation;
+class Ui;
+class Store;
+class App;
 
 class Component : public Object {
   public:
@@ -32,6 +47,24 @@ class Component : public Object {
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
+
+    // The world's systems, short for world().log() and the like; out of line, so that code
+    // which only reaches systems need not include World.h.
+    const WorldConfig& config() const;
+    Clock& clock() const;
+    Log& log() const;
+    Random& random() const;
+    SceneManager& scenes() const;
+    Templates& templates() const;
+    Assets& assets() const;
+    Input& input() const;
+    Physics& physics() const;
+    Navigation& navigation() const;
+    Tweens& tweens() const;
+    Animation& animation() const;
+    Ui& ui() const;
+    Store& store() const;
+    App& app() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -207,13 +207,13 @@ void World::enabledChanged(Component& component) {
     sync(component.gameObject());
 }
 
-const std::vector<Component*>& World::components() const { return impl_->components_; }
+const std::vector<Component*>& find_detail::componentsOf(const World& world) { return world.impl_->components_; }
 
 std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) { return impl_->state_[std::type_index(type)]; }
 
-bool World::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
+bool find_detail::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
 
 void World::syncSubtree(GameObject& object) {
     Handle<GameObject> h(object);

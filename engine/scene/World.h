@@ -17,16 +17,16 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FindObjects.h"
+#include "engine/scene/WorldConfig.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -47,18 +47,6 @@ class Store;
 class App;
 class GameObject;
 class Transform;
-
-struct WorldConfig {
-    std::string dataDir;                ///< folder of the persistent store; empty = in memory
-    std::string contentDir;             ///< authored content; empty = the game's built-in default
-    std::optional<std::uint64_t> seed;  ///< random seed; none = unseeded
-    int screenWidth = 591;              ///< pixels of the (virtual) screen
-    int screenHeight = 1280;
-    bool developmentBuild = false;
-    bool headless = true;
-    float fixedDeltaTime = 1.0f / 60.0f;
-    bool echoLog = false;  ///< also write log lines to stderr
-};
 
 class World {
   public:
@@ -82,22 +70,11 @@ class World {
     /// Every live component of type T (active ones only unless asked), in creation order.
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (Component* c : components()) {
-            if (!c) continue;
-            if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || activeInHierarchy(*c)) out.push_back(t);
-        }
-        return out;
+        return engine::findObjectsOfType<T>(*this, includeInactive);
     }
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components()) {
-            if (!c) continue;
-            if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || activeInHierarchy(*c)) return t;
-        }
-        return nullptr;
+        return engine::findObjectOfType<T>(*this, includeInactive);
     }
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> rootObjects(SceneId scene) const;
@@ -175,10 +152,8 @@ class World {
     struct Impl;
     struct RoutineEntry;
 
-    const std::vector<Component*>& components() const;  ///< creation order; null = removed
+    friend const std::vector<Component*>& find_detail::componentsOf(const World& world);
     std::shared_ptr<void>& stateSlot(const std::type_info& type);
-    /// Out of line, so that this header need not include GameObject.h.
-    static bool activeInHierarchy(const Component& component);
     void sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);

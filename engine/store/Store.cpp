@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/store/SqliteFile.h"
 
 namespace engine {
@@ -53,13 +53,13 @@ struct Store::Impl {
         if (path.empty()) return;
         // WAL with full sync: durable like a rollback journal at one sync per flush instead of three.
         sqlite_file::Options options{"store", kStoreApplicationId, true, true, tableReadable};
-        db = sqlite_file::open(path, options, world.log());
+        db = sqlite_file::open(path, options, logOf(world));
         if (!db) return;
         std::string error;
         if (!sqlite_file::exec(db, "CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL, value)",
                                error) ||
             !prepare(error)) {
-            world.log().error("store: " + path + ": cannot set up (" + error + "); keeping values in memory only");
+            logOf(world).error("store: " + path + ": cannot set up (" + error + "); keeping values in memory only");
             closeDb();
             return;
         }
@@ -89,7 +89,7 @@ struct Store::Impl {
                     if (v >= INT32_MIN && v <= INT32_MAX)
                         values[key] = static_cast<std::int32_t>(v);
                     else
-                        world.log().error("store: " + path + ": " + key + ": integer out of 32-bit range, ignored");
+                        logOf(world).error("store: " + path + ": " + key + ": integer out of 32-bit range, ignored");
                     break;
                 }
                 case SQLITE_TEXT: {
@@ -98,7 +98,7 @@ struct Store::Impl {
                     break;
                 }
                 default:
-                    world.log().error("store: " + path + ": " + key + ": neither a text nor an integer, ignored");
+                    logOf(world).error("store: " + path + ": " + key + ": neither a text nor an integer, ignored");
             }
         }
         sqlite3_finalize(stmt);
@@ -148,20 +148,20 @@ struct Store::Impl {
             return true;
         }
         if (!db) {
-            world.log().error("store: " + path + ": not open, changes kept in memory only");
+            logOf(world).error("store: " + path + ": not open, changes kept in memory only");
             return false;
         }
         if (dirty.empty() && !clearAll) return true;
         std::string error;
         if (!sqlite_file::exec(db, "BEGIN IMMEDIATE", error)) {
-            world.log().error("store: " + path + ": flush failed (" + error + ")");
+            logOf(world).error("store: " + path + ": flush failed (" + error + ")");
             return false;
         }
         if (!writeChanges() || !sqlite_file::exec(db, "COMMIT", error)) {
             if (error.empty()) error = sqlite3_errmsg(db);
             std::string ignored;
             sqlite_file::exec(db, "ROLLBACK", ignored);
-            world.log().error("store: " + path + ": flush failed (" + error + "); changes kept in memory");
+            logOf(world).error("store: " + path + ": flush failed (" + error + "); changes kept in memory");
             return false;
         }
         dirty.clear();

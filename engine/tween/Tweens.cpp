@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 
 namespace engine {
 
@@ -367,11 +367,11 @@ Sequence& Sequence::insert(float time, Tween tween) {
     Item* seq = owner_ ? owner_->find(id_) : nullptr;
     Item* child = owner_ ? owner_->find(tween.id()) : nullptr;
     if (const char* why = refuseChild(seq, child)) {
-        if (owner_) owner_->world_.log().error(std::string("Tweens: cannot add a tween to a sequence: ") + why);
+        if (owner_) logOf(owner_->world_).error(std::string("Tweens: cannot add a tween to a sequence: ") + why);
         return *this;
     }
     if (child->loops < 0) {
-        owner_->world_.log().error("Tweens: an endless tween inside a sequence plays once");
+        logOf(owner_->world_).error("Tweens: an endless tween inside a sequence plays once");
         child->loops = 1;
     }
     owner_->detachFromTop(child->index);
@@ -561,7 +561,7 @@ bool Tweens::onTarget(const Item& it, ObjectId id) const {
 }
 
 bool Tweens::targetsAlive(const Item& it) const {
-    if (it.target.valid() && !world_.resolve(it.target)) return false;
+    if (it.target.valid() && !resolveObject(&world_, it.target)) return false;
     for (const SequenceEntry& e : it.entries)
         if (e.child != kNone && !targetsAlive(*slots_[e.child])) return false;
     return true;

@@ -5,7 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 
@@ -30,13 +30,13 @@ void Canvas::setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
-        if (const RectTransform* r = world().ui().rectTransformOf(*t); r && r->canvasHere()) return false;
+        if (const RectTransform* r = ui().rectTransformOf(*t); r && r->canvasHere()) return false;
     return true;
 }
 
 Vector2 Canvas::size() const {
     if (mode_ == CanvasRenderMode::WorldSpace) return rect_->rect().size();
-    const App& app = world().app();
+    const App& app = this->app();
     const float w = static_cast<float>(std::max(app.screenWidth(), 1));
     const float h = static_cast<float>(std::max(app.screenHeight(), 1));
     return {kReferenceWidth, kReferenceWidth * h / w};
@@ -44,7 +44,7 @@ Vector2 Canvas::size() const {
 
 float Canvas::scaleFactor() const {
     if (mode_ == CanvasRenderMode::WorldSpace) return 1.0f;
-    return static_cast<float>(std::max(world().app().screenWidth(), 1)) / kReferenceWidth;
+    return static_cast<float>(std::max(app().screenWidth(), 1)) / kReferenceWidth;
 }
 
 std::optional<Vector2> Canvas::screenToCanvasPoint(const Vector2& screen) const {
@@ -78,17 +78,17 @@ void Canvas::refreshLayout() {
 
 void Canvas::onEnable() {
     refreshLayout();
-    world().ui().canvasEnabled(*this);
+    ui().canvasEnabled(*this);
 }
 
-void Canvas::onDisable() { world().ui().canvasDisabled(*this); }
+void Canvas::onDisable() { ui().canvasDisabled(*this); }
 
 void CanvasGroup::setAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
 
 namespace {
 template <class F>
 void forEachGroup(const GameObject& object, F&& f) {
-    const Ui& ui = object.world().ui();
+    const Ui& ui = uiOf(object.world());
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         const RectTransform* r = ui.rectTransformOf(*t);
         if (!r) continue;

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
@@ -57,13 +56,13 @@ Graphic* InputField::placeholder() const { return placeholder_.get(); }
 void InputField::activate() {
     if (focused_ || !isInteractable() || !isActiveAndEnabled()) return;
     focused_ = true;
-    world().ui().setFocusedInputField(this);
+    ui().setFocusedInputField(this);
 }
 
 void InputField::deactivate() {
     if (!focused_) return;
     focused_ = false;
-    if (world().ui().focusedInputField() == this) world().ui().setFocusedInputField(nullptr);
+    if (ui().focusedInputField() == this) ui().setFocusedInputField(nullptr);
     onEndEdit_.invoke(text_);
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Ui.h"
 
@@ -42,18 +42,18 @@ Camera* cameraOf(const Canvas& canvas) {
 
 }  // namespace
 
-RectTransform::RectTransform(GameObject& owner) : Component(owner) { world().ui().rectTransformCreated(*this); }
+RectTransform::RectTransform(GameObject& owner) : Component(owner) { ui().rectTransformCreated(*this); }
 
-RectTransform::~RectTransform() { world().ui().rectTransformDestroyed(*this); }
+RectTransform::~RectTransform() { ui().rectTransformDestroyed(*this); }
 
 RectTransform& requireRectTransform(GameObject& object) {
-    if (auto* r = object.world().ui().rectTransformOf(object.transform())) return *r;
+    if (auto* r = uiOf(object.world()).rectTransformOf(object.transform())) return *r;
     return object.addComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
     const Transform* p = transform().parent();
-    return p ? world().ui().rectTransformOf(*p) : nullptr;
+    return p ? ui().rectTransformOf(*p) : nullptr;
 }
 
 template <class F>
@@ -64,7 +64,7 @@ void RectTransform::keepingLayout(F&& change) {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (auto* r = world().ui().rectTransformOf(*t)) kept.emplace_back(r, r->anchoredPosition());
+        if (auto* r = ui().rectTransformOf(*t)) kept.emplace_back(r, r->anchoredPosition());
         for (Transform* c : t->children()) stack.push_back(c);
     }
     change();

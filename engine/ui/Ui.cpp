@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -162,7 +162,7 @@ Graphic* Ui::raycast(const Vector2& screen) const {
     return all.empty() ? nullptr : all.front();
 }
 
-bool Ui::isPointerOverWidget() const { return raycast(world_.input().pointerPosition()) != nullptr; }
+bool Ui::isPointerOverWidget() const { return raycast(inputOf(world_).pointerPosition()) != nullptr; }
 
 GameObject* Ui::pressedObject() const { return pressTarget_.get(); }
 GameObject* Ui::draggedObject() const { return dragTarget_.get(); }
@@ -179,7 +179,7 @@ void Ui::dispatchPointerEvents() {
     for (const auto& h : canvases_)
         if (Canvas* c = h.get()) c->refreshLayout();
 
-    const Input& in = world_.input();
+    const Input& in = inputOf(world_);
     const Vector2 pos = in.pointerPosition();
     // Phase: a lift-and-touch-again inside one frame ends the old press first.
     if (in.pointerReleased() && in.releasedBeforePress() && pressActive_) release(lastPosition_);

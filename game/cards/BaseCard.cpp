@@ -2,7 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Widgets.h"
 #include "game/cards/CardAlignment.h"
@@ -43,7 +42,7 @@ void BaseCard::AffectOnActor(std::vector<BaseActor*> /*actorList*/) {}  // NOLIN
 
 void BaseCard::OnClickedMove() {
     engine::World& w = world();
-    engine::Tweens& tweens = w.tweens();
+    engine::Tweens& tweens = this->tweens();
     RangeController* range = RangeController::Instance(w);
     CardManager* manager = CardManager::Instance(w);
     if (!hasClicked) {
@@ -75,7 +74,7 @@ void BaseCard::OnClickedMove() {
 }
 
 void BaseCard::ResetMove() {
-    engine::Tweens& tweens = world().tweens();
+    engine::Tweens& tweens = this->tweens();
     tweens.localRotate(transform(), initRot, speedMove);
     tweens.localMoveY(transform(), initPos.y, speedMove);
     hasClicked = false;
@@ -84,7 +83,7 @@ void BaseCard::ResetMove() {
 
 void BaseCard::OnUsedMove(std::function<void()> action) {
     PlaySfx(&SoundManager::UI_Click);
-    engine::Tweens& tweens = world().tweens();
+    engine::Tweens& tweens = this->tweens();
     tweens.localMoveY(transform(), usedHeight, speedMove);
     engine::Handle<BaseCard> self(this);
     tweens
@@ -100,7 +99,7 @@ void BaseCard::OnUsedMove(std::function<void()> action) {
 }
 
 void BaseCard::OnShowTut() {
-    engine::Tweens& tweens = world().tweens();
+    engine::Tweens& tweens = this->tweens();
     tweens.localRotate(transform(), engine::Vector3(0.0f), speedMove);
     tweens.localMoveY(transform(), tutHeight, speedMove);
 }

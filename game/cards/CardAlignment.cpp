@@ -4,7 +4,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/cards/BaseCard.h"
 #include "game/core/PoolingSystem.h"
@@ -61,7 +60,7 @@ void CardAlignment::AlignCard(bool isStart) {
 }
 
 void CardAlignment::HandDecking(const std::vector<engine::Transform*>& cardDeck, bool doAnimStart) {
-    engine::Tweens& tweens = world().tweens();
+    engine::Tweens& tweens = this->tweens();
     const std::size_t n = std::min(cardDeck.size(), cards.size());
     const engine::Vector3 spawn = spawnPoint ? spawnPoint->localPosition() : engine::Vector3(0.0f);
     for (std::size_t i = 0; i < n; ++i) {
@@ -101,6 +100,6 @@ void CardAlignment::SelectCardTut(int cardIdx) {
     if (cardIdx < 0 || cardIdx >= static_cast<int>(cards.size())) return;
     BaseCard* card = cards[static_cast<std::size_t>(cardIdx)].get();
     if (!card) return;
-    world().tweens().localRotate(card->transform(), engine::Vector3(0.0f), card->speedMove);
-    world().tweens().localMoveY(card->transform(), 160.0f, card->speedMove);
+    tweens().localRotate(card->transform(), engine::Vector3(0.0f), card->speedMove);
+    tweens().localMoveY(card->transform(), 160.0f, card->speedMove);
 }

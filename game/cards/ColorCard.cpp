@@ -1,8 +1,8 @@
 #include "game/cards/ColorCard.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
 #include "game/cards/UsedCard.h"
@@ -31,7 +31,7 @@ void ColorCard::GetColor(int colour) {
     if (colour >= 0 && colour < static_cast<int>(card_sprites.size()))
         img = card_sprites[static_cast<std::size_t>(colour)];
     else
-        world().log().error("ColorCard: colour " + std::to_string(colour) + " has no card picture; picture kept.");
+        log().error("ColorCard: colour " + std::to_string(colour) + " has no card picture; picture kept.");
 }
 
 void ColorCard::AffectOnActor(std::vector<BaseActor*> actorList) {

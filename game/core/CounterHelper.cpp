@@ -14,7 +14,7 @@ constexpr int kMaxRunsPerFrame = 100000;
 CounterHelper::CounterHelper(engine::GameObject& owner) : PersistentSingleton<CounterHelper>(owner) {}
 
 void CounterHelper::QueueAction(float delayInSeconds, std::function<void()> actionToExecute, int loopTime) {
-    Insert(TimedAction{world().clock().time() + delayInSeconds, delayInSeconds, std::move(actionToExecute), loopTime});
+    Insert(TimedAction{clock().time() + delayInSeconds, delayInSeconds, std::move(actionToExecute), loopTime});
 }
 
 void CounterHelper::Insert(TimedAction entry) {
@@ -24,12 +24,11 @@ void CounterHelper::Insert(TimedAction entry) {
 }
 
 void CounterHelper::onUpdate() {
-    const float now = world().clock().time();
+    const float now = clock().time();
     int runs = 0;
     while (!queuedActions.empty() && now >= queuedActions.front().executeTime) {
         if (++runs > kMaxRunsPerFrame) {
-            world().log().error(
-                "CounterHelper: more than 100000 delayed actions due in one frame; the rest run next frame.");
+            log().error("CounterHelper: more than 100000 delayed actions due in one frame; the rest run next frame.");
             return;
         }
         // Taken off the queue before it runs, so an action may queue, or clear, freely.

@@ -6,7 +6,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
 #include "game/core/PlayerDataJson.h"
@@ -41,7 +41,7 @@ void DataManager::onApplicationPause(bool /*paused*/) { GameSave(); }
 void DataManager::onApplicationQuit() { GameSave(); }
 
 void DataManager::GameLoad() {
-    engine::Store& store = world().store();
+    engine::Store& store = this->store();
     if (!store.hasKey(KEY::GAME_DATA)) {
         playerData = PlayerData{};
         isLoad = true;
@@ -54,8 +54,8 @@ void DataManager::GameLoad() {
         // Never lose a save silently: keep the text beside the new record and say so once.
         store.setString(BACKUP_KEY, text);
         store.flush();
-        world().log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": unreadable record (" + error +
-                            "); kept under \"" + BACKUP_KEY + "\", starting from a new record.");
+        log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": unreadable record (" + error +
+                    "); kept under \"" + BACKUP_KEY + "\", starting from a new record.");
         loaded = PlayerData{};
     }
     SanitizeRecord(loaded);
@@ -65,7 +65,7 @@ void DataManager::GameLoad() {
 
 void DataManager::SanitizeRecord(PlayerData& record) {
     auto fix = [this](const char* field, const std::string& what) {
-        world().log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": field " + field + ": " + what);
+        log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": field " + field + ": " + what);
     };
     if (record.level < 0) {
         fix("level", std::to_string(record.level) + " is negative; using 0");
@@ -85,13 +85,13 @@ void DataManager::SanitizeRecord(PlayerData& record) {
 
 void DataManager::GameSave() {
     if (!isLoad) return;
-    engine::Store& store = world().store();
+    engine::Store& store = this->store();
     store.setString(KEY::GAME_DATA, engine::toJson(playerData));
     store.flush();
 }
 
 void DataManager::ClearData() {
-    engine::Store& store = world().store();
+    engine::Store& store = this->store();
     store.deleteAll();
     store.flush();
 }
@@ -104,7 +104,7 @@ void DataManager::ChangeLevel(int level, bool jumpToLevel) {
 
 void DataManager::ChangeGold(int addGold) {
     playerData.gold = Saturate(static_cast<std::int64_t>(playerData.gold) + addGold);
-    if (auto* ui = world().findObjectOfType<UIManager>(true))
+    if (auto* ui = engine::findObjectOfType<UIManager>(world(), true))
         if (auto* hud = ui->FindUI<GamePlayCanvas>(UIID::UICGamePlay)) hud->UpdateGoldText(playerData.gold);
 }
 
@@ -221,7 +221,7 @@ std::vector<std::string> DataManager::ValidateBosses(const ActorTypeData& table)
 }
 
 bool DataManager::LoadContent(const std::string& contentDir) {
-    engine::Log& log = world().log();
+    engine::Log& log = this->log();
     bool ok = true;
     // Unit tables.
     const std::string actorsFile = contentDir + "/units/actors.json";

@@ -4,7 +4,6 @@
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
 #include "game/framework/ads/AdsManager.h"
 #include "game/framework/analytics/AnalysticManager.h"
 #include "game/levels/TestLevel.h"
@@ -21,7 +20,7 @@ int GameManager::ScaledWidth(int width, int height) {
 
 void GameManager::onCreate() {
     PersistentSingleton<GameManager>::onCreate();
-    engine::App& app = world().app();
+    engine::App& app = this->app();
     app.setMultiTouchEnabled(false);
     app.setTargetFrameRate(60);
     app.setSleepTimeout(engine::SleepTimeout::Never);
@@ -37,15 +36,14 @@ void GameManager::onStart() {
 
 void GameManager::onApplicationFocus(bool focused) {
     engine::World& w = world();
-    w.log().info("============ON APPLICATION FOCUS============");
+    log().info("============ON APPLICATION FOCUS============");
     if (!focused) return;
     if (auto* analytics = NLX::Analystic::AnalysticManager::Instance(w))
         analytics->Log_UserInteract(std::string(UIIDName(UIManager::Instance(w)->OnActiveUI())));
-    w.log().info("============APPLICATION FOCUSING============");
+    log().info("============APPLICATION FOCUSING============");
 }
 
 void GameManager::onApplicationPause(bool paused) {
-    engine::World& w = world();
-    w.log().info("============ON APPLICATION PAUSE============");
-    if (paused) w.log().info("============APPLICATION PAUSING============");
+    log().info("============ON APPLICATION PAUSE============");
+    if (paused) log().info("============APPLICATION PAUSING============");
 }

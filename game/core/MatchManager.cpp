@@ -1,6 +1,5 @@
 #include "game/core/MatchManager.h"
 
-#include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "game/cards/CardAlignment.h"
 #include "game/cards/CardManager.h"
@@ -44,7 +43,7 @@ void MatchManager::onEnable() {
 }
 
 void MatchManager::onUpdate() {
-    if (hasStartMatch) timer += world().clock().deltaTime();
+    if (hasStartMatch) timer += clock().deltaTime();
 }
 
 void MatchManager::StartMatch() {

@@ -32,7 +32,7 @@ void PoolingSystem::onCreate() {
 
 void PoolingSystem::onUpdate() {
     if (pendingRemoves_.empty()) return;
-    const double now = world().clock().timePrecise();
+    const double now = clock().timePrecise();
     // Collect first: a release may run code that queues or cancels other releases.
     std::vector<engine::Handle<engine::GameObject>> due;
     for (auto it = pendingRemoves_.begin(); it != pendingRemoves_.end();) {
@@ -62,7 +62,7 @@ std::size_t PoolingSystem::QueuedCount(const std::string& name) const {
 }
 
 engine::GameObject* PoolingSystem::Create(const std::string& prefab) {
-    engine::GameObject* obj = world().templates().instantiate(prefab);
+    engine::GameObject* obj = templates().instantiate(prefab);
     if (obj) obj->setName(prefab);
     return obj;
 }
@@ -70,8 +70,8 @@ engine::GameObject* PoolingSystem::Create(const std::string& prefab) {
 engine::GameObject* PoolingSystem::Take(EnumPrefab id) {
     const ObjPrefab* entry = FindPrefab(id);
     if (!entry) {
-        world().log().error("PoolingSystem: no template for " + std::string(EnumPrefabName(id)) + " (" +
-                            std::to_string(static_cast<int>(id)) + ") in Prefabs; nothing was spawned.");
+        log().error("PoolingSystem: no template for " + std::string(EnumPrefabName(id)) + " (" +
+                    std::to_string(static_cast<int>(id)) + ") in Prefabs; nothing was spawned.");
         return nullptr;
     }
     auto& queue = hashTableObjects[entry->prefab];
@@ -135,7 +135,7 @@ void PoolingSystem::RemoveObject(engine::GameObject* obj, float waitTime, int /*
     if (!obj || obj->destroyRequested()) return;
     engine::Handle<engine::GameObject> h(obj);
     _lstObjRemove.push_back(h);
-    pendingRemoves_.push_back(PendingRemove{h, world().clock().timePrecise() + waitTime});
+    pendingRemoves_.push_back(PendingRemove{h, clock().timePrecise() + waitTime});
 }
 
 void PoolingSystem::StopRemove(engine::GameObject* obj, float /*waitTime*/, int /*childCount*/) {
@@ -148,8 +148,8 @@ void PoolingSystem::StopRemove(engine::GameObject* obj, float /*waitTime*/, int 
 void PoolingSystem::SpawnAwake(EnumPrefab id) {
     const ObjPrefab* entry = FindPrefab(id);
     if (!entry) {
-        world().log().error("PoolingSystem: no template for " + std::string(EnumPrefabName(id)) +
-                            " in Prefabs; nothing was created.");
+        log().error("PoolingSystem: no template for " + std::string(EnumPrefabName(id)) +
+                    " in Prefabs; nothing was created.");
         return;
     }
     engine::GameObject* obj = nullptr;

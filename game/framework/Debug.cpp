@@ -1,7 +1,7 @@
 #include "game/framework/Debug.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 
 namespace NLX::Debugger {
 
@@ -12,13 +12,13 @@ std::string Keyed(const std::string& key, const std::string& mess) {
 }  // namespace
 
 void Debug::Log(engine::World& world, const std::string& key, const std::string& mess) {
-    world.log().info(Keyed(key, mess));
+    engine::logOf(world).info(Keyed(key, mess));
 }
 
 void Debug::LogError(engine::World& world, const std::string& key, const std::string& mess) {
-    world.log().error(Keyed(key, mess));
+    engine::logOf(world).error(Keyed(key, mess));
 }
 
-void Debug::Log(engine::World& world, const std::string& message) { world.log().info(message); }
+void Debug::Log(engine::World& world, const std::string& message) { engine::logOf(world).info(message); }
 
 }  // namespace NLX::Debugger

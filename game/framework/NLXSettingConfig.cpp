@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Templates.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "game/framework/NLXSettingConfigJson.h"
 
 namespace NLX {
@@ -151,22 +151,22 @@ NLXSettingConfig NLXSettingConfig::FromFile(const std::string& file, std::string
 }
 
 std::shared_ptr<NLXSettingConfig> NLXSettingConfig::LoadData(engine::World& world) {
-    return world.assets().load<NLXSettingConfig>("NLX Settings");
+    return engine::assetsOf(world).load<NLXSettingConfig>("NLX Settings");
 }
 
 std::shared_ptr<NLXSettingConfig> NLXSettingConfig::LoadDataOrDefaults(engine::World& world) {
     if (auto config = LoadData(world)) return config;
-    world.log().error("NLX Settings: the settings asset is not registered (using the default settings)");
+    engine::logOf(world).error("NLX Settings: the settings asset is not registered (using the default settings)");
     return std::make_shared<NLXSettingConfig>();
 }
 
 void RegisterSettingsAsset(engine::World& world, const std::string& file) {
     engine::World* w = &world;
-    world.assets().registerAsset<NLXSettingConfig>("NLX Settings", [w, file] {
+    engine::assetsOf(world).registerAsset<NLXSettingConfig>("NLX Settings", [w, file] {
         std::string error;
         auto config = std::make_shared<NLXSettingConfig>(NLXSettingConfig::FromFile(file, error));
         // Bad settings: one line, and the defaults (ads and analytics keys off) keep the game running.
-        if (!error.empty()) w->log().error(error + " (using the default settings)");
+        if (!error.empty()) engine::logOf(*w).error(error + " (using the default settings)");
         return config;
     });
 }

@@ -15,16 +15,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/log/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
-#include "game/framework/TypeName.h"
 
-template <class T>
-struct SingletonSlot {
-    engine::Handle<T> instance;
-};
+namespace engine {
+class World;
+}
 
 /// Every manager a world created because Instance() found none, in creation order.
 struct CreatedOnDemand {
@@ -38,33 +34,49 @@ struct CreatedOnDemand {
 /// Writes "Created T on demand: none in the scene." and records it in CreatedOnDemand.
 void NoteCreatedOnDemand(engine::World& world, const std::type_info& type);
 
+// The lookups work on a type described at run time, so that this header, included by nearly
+// every game file, need not include the World.
+namespace singleton_detail {
+
+struct ManagerType {
+    const std::type_info& type;
+    engine::Component* (*match)(engine::Component&);    ///< the component if it is one, else null
+    engine::Component& (*create)(engine::GameObject&);  ///< adds one to the object
+};
+
+template <class T>
+ManagerType TypeOf() {
+    return {
+        typeid(T),
+        [](engine::Component& c) -> engine::Component* { return dynamic_cast<T*>(&c); },
+        [](engine::GameObject& go) -> engine::Component& { return go.addComponent<T>(); },
+    };
+}
+
+/// The world's registered instance of a type; shared by the three bases.
+engine::Handle<engine::Component>& Slot(engine::World& world, const std::type_info& type);
+/// The first live one in creation order (an error line when there are more), else a new one.
+engine::Component* FindOrCreatePersistent(engine::World& world, const ManagerType& type);
+/// The first live one in creation order, else a new one on an object named after the type.
+engine::Component* FindOrCreateScene(engine::World& world, const ManagerType& type);
+void KeepAcrossScenes(engine::Component& component);
+/// Registers `self` unless another instance is registered, in which case `self` is destroyed.
+bool Register(engine::Component& self, const std::type_info& type);
+
+}  // namespace singleton_detail
+
 template <class T>
 class PersistentSingleton : public engine::Component {
   public:
     explicit PersistentSingleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     static T* Instance(engine::World& world) {
-        auto& slot = world.state<SingletonSlot<T>>();
-        if (T* t = slot.instance.get()) return t;
-        std::vector<T*> found = world.findObjectsOfType<T>();
-        if (!found.empty()) {
-            if (found.size() >= 2)
-                world.log().error("There is more than one " + NLX::Ultilities::ShortTypeName(typeid(T)) +
-                                  " in the scene.");
-            slot.instance = found.front();
-            return found.front();
-        }
-        NoteCreatedOnDemand(world, typeid(T));
-        engine::GameObject& go = world.createObject("");
-        T& created = go.addComponent<T>();
-        // Creating it may already have registered it through its own creation step.
-        if (!slot.instance) slot.instance = &created;
-        return slot.instance.get();
+        return static_cast<T*>(singleton_detail::FindOrCreatePersistent(world, singleton_detail::TypeOf<T>()));
     }
 
     void onCreate() override {
         Instance(world());
-        world().keepAcrossScenes(gameObject());
+        singleton_detail::KeepAcrossScenes(*this);
     }
 };
 
@@ -74,17 +86,7 @@ class Singleton : public engine::Component {
     explicit Singleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     static T* Instance(engine::World& world) {
-        auto& slot = world.state<SingletonSlot<T>>();
-        if (T* t = slot.instance.get()) return t;
-        if (T* found = world.findObjectOfType<T>()) {
-            slot.instance = found;
-            return found;
-        }
-        NoteCreatedOnDemand(world, typeid(T));
-        engine::GameObject& go = world.createObject(NLX::Ultilities::FullTypeName(typeid(T)) + " (Singleton)");
-        T& created = go.addComponent<T>();
-        if (!slot.instance) slot.instance = &created;
-        return slot.instance.get();
+        return static_cast<T*>(singleton_detail::FindOrCreateScene(world, singleton_detail::TypeOf<T>()));
     }
 };
 
@@ -96,27 +98,18 @@ class Singleton : public engine::Component {
     explicit Singleton(engine::GameObject& owner) : engine::Component(owner) {}
 
     /// The registered instance, or null; never created on demand.
-    static T* Instance(engine::World& world) { return world.state<SingletonSlot<T>>().instance.get(); }
+    static T* Instance(engine::World& world) { return static_cast<T*>(singleton_detail::Slot(world, typeid(T)).get()); }
 
     void onCreate() override { RegisterInstance(); }
     void onDestroy() override {
-        auto& slot = world().template state<SingletonSlot<T>>();
-        if (slot.instance.get() == this) slot.instance.reset();
+        auto& slot = singleton_detail::Slot(world(), typeid(T));
+        if (slot.get() == this) slot.reset();
     }
 
   protected:
     /// The registration step subclasses run first; false for a duplicate, which is being destroyed.
-    bool RegisterInstance() {
-        auto& slot = world().template state<SingletonSlot<T>>();
-        if (slot.instance && slot.instance.get() != this) {
-            world().destroy(gameObject());
-            return false;
-        }
-        slot.instance = static_cast<T*>(this);
-        world().keepAcrossScenes(gameObject());
-        return true;
-    }
-    bool IsRegisteredInstance() { return world().template state<SingletonSlot<T>>().instance.get() == this; }
+    bool RegisterInstance() { return singleton_detail::Register(*this, typeid(T)); }
+    bool IsRegisteredInstance() { return singleton_detail::Slot(world(), typeid(T)).get() == this; }
 };
 
 }  // namespace NLX::Ultilities

@@ -1,6 +1,5 @@
 #include "game/framework/fakeprogress.h"
 
-#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 
@@ -11,7 +10,7 @@ void fakeprogress::onEnable() {
     if (!group) return;
     group->setAlpha(0.0f);
     engine::Handle<engine::CanvasGroup> target(group);
-    world().tweens().tweenFloat(
+    tweens().tweenFloat(
         group, [target] { return target ? target->alpha() : 1.0f; },
         [target](float a) {
             if (target) target->setAlpha(a);

@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "game/core/DataManager.h"
 #include "game/units/UnitServices.h"
 
@@ -43,16 +43,16 @@ int EnemyLineup::ComputeEnemyPower(engine::World& world, int level) {
 int EnemyLineup::SpawnLineUp(engine::World& world, std::span<const int> enemyLevelList, int powerBag, int stage) {
     if (enemyLevelList.empty()) return powerBag;
     for (EnemyTeam& team : teams) {
-        const int level =
-            enemyLevelList[static_cast<std::size_t>(world.random().range(0, static_cast<int>(enemyLevelList.size())))];
+        const int level = enemyLevelList[static_cast<std::size_t>(
+            engine::randomOf(world).range(0, static_cast<int>(enemyLevelList.size())))];
         const bool byModel = level < Constant::TOTAL_ENEMY_NUM;
         const int health = byModel ? 0 : ComputeEnemyHealth(level);
         const int damage = byModel ? 0 : ComputeEnemyDamage(level);
         const int power = byModel ? ComputeEnemyPower(world, level) : ComputeEnemyPower(health, damage);
         if (power < 1) {
             // The budget is divided by the power: a kind without any leaves its team empty.
-            world.log().error("lineups.json: enemy level " + std::to_string(level) + " has power " +
-                              std::to_string(power) + " (needs >= 1); its team stays empty.");
+            engine::logOf(world).error("lineups.json: enemy level " + std::to_string(level) + " has power " +
+                                       std::to_string(power) + " (needs >= 1); its team stays empty.");
             continue;
         }
         const int size = static_cast<int>(team.enemyPos.size());

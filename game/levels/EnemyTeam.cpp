@@ -1,7 +1,7 @@
 #include "game/levels/EnemyTeam.h"
 
 #include "engine/core/Random.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "game/units/ActorSpawner.h"
 
 void EnemyTeam::GenerateTeam(engine::World& world, EnumPrefab enumPrefab, int number, int stage) {
@@ -12,7 +12,7 @@ void EnemyTeam::GenerateTeam(engine::World& world, EnumPrefab enumPrefab, int nu
     }
     std::vector<engine::Vector3> free = enemyPos;
     for (int i = 0; i < number; ++i) {
-        const auto k = static_cast<std::size_t>(world.random().range(0, static_cast<int>(free.size())));
+        const auto k = static_cast<std::size_t>(engine::randomOf(world).range(0, static_cast<int>(free.size())));
         spawner->SpawnEnemySideActor(enumPrefab, free[k], stage, true);
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(k));
     }

@@ -7,7 +7,6 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
@@ -38,7 +37,7 @@ int LevelRandom::GetColorID(EnumPrefab playerClass) {
 
 int LevelRandom::RandomColour() {
     if (possesClasses.empty()) return static_cast<int>(ActorType::Blue);
-    const int i = world().random().range(0, static_cast<int>(possesClasses.size()));
+    const int i = random().range(0, static_cast<int>(possesClasses.size()));
     return GetColorID(possesClasses[static_cast<std::size_t>(i)]);
 }
 
@@ -60,7 +59,7 @@ int LevelRandom::InitRandom(EnumPrefab cardID) {
 }
 
 void LevelRandom::GenerateRandomCard(const std::vector<EnumPrefab>& availableCard, int number) {
-    engine::Random& rng = world().random();
+    engine::Random& rng = random();
     if (availableCard.size() < 2) return;
     // Two special draws, 5 % each; each that fires takes the place of one random pick.
     if (rng.range(0, 100) <= 4) {
@@ -100,13 +99,13 @@ void LevelRandom::GenerateRandomCard(const std::vector<EnumPrefab>& availableCar
 }
 
 void LevelRandom::AddStageZeroDefaults() {
-    const int r = world().random().range(0, 100);
+    const int r = random().range(0, 100);
     listCards.push_back({EnumPrefab::Prefab_Multiple_Card, r < 2 ? 7 : (r < 15 ? 6 : 5)});
     for (int i = 0; i < 3; ++i) listCards.push_back({EnumPrefab::Prefab_Color_Card, RandomColour()});
 }
 
 void LevelRandom::GenerateNormalCard(int stage) {
-    engine::Random& rng = world().random();
+    engine::Random& rng = random();
     listCards.clear();
     if (stage == 0) {
         AddStageZeroDefaults();
@@ -141,7 +140,7 @@ int LevelRandom::GrowBossValue(int base, int level) {
 
 void LevelRandom::GenerateRandomLevel() {
     engine::World& w = world();
-    engine::Random& rng = w.random();
+    engine::Random& rng = random();
     DataManager* data = DataManager::Instance(w);
     if (player_LineUp.empty() || lineUp_s1.empty() || lineUp_s2.empty() || boss.actorEvolutionType.size() < 3) {
         const LineUps& content = GameLineUps(w);
@@ -153,7 +152,7 @@ void LevelRandom::GenerateRandomLevel() {
     currentLevel = data->playerData.level;
 
     if (player_LineUp.empty()) {
-        w.log().error("LevelRandom: no player line-up; the army stays empty.");
+        log().error("LevelRandom: no player line-up; the army stays empty.");
     } else {
         playerLineUpID = rng.range(0, static_cast<int>(player_LineUp.size()));
         PlayerLineUp& lineUp = player_LineUp[static_cast<std::size_t>(playerLineUpID)];
@@ -199,17 +198,17 @@ void LevelRandom::GenerateEnemyStage(int stage, int budget) {
     engine::World& w = world();
     EnemySideManager* enemies = ActorSpawner::Instance(w)->enemySideManager;
     if (!enemies) {
-        w.log().error("LevelRandom: the actor spawner has no enemy army; no enemies are generated.");
+        log().error("LevelRandom: the actor spawner has no enemy army; no enemies are generated.");
         return;
     }
     enemies->enemyByState.emplace_back();
     std::vector<EnemyLineup>* candidates = stage == 0 ? &lineUp_s1 : stage == 1 ? &lineUp_s2 : nullptr;
     if (!candidates) return;
     if (candidates->empty()) {
-        w.log().error("LevelRandom: no enemy line-up for stage " + std::to_string(stage) + "; the stage stays empty.");
+        log().error("LevelRandom: no enemy line-up for stage " + std::to_string(stage) + "; the stage stays empty.");
         return;
     }
-    const int pick = w.random().range(0, static_cast<int>(candidates->size()));
+    const int pick = random().range(0, static_cast<int>(candidates->size()));
     (*candidates)[static_cast<std::size_t>(pick)].SpawnLineUp(w, enemyLevels, budget, stage);
 }
 
@@ -221,15 +220,15 @@ void LevelRandom::GenerateBoss(int level) {
     EnemySideManager* enemies = ActorSpawner::Instance(w)->enemySideManager;
     if (enemies) enemies->enemyByState.emplace_back();
     if (!enemies || static_cast<int>(boss.actorEvolutionType.size()) <= k) {
-        w.log().error("LevelRandom: no enemy army or no boss table entry " + std::to_string(k) +
-                      "; no boss is generated.");
+        log().error("LevelRandom: no enemy army or no boss table entry " + std::to_string(k) +
+                    "; no boss is generated.");
     } else {
         const ActorData& base = boss.actorEvolutionType[static_cast<std::size_t>(k)];
         engine::GameObject* obj = PoolingSystem::Instance(w)->SpawnOnParent(kBosses[k], enemies->enemyContainer);
         EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
         if (!enemy) {
-            w.log().error("LevelRandom: " + std::string(EnumPrefabName(kBosses[k])) +
-                          " is not an enemy template; no boss.");
+            log().error("LevelRandom: " + std::string(EnumPrefabName(kBosses[k])) +
+                        " is not an enemy template; no boss.");
         } else {
             obj->transform().setLocalPosition(engine::Vector3(0.0f));
             enemy->UpdateAttribute(GrowBossValue(base.health, level), base.attackSpeed, base.attackRange,

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
@@ -35,14 +35,14 @@ void LevelSpawner::onStart() {
     // Paths other than loading (a developer jump, a bad save written later) may set the level;
     // a negative one would reach the generator and the theme rules, so it plays level 0.
     if (data->playerData.level < 0) {
-        w.log().error("LevelSpawner: stored level " + std::to_string(data->playerData.level) +
-                      " is negative; playing level 0.");
+        log().error("LevelSpawner: stored level " + std::to_string(data->playerData.level) +
+                    " is negative; playing level 0.");
         data->playerData.level = 0;
     }
     const int stored = data->playerData.level;
     // Choose the level: a designer's test level, the authored one, or none (generated).
     currentLevel.reset();
-    GameManager* game = w.findObjectOfType<GameManager>(true);
+    GameManager* game = engine::findObjectOfType<GameManager>(w, true);
     TestLevel* test = game ? game->testLevel.get() : nullptr;
     if (test && test->isTest && test->testLevel)
         currentLevel = *test->testLevel;
@@ -70,7 +70,7 @@ void LevelSpawner::BuildMap(const LevelData& level) {
     EnemySideManager* enemies = spawner->enemySideManager;
     PoolingSystem* pool = PoolingSystem::Instance(w);
     if (!enemies) {
-        w.log().error("LevelSpawner: the actor spawner has no enemy army; the level is not built.");
+        log().error("LevelSpawner: the actor spawner has no enemy army; the level is not built.");
         return;
     }
     enemies->enemyByState.clear();
@@ -92,8 +92,8 @@ void LevelSpawner::BuildMap(const LevelData& level) {
             engine::GameObject* obj = pool->SpawnOnParent(b.enumPrefab, enemies->enemyContainer);
             EnemySide* enemy = obj ? obj->getComponent<EnemySide>() : nullptr;
             if (!enemy) {
-                w.log().error("LevelSpawner: stage " + std::to_string(s) + " boss " +
-                              std::string(EnumPrefabName(b.enumPrefab)) + " is not an enemy template; skipped.");
+                log().error("LevelSpawner: stage " + std::to_string(s) + " boss " +
+                            std::string(EnumPrefabName(b.enumPrefab)) + " is not an enemy template; skipped.");
                 if (obj) pool->RemoveObject(obj);  // nothing half-built stays on the field
                 continue;
             }

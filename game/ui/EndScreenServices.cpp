@@ -1,6 +1,6 @@
 #include "game/ui/EndScreenServices.h"
 
-#include "engine/scene/World.h"
+#include "engine/scene/FindObjects.h"
 #include "game/core/Catalogue.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"
@@ -36,7 +36,7 @@ int PlayerLevel(engine::World& world) { return DataManager::Instance(world)->pla
 
 // Found, not created: an end screen outliving its scene must not make a new match.
 float MatchTime(engine::World& world) {
-    const MatchManager* match = world.findObjectOfType<MatchManager>();
+    const MatchManager* match = engine::findObjectOfType<MatchManager>(world);
     return match ? match->timer : 0.0f;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/app/App.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Catalogue.h"
@@ -30,7 +29,7 @@ engine::Routine FailCanvas::ShowLater(engine::GameObject* object, float seconds)
 
 void FailCanvas::onEnable() {
     engine::World& w = world();
-    if (w.app().internetReachable()) {
+    if (app().internetReachable()) {
         if (btn_SkipLevel) btn_SkipLevel->setInteractable(true);
         if (btn_NoThank) {
             btn_NoThank->setActive(false);

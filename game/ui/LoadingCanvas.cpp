@@ -3,7 +3,6 @@
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Yielders.h"
@@ -37,7 +36,7 @@ engine::Routine LoadingCanvas::LoadSceneRoutine(std::string nameScene) {
     SetAlpha(1.0f);
     if (progressFill) progressFill->setFillAmount(0.0f);
     if (loadingPanel) loadingPanel->setActive(true);
-    w.scenes().loadSceneAsync(nameScene);
+    scenes().loadSceneAsync(nameScene);
     co_await engine::WaitFrames{1};
     while (counter < 100) {
         ++counter;
@@ -46,7 +45,7 @@ engine::Routine LoadingCanvas::LoadSceneRoutine(std::string nameScene) {
     }
     // Music of the start panel.
     SoundManager* sound = SoundManager::Instance(w);
-    sound->PlayBackgroundSound(w.random().range(0, 10) < 5 ? &sound->InGameBg1 : &sound->InGameBg2, true);
+    sound->PlayBackgroundSound(random().range(0, 10) < 5 ? &sound->InGameBg1 : &sound->InGameBg2, true);
     co_await engine::WaitEndOfFrame{};
     // Fade out.
     SetProgress(100);

@@ -2,7 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 
 SwingTween::SwingTween(engine::GameObject& owner, float from, float to, float half)
     : engine::Component(owner), fromZ(from), toZ(to), halfPeriod(half > 0.0f ? half : 0.01f) {}
@@ -21,8 +20,7 @@ void SwingTween::Play() {
     }
     Apply(fromZ);
     engine::Handle<SwingTween> self(this);
-    tween_ = world()
-                 .tweens()
+    tween_ = tweens()
                  .tweenFloat(
                      this, [self] { return self ? self->angle_ : 0.0f; },
                      [self](float z) {

@@ -5,7 +5,6 @@
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/app/App.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -39,7 +38,7 @@ engine::Routine WinCanvas::ShowLater(engine::GameObject* object, float seconds) 
 void WinCanvas::onEnable() {
     engine::World& w = world();
     canClick = true;
-    if (w.app().internetReachable()) {
+    if (app().internetReachable()) {
         if (btn_Reward) btn_Reward->setInteractable(true);
         if (btn_NoThank) {
             btn_NoThank->setActive(false);
@@ -52,7 +51,7 @@ void WinCanvas::onEnable() {
     // Offline the multiplier cannot be had: it fades back so the dial does not beckon.
     if (rewardEndgame)
         if (auto* group = rewardEndgame->gameObject().getComponent<engine::CanvasGroup>())
-            group->setAlpha(w.app().internetReachable() ? 1.0f : 0.4f);
+            group->setAlpha(app().internetReachable() ? 1.0f : 0.4f);
     DataManager* data = DataManager::Instance(w);
     const int won = data->playerData.level;
     if (levelTxt) levelTxt->setText("Level " + std::to_string(won + 1));

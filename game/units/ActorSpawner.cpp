@@ -53,7 +53,7 @@ bool ActorSpawner::AppendToStage(EnemySide* enemy, int stage, bool unlessListed)
     auto& groups = enemySideManager->enemyByState;
     if (stage < 0 || stage >= static_cast<int>(groups.size())) {
         // Level building creates every stage's group first; an enemy outside one would never fight.
-        world().log().error("ActorSpawner: no enemy group for stage " + std::to_string(stage));
+        log().error("ActorSpawner: no enemy group for stage " + std::to_string(stage));
         return false;
     }
     auto& group = groups[static_cast<std::size_t>(stage)];
@@ -111,11 +111,11 @@ void ActorSpawner::ActiveAllHealthBar(bool active) {
 
 void ActorSpawner::ShowZoomEffect(engine::Transform* trans, float time, float addedSize) {
     if (!trans) return;
-    engine::Tweens& tweens = world().tweens();
+    engine::Tweens& tweens = this->tweens();
     engine::Handle<engine::Transform> target(trans);
     tweens.scale(*trans, trans->localScale() + Vector3(addedSize), time).onComplete([target, time, addedSize] {
         engine::Transform* t = target.get();
         if (!t) return;
-        t->world().tweens().scale(*t, t->localScale() - Vector3(addedSize), time);
+        t->tweens().scale(*t, t->localScale() - Vector3(addedSize), time);
     });
 }

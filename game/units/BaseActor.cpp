@@ -43,7 +43,7 @@ void BaseActor::onEnable() {
 
 void BaseActor::onDisable() {
     // A unit returned to the pool mid-move must not keep sliding while it waits for reuse.
-    world().tweens().kill(gameObject());
+    tweens().kill(gameObject());
 }
 
 void BaseActor::onStart() {
@@ -228,7 +228,7 @@ void BaseActor::Transformation(EnumPrefab prefab, BaseActor* copyActor) {
         DataManager& data = Data(world());
         const ActorData* entry = data.FindActor(id);
         if (!entry) {
-            world().log().error("content/units: no unit table entry for " + std::string(EnumPrefabName(id)));
+            log().error("content/units: no unit table entry for " + std::string(EnumPrefabName(id)));
             return;
         }
         int h = entry->health;
@@ -266,7 +266,7 @@ void BaseActor::TakeDamage(int dmg) {
 void BaseActor::MeleeAttackStep(float& speedAttack) {
     BaseActor* target = currentTarget.get();
     if (target) LookAtTarget(target->trans->position());
-    speedAttack -= world().clock().deltaTime();
+    speedAttack -= clock().deltaTime();
     if (speedAttack >= 0.0f) return;
     if (IsGoneOrDead(target)) {
         currentTarget.reset();
@@ -297,8 +297,7 @@ void BaseActor::MoveToTarget(BaseActor* target) {
 void BaseActor::MoveToPos(Vector3 targetPos, float time, std::function<void()> action, bool endAction) {
     UpdateAction(Constant::RUN_ANIM);
     engine::Handle<BaseActor> self(this);
-    world()
-        .tweens()
+    tweens()
         .move(*trans, targetPos, time)
         .setEase(engine::Ease::Linear)
         .onComplete([self, action = std::move(action), endAction] {

@@ -49,9 +49,9 @@ void BaseWeapon::SetupWeapon(int damage_, BaseActor* target_) {
 void BaseWeapon::onUpdate() {
     BaseActor* t = target.get();
     if (!t) return;
-    const Vector3 jitter = aimJitter(world().random());
+    const Vector3 jitter = aimJitter(random());
     const Vector3 aim = t->BodyCenter() + jitter;
-    trans->setPosition(engine::moveTowards(trans->position(), aim, flySpeed * world().clock().deltaTime()));
+    trans->setPosition(engine::moveTowards(trans->position(), aim, flySpeed * clock().deltaTime()));
 }
 
 void BaseWeapon::onTriggerEnter(engine::Collider& other) {
@@ -68,6 +68,6 @@ void BaseWeapon::onTriggerEnter(engine::Collider& other) {
 void BaseWeapon::MoveToTarget() {
     BaseActor* t = target.get();
     if (!t) return;
-    const Vector3 jitter = aimJitter(world().random());
-    world().tweens().jump(*trans, t->trans->position() + jitter, 0.5f, 1, 0.5f);
+    const Vector3 jitter = aimJitter(random());
+    tweens().jump(*trans, t->trans->position() + jitter, 0.5f, 1, 0.5f);
 }

@@ -28,7 +28,7 @@ void BossBase::onStart() {
 
 void BossBase::Attack() {
     if (BaseActor* t = currentTarget.get()) LookAtTarget(t->trans->position());
-    speedAttack -= world().clock().deltaTime();
+    speedAttack -= clock().deltaTime();
     if (speedAttack >= 0.0f) return;
     if (IsGoneOrDead(currentTarget.get())) {
         currentTarget.reset();

@@ -23,7 +23,7 @@ void BrontleBoss::Attack() {
         currentTarget.reset();
         UpdateState(Constant::FIND_ENEMY_STATE);
     }
-    speedAttack -= world().clock().deltaTime();
+    speedAttack -= clock().deltaTime();
     if (speedAttack >= 0.0f) return;
     const auto snapshot = targets;
     for (const auto& h : snapshot) {
@@ -51,5 +51,5 @@ void BrontleBoss::HitTarget() {
 
 void BrontleBoss::UpdateAttribute() {
     BossBase::UpdateAttribute();
-    world().log().info("Brontle attack speed: " + std::to_string(attackSpeed));
+    log().info("Brontle attack speed: " + std::to_string(attackSpeed));
 }

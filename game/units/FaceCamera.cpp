@@ -2,10 +2,10 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldConfig.h"
 
 void FaceCamera::onLateUpdate() {
     engine::World& w = world();
-    if (w.config().headless) return;
+    if (config().headless) return;
     if (const engine::Camera* camera = engine::Camera::main(w)) transform().setRotation(camera->transform().rotation());
 }

@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/render/ModelRig.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldConfig.h"
 #include "engine/time/Clock.h"
 #include "game/units/BaseActor.h"
 
@@ -17,11 +17,11 @@ void ModelSetup::AttackForRanger() {
 void ModelSetup::onLateUpdate() {
     // Poses are only ever seen: headless runs (tests, benches) keep the rest pose, which leaves
     // the hand where the model was built with it.
-    if (!rig || gameObject().world().config().headless) return;
+    if (!rig || config().headless) return;
     if (anim && anim->currentState()) {
         rig->apply(anim->stateValue(), anim->timeInState(), anim->normalizedTime());
         return;
     }
-    idleTime_ += gameObject().world().clock().deltaTime();
+    idleTime_ += clock().deltaTime();
     rig->apply(0, idleTime_, 0.0f);
 }

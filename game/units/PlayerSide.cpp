@@ -63,7 +63,7 @@ void PlayerSide::MoveToLocalPos(Vector3 targetPos, std::function<void()> action,
     if (engine::Transform* model = modelTrans.get()) model->setLocalRotation(identity);
     trans->setLocalRotation(identity);
     UpdateAction(Constant::RUN_ANIM);
-    engine::Tween t = world().tweens().localMove(*trans, targetPos, time).setEase(engine::Ease::Linear);
+    engine::Tween t = tweens().localMove(*trans, targetPos, time).setEase(engine::Ease::Linear);
     if (action) t.onComplete(std::move(action));
 }
 
@@ -74,7 +74,7 @@ void PlayerSide::onTriggerEnter(engine::Collider& other) {
 void PlayerSide::CastleRun() {
     CastleDestroy* castle = CastleDestroy::Instance(world());
     if (!castle || !castle->gatePoint || !castle->targetPoint) return;
-    engine::Random& rnd = world().random();
+    engine::Random& rnd = random();
     UpdateState(Constant::RUN_STATE);
     const float dx = rnd.range(-1.0f, 1.0f);
     const float dz = rnd.range(-1.0f, 1.0f);
@@ -88,7 +88,7 @@ void PlayerSide::CastleRun() {
             engine::Transform* inside = targetPoint.get();
             if (!me || !inside) return;
             me->UpdateState(Constant::RUN_STATE);
-            engine::Random& r = me->world().random();
+            engine::Random& r = me->random();
             const float x = r.range(-1.0f, 1.0f);
             const float z = r.range(-1.0f, 1.0f);
             me->MoveToPos(

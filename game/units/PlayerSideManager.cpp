@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/Game.h"
 #include "game/cards/CardManager.h"

@@ -2,7 +2,6 @@
 // a headless world without a HUD simply has no retry button and no haptics.
 #pragma once
 
-#include "engine/scene/World.h"
 #include "game/core/CounterHelper.h"
 #include "game/core/DataManager.h"
 #include "game/core/MatchManager.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 
 namespace engine {
 
@@ -169,7 +169,7 @@ bool installMixerBackend(World& world) {
     std::string error;
     std::unique_ptr<AudioBackend> backend = createMixerBackend(error);
     if (!backend) {
-        world.log().error(error + "; playing without sound");
+        logOf(world).error(error + "; playing without sound");
         return false;
     }
     audioOf(world).setBackend(std::move(backend));

@@ -8,7 +8,7 @@
 
 #include "engine/render/sdl/GlUtil.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -407,7 +407,7 @@ void UiPainter::draw(World& world, int width, int height, const std::optional<Ca
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     batch_.clear();
     batchTexture_ = 0;
-    for (Canvas* canvas : world.ui().canvasesInDrawOrder())
+    for (Canvas* canvas : uiOf(world).canvasesInDrawOrder())
         drawObject(canvas->gameObject(), *canvas, Color::white(), false, 1.0f, Vector2(0.0f));
     flush(~0u);
     batch_.clear();

@@ -1,7 +1,6 @@
 #include "game/framework/ads/AdsMaxMediation.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
 #include "game/framework/NLXSettingConfig.h"
 #include "game/framework/sdk/MediationSdk.h"
 
@@ -74,7 +73,7 @@ void AdsMaxMediation::HideBannerAds() {
 void AdsMaxMediation::InitializeInterstitialAds() {
     auto& ev = Sdk().InterstitialEvents();
     // The mediation provider writes fixed plain lines, without key or markup.
-    auto plain = [](AdsMaxMediation& p, const char* line) { p.world().log().info(line); };
+    auto plain = [](AdsMaxMediation& p, const char* line) { p.log().info(line); };
     ev.loaded.push_back(ForUnit(&interstitialId, [plain](AdsMaxMediation& p) {
         plain(p, "==============INTER LOAD SUCCESS===============");
         p.OnInterstititalLoadSuccessed();

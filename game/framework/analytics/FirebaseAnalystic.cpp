@@ -1,7 +1,6 @@
 #include "game/framework/analytics/FirebaseAnalystic.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/World.h"
 #include "game/framework/Debug.h"
 #include "game/framework/sdk/AnalyticsSdk.h"
 
@@ -16,7 +15,7 @@ Sdk::Parameter Text(const char* key, const std::string& v) { return {key, v}; }
 void FirebaseAnalystic::Initialize() {
     Debugger::Debug::Log(world(), "[Analystic]", "Init firebase!");
     std::shared_ptr<std::atomic<bool>> ready = isInitedFirebase_;
-    engine::Log* log = &world().log();  // outlives the SDK's thread
+    engine::Log* log = &this->log();  // outlives the SDK's thread
     Sdk::AnalyticsSdk::Of(world()).CheckAndFixDependenciesAsync([ready, log](Sdk::DependencyStatus status) {
         if (status == Sdk::DependencyStatus::Available)
             *ready = true;

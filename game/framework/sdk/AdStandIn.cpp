@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/scene/World.h"
+#include "engine/scene/WorldConfig.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/time/Clock.h"
 #include "game/framework/sdk/AdViews.h"
 
@@ -35,7 +36,7 @@ AdStandIn::AdStandIn(engine::World& world, std::string name, AdStandInConfig con
 
 AdStandIn::~AdStandIn() = default;
 
-double AdStandIn::Now() const { return world_.clock().realtimeSinceStartup(); }
+double AdStandIn::Now() const { return engine::clockOf(world_).realtimeSinceStartup(); }
 
 // --- requests (any thread) ---------------------------------------------------------------------
 
@@ -60,7 +61,7 @@ bool AdStandIn::Fills(const std::string& unitId) {
     const float rate = FillRateOf(config_, unitId);
     if (rate >= 1.0f) return true;
     if (rate <= 0.0f) return false;
-    return world_.random().range(0.0f, 1.0f) < rate;
+    return engine::randomOf(world_).range(0.0f, 1.0f) < rate;
 }
 
 void AdStandIn::CompleteLoad(PendingLoad& load) {
@@ -172,7 +173,7 @@ void AdStandIn::AdvanceOverlay(double now) {
     }
     if (session_->view) session_->view->Update(s);
     // The scripted user of headless runs.
-    if (world_.config().headless) {
+    if (engine::configOf(world_).headless) {
         const bool early = config_.userClosesAt >= 0.0f && s.elapsed + 1e-6f >= config_.userClosesAt;
         if (early || (config_.autoClose && finished)) CloseOverlay();
     }

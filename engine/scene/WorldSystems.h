@@ -1,0 +1,41 @@
+// The world's systems for code that holds a World& and has no other use for World.h, which
+// nearly everything would otherwise include: `logOf(world)` is `world.log()`. Components have
+// the same as members (Component::log() and the like).
+#pragma once
+
+namespace engine {
+
+class World;
+struct WorldConfig;
+class Clock;
+class Log;
+class Random;
+class SceneManager;
+class Templates;
+class Assets;
+class Input;
+class Physics;
+class Navigation;
+class Tweens;
+class Animation;
+class Ui;
+class Store;
+class App;
+
+const WorldConfig& configOf(const World& world);
+Clock& clockOf(const World& world);
+Log& logOf(const World& world);
+Random& randomOf(const World& world);
+SceneManager& scenesOf(const World& world);
+Templates& templatesOf(const World& world);
+Assets& assetsOf(const World& world);
+Input& inputOf(const World& world);
+Physics& physicsOf(const World& world);
+Navigation& navigationOf(const World& world);
+Tweens& tweensOf(const World& world);
+Animation& animationOf(const World& world);
+Ui& uiOf(const World& world);
+Store& storeOf(const World& world);
+App& appOf(const World& world);
+
+}  // namespace engine

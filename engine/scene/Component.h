@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/scene/WorldFwd.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -24,21 +25,6 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
-struct WorldConfig;
-class Clock;
-class Log;
-class Random;
-class SceneManager;
-class Templates;
-class Assets;
-class Input;
-class Physics;
-class Navigation;
-class Tweens;
-class Animation;
-class Ui;
-class Store;
-class App;
 
 class Component : public Object {
   public:

@@ -27,24 +27,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FindObjects.h"
 #include "engine/scene/WorldConfig.h"
+#include "engine/scene/WorldFwd.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
 
-class Clock;
-class Log;
-class Random;
-class SceneManager;
-class Templates;
-class Assets;
-class Input;
-class Physics;
-class Navigation;
-class Tweens;
-class Animation;
-class Ui;
-class Store;
-class App;
 class GameObject;
 class Transform;
 

@@ -3,24 +3,9 @@
 // the same as members (Component::log() and the like).
 #pragma once
 
-namespace engine {
+#include "engine/scene/WorldFwd.h"
 
-class World;
-struct WorldConfig;
-class Clock;
-class Log;
-class Random;
-class SceneManager;
-class Templates;
-class Assets;
-class Input;
-class Physics;
-class Navigation;
-class Tweens;
-class Animation;
-class Ui;
-class Store;
-class App;
+namespace engine {
 
 const WorldConfig& configOf(const World& world);
 Clock& clockOf(const World& world);

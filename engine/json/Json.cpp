@@ -34,6 +34,13 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
         if (const auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
         error = "(root): not valid JSON at " + position(text, e.byte) + ": " + what;
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number that parses but no double holds (1e999), and anything else the library
+        // refuses: the caller gets its one line, never an exception that ends the game.
+        std::string what = e.what();
+        if (const auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        error = "(root): not valid JSON: " + what;
+        return std::nullopt;
     }
 }
 

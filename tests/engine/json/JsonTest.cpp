@@ -94,6 +94,8 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
         {"not json at all", "(root): not valid JSON at line 1 column 2: syntax error"},
         {"{\"level\":1,\n \"gold\": }", "(root): not valid JSON at line 2 column"},
         {"", "(root): not valid JSON"},
+        {R"({"gold":1e999})", "(root): not valid JSON: number overflow parsing '1e999'"},
+        {R"({"level":-1e400})", "(root): not valid JSON: number overflow parsing '-1e400'"},
         {"[1,2,3]", "(root): expected an object, found array"},
         {R"({"level":"3"})", "level: expected an integer, found string"},
         {R"({"level":1.5})", "level: expected an integer, found number"},

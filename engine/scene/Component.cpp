@@ -2,7 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/scene/WorldSystems.h"
 
 namespace engine {
 
@@ -60,21 +59,5 @@ void Component::cancelInvoke(const std::string& name) { world().cancelInvoke(*th
 RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
 void Component::stopAllRoutines() { world().stopRoutinesOf(*this); }
-
-const WorldConfig& configOf(const World& world) { return world.config(); }
-Clock& clockOf(const World& world) { return world.clock(); }
-Log& logOf(const World& world) { return world.log(); }
-Random& randomOf(const World& world) { return world.random(); }
-SceneManager& scenesOf(const World& world) { return world.scenes(); }
-Templates& templatesOf(const World& world) { return world.templates(); }
-Assets& assetsOf(const World& world) { return world.assets(); }
-Input& inputOf(const World& world) { return world.input(); }
-Physics& physicsOf(const World& world) { return world.physics(); }
-Navigation& navigationOf(const World& world) { return world.navigation(); }
-Tweens& tweensOf(const World& world) { return world.tweens(); }
-Animation& animationOf(const World& world) { return world.animation(); }
-Ui& uiOf(const World& world) { return world.ui(); }
-Store& storeOf(const World& world) { return world.store(); }
-App& appOf(const World& world) { return world.app(); }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
+#include "engine/scene/WorldSystems.h"
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"
@@ -208,6 +209,22 @@ void World::enabledChanged(Component& component) {
 }
 
 const std::vector<Component*>& find_detail::componentsOf(const World& world) { return world.impl_->components_; }
+
+const WorldConfig& configOf(const World& world) { return world.config(); }
+Clock& clockOf(const World& world) { return world.clock(); }
+Log& logOf(const World& world) { return world.log(); }
+Random& randomOf(const World& world) { return world.random(); }
+SceneManager& scenesOf(const World& world) { return world.scenes(); }
+Templates& templatesOf(const World& world) { return world.templates(); }
+Assets& assetsOf(const World& world) { return world.assets(); }
+Input& inputOf(const World& world) { return world.input(); }
+Physics& physicsOf(const World& world) { return world.physics(); }
+Navigation& navigationOf(const World& world) { return world.navigation(); }
+Tweens& tweensOf(const World& world) { return world.tweens(); }
+Animation& animationOf(const World& world) { return world.animation(); }
+Ui& uiOf(const World& world) { return world.ui(); }
+Store& storeOf(const World& world) { return world.store(); }
+App& appOf(const World& world) { return world.app(); }
 
 std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 

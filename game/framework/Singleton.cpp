@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/framework/TypeName.h"
@@ -23,10 +24,13 @@ struct Slots {
     std::unordered_map<std::type_index, engine::Handle<engine::Component>> byType;
 };
 
+/// The live, active components of the type, in creation order (as findObjectsOfType<T> gives).
 std::vector<engine::Component*> FindAll(engine::World& world, const ManagerType& type) {
     std::vector<engine::Component*> found;
-    for (engine::Component* c : world.findObjectsOfType<engine::Component>())
-        if (engine::Component* t = type.match(*c)) found.push_back(t);
+    for (engine::Component* c : engine::find_detail::componentsOf(world))
+        if (c)
+            if (engine::Component* t = type.match(*c))
+                if (engine::find_detail::activeInHierarchy(*c)) found.push_back(t);
     return found;
 }
 

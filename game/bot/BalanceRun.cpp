@@ -52,9 +52,9 @@ double WallNow() {
 class RunFolder {
   public:
     explicit RunFolder(const std::string& tag) {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
-                    .string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
+                .string();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -289,10 +289,13 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
                     int runErrors = 0;
                     {
                         RunFolder folder("L" + std::to_string(level) + "-r" + std::to_string(spec.run));
-                        r = PlayBalanceRun(spec, plan.contentDir, folder.path(), [&](const std::string& line) {
-                            std::lock_guard<std::mutex> printing(mutex);
-                            print(line);
-                        }, &runErrors);
+                        r = PlayBalanceRun(
+                            spec, plan.contentDir, folder.path(),
+                            [&](const std::string& line) {
+                                std::lock_guard<std::mutex> printing(mutex);
+                                print(line);
+                            },
+                            &runErrors);
                     }
                     errorLines += runErrors;
                     lock.lock();
@@ -301,9 +304,9 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
                     const double elapsed = WallNow() - started;
                     const double left = elapsed / count * (static_cast<double>(owned.size()) - count);
                     char line[160];
-                    std::snprintf(line, sizeof line, "balance: %d/%zu runs (%zu%%), %.0f s elapsed, about %.0f s left; ",
-                                  count, owned.size(), count * 100 / std::max<std::size_t>(1, owned.size()), elapsed,
-                                  left);
+                    std::snprintf(line, sizeof line,
+                                  "balance: %d/%zu runs (%zu%%), %.0f s elapsed, about %.0f s left; ", count,
+                                  owned.size(), count * 100 / std::max<std::size_t>(1, owned.size()), elapsed, left);
                     print(line + std::string("run ") + std::to_string(spec.run) + ": " + FormatLevelResult(r));
                     changed.notify_all();
                     continue;
@@ -390,8 +393,8 @@ std::optional<BalancePart> ReadBalancePart(const std::string& text, std::string&
     const auto records = json->find("records");
     const auto results = json->find("results");
     if (records == json->end() || !records->is_array() || results == json->end() || !results->is_array()) {
-        error = std::string(records == json->end() || !records->is_array() ? "records" : "results") +
-                ": expected a list";
+        error =
+            std::string(records == json->end() || !records->is_array() ? "records" : "results") + ": expected a list";
         return std::nullopt;
     }
     for (std::size_t i = 0; i < records->size(); ++i) {

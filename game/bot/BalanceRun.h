@@ -21,11 +21,11 @@
 #include "game/core/PlayerData.h"
 
 struct BalancePlan {
-    int first = 0, last = 59;        ///< stored levels [Limit: 0 <= first <= last]
-    int runs = 50;                   ///< per level [Limit: >= 1]
+    int first = 0, last = 59;         ///< stored levels [Limit: 0 <= first <= last]
+    int runs = 50;                    ///< per level [Limit: >= 1]
     std::uint64_t referenceSeed = 1;  ///< seeds the chain's worlds
-    int shard = 1, shards = 1;       ///< this part K of N [Limit: 1 <= K <= N]
-    std::string contentDir;          ///< resolved content folder
+    int shard = 1, shards = 1;        ///< this part K of N [Limit: 1 <= K <= N]
+    std::string contentDir;           ///< resolved content folder
 
     int jobCount() const { return (last - first + 1) * runs; }
     bool ownsJob(int job) const { return job % shards == shard - 1; }
@@ -44,9 +44,9 @@ struct BalanceRunSpec {
 /// What a (part of a) balance run found.
 struct BalancePart {
     BalancePlan plan;
-    std::map<int, PlayerData> records;     ///< stored level -> the chain's record on reaching it
-    std::map<int, LevelResult> results;    ///< job index -> the run's result
-    int errorLines = 0;                    ///< error lines the worlds wrote (not kept in the part file)
+    std::map<int, PlayerData> records;   ///< stored level -> the chain's record on reaching it
+    std::map<int, LevelResult> results;  ///< job index -> the run's result
+    int errorLines = 0;                  ///< error lines the worlds wrote (not kept in the part file)
 };
 
 struct BalanceRunOptions {

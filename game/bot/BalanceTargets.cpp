@@ -71,8 +71,8 @@ std::optional<std::pair<float, float>> Range(const engine::Json& object, const s
     }
     const double lo = (*it)[0].get<double>(), hi = (*it)[1].get<double>();
     if (!(lo >= 0 && lo <= hi && hi <= limit)) {
-        problems.push_back({field, "[" + Fixed(lo, 1) + ", " + Fixed(hi, 1) + "] is not a range inside [0, " +
-                                       Fixed(limit, 0) + "]"});
+        problems.push_back(
+            {field, "[" + Fixed(lo, 1) + ", " + Fixed(hi, 1) + "] is not a range inside [0, " + Fixed(limit, 0) + "]"});
         return std::nullopt;
     }
     return std::pair<float, float>{static_cast<float>(lo), static_cast<float>(hi)};
@@ -178,9 +178,8 @@ BalanceBand BandAround(int level, const BandBasis& basis) {
     const double p = std::clamp(basis.winRate / 100.0, 0.0, 1.0);
     const double winHalf =
         std::max<double>(kMinWinHalfWidth, 100.0 * kBandStandardErrors * std::sqrt(p * (1.0 - p) / n));
-    const double fightHalf =
-        std::max<double>({kMinFightHalfWidth, kMinFightRelativeWidth * basis.fightMean,
-                  kBandStandardErrors * basis.fightSd / std::sqrt(n)});
+    const double fightHalf = std::max<double>({kMinFightHalfWidth, kMinFightRelativeWidth * basis.fightMean,
+                                               kBandStandardErrors * basis.fightSd / std::sqrt(n)});
     BalanceBand band;
     band.first = band.last = level;
     band.winMin = static_cast<float>(std::max(0.0, basis.winRate - winHalf));
@@ -281,12 +280,13 @@ std::string BalanceTargetsJson(const std::vector<BalanceRow>& measured) {
         const BalanceBand b = BandAround(r.level, basis);
         out += "    {\"first\": " + std::to_string(r.level) + ", \"last\": " + std::to_string(r.level) +
                ", \"winRate\": [" + Fixed(b.winMin, 1) + ", " + Fixed(b.winMax, 1) + "], \"fightSeconds\": [" +
-               Fixed(b.fightMin, 1) + ", " + Fixed(b.fightMax, 1) + "], \"measured\": {\"runs\": " +
-               std::to_string(basis.runs) + ", \"winRate\": " + Fixed(basis.winRate, 1) +
-               ", \"fightMean\": " + Fixed(basis.fightMean, 2) + ", \"fightSd\": " + Fixed(basis.fightSd, 2) + "}},\n";
+               Fixed(b.fightMin, 1) + ", " + Fixed(b.fightMax, 1) +
+               "], \"measured\": {\"runs\": " + std::to_string(basis.runs) +
+               ", \"winRate\": " + Fixed(basis.winRate, 1) + ", \"fightMean\": " + Fixed(basis.fightMean, 2) +
+               ", \"fightSd\": " + Fixed(basis.fightSd, 2) + "}},\n";
     }
-    out += "    {\"first\": " + std::to_string(kFirstGeneratedBandLevel) + ", \"last\": " +
-           std::to_string(kLastBandLevel) + ", \"winRate\": [" + Fixed(kGeneratedWinMin, 1) + ", " +
+    out += "    {\"first\": " + std::to_string(kFirstGeneratedBandLevel) +
+           ", \"last\": " + std::to_string(kLastBandLevel) + ", \"winRate\": [" + Fixed(kGeneratedWinMin, 1) + ", " +
            Fixed(kGeneratedWinMax, 1) + "], \"fightSeconds\": [" + Fixed(kGeneratedFightMin, 1) + ", " +
            Fixed(kGeneratedFightMax, 1) + "]}\n  ]\n}\n";
     return out;

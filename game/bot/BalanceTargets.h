@@ -21,9 +21,9 @@ struct BandBasis {
 };
 
 struct BalanceBand {
-    int first = 0;  ///< stored level
-    int last = 0;   ///< [Limit: >= first]
-    float winMin = 0.0f, winMax = 100.0f;  ///< percent, first try
+    int first = 0;                           ///< stored level
+    int last = 0;                            ///< [Limit: >= first]
+    float winMin = 0.0f, winMax = 100.0f;    ///< percent, first try
     float fightMin = 0.0f, fightMax = 0.0f;  ///< seconds, mean fight time
     std::optional<BandBasis> basis;          ///< authored levels only
 };
@@ -40,8 +40,8 @@ constexpr int kLastBandLevel = 99;            ///< every level 0..this needs a b
 constexpr float kGeneratedWinMin = 70.0f, kGeneratedWinMax = 95.0f;
 constexpr float kGeneratedFightMin = 20.0f, kGeneratedFightMax = 60.0f;
 constexpr float kBandStandardErrors = 2.0f;
-constexpr float kMinWinHalfWidth = 5.0f;      ///< percent points, so a level always won keeps a margin
-constexpr float kMinFightHalfWidth = 1.0f;    ///< seconds
+constexpr float kMinWinHalfWidth = 5.0f;        ///< percent points, so a level always won keeps a margin
+constexpr float kMinFightHalfWidth = 1.0f;      ///< seconds
 constexpr float kMinFightRelativeWidth = 0.1f;  ///< of the mean, for very repeatable fights
 
 /// The widest band the spread rule allows around `basis`.

@@ -219,13 +219,15 @@ std::string BalanceSvg(const std::vector<BalanceRow>& rows, const std::string& t
         const double x0 = left + slot * static_cast<double>(i);
         const double cx = x0 + slot / 2;
         const auto ty = [&](double v) { return timeTop + panel - panel * v / maxTime; };
-        // The band behind each panel's mark.
+        // The bands: the fight band behind its whisker, the win band framed over its bar (a bar
+        // reaching into its band would hide it).
+        std::string winBand;
         if (r.band) {
             const double wy0 = top + panel - panel * r.band->winMax / 100.0;
             const double wy1 = top + panel - panel * r.band->winMin / 100.0;
-            s += "<rect class=\"band\" x=\"" + Fixed(x0, 1) + "\" y=\"" + Fixed(wy0, 1) + "\" width=\"" +
-                 Fixed(slot, 1) + "\" height=\"" + Fixed(std::max(1.0, wy1 - wy0), 1) +
-                 "\" fill=\"#9ecae1\" fill-opacity=\"0.45\"/>\n";
+            winBand = "<rect class=\"band\" x=\"" + Fixed(x0, 1) + "\" y=\"" + Fixed(wy0, 1) + "\" width=\"" +
+                      Fixed(slot, 1) + "\" height=\"" + Fixed(std::max(1.0, wy1 - wy0), 1) +
+                      "\" fill=\"#9ecae1\" fill-opacity=\"0.45\" stroke=\"#1f5fa8\" stroke-dasharray=\"3 2\"/>\n";
             const double fy0 = ty(r.band->fightMax), fy1 = ty(r.band->fightMin);
             s += "<rect class=\"band\" x=\"" + Fixed(x0, 1) + "\" y=\"" + Fixed(fy0, 1) + "\" width=\"" +
                  Fixed(slot, 1) + "\" height=\"" + Fixed(std::max(1.0, fy1 - fy0), 1) +
@@ -240,6 +242,7 @@ std::string BalanceSvg(const std::vector<BalanceRow>& rows, const std::string& t
              Fixed(slot - 4, 1) + "\" height=\"" + Fixed(h, 1) + "\" fill=\"" + colour + "\"><title>Level " +
              std::to_string(r.level + 1) + " (stored " + std::to_string(r.level) +
              "): " + Fixed(100.0 * r.winRate(), 0) + " % of " + std::to_string(r.runs) + "</title></rect>\n";
+        s += winBand;
         // Fight time: the spread as a whisker, the mean as a point on a line.
         s += "<line x1=\"" + Fixed(cx, 1) + "\" y1=\"" + Fixed(ty(std::max(0.0f, r.fightMean - r.fightSpread)), 1) +
              "\" x2=\"" + Fixed(cx, 1) + "\" y2=\"" + Fixed(ty(r.fightMean + r.fightSpread), 1) +

@@ -103,9 +103,15 @@ TEST(BalanceTargets, EachBrokenRuleGivesItsLine) {
         {"no bands", [](Json& j) { j.erase("levels"); }, "levels: missing"},
         {"a band of the wrong shape", [&](Json& j) { band(3)(j)["winRate"] = 80; },
          "levels[3].winRate: expected [low, high]"},
-        {"a range upside down", [&](Json& j) { band(3)(j)["winRate"] = {90, 80}; },
+        {"a range upside down",
+         [&](Json& j) {
+             band(3)(j)["winRate"] = {90, 80};
+         },
          "levels[3].winRate: [90.0, 80.0] is not a range inside [0, 100]"},
-        {"a win rate above all", [&](Json& j) { band(30)(j)["winRate"] = {70, 120}; },
+        {"a win rate above all",
+         [&](Json& j) {
+             band(30)(j)["winRate"] = {70, 120};
+         },
          "levels[30].winRate: [70.0, 120.0] is not a range inside [0, 100]"},
         {"last before first", [&](Json& j) { band(30)(j)["last"] = 20; }, "levels[30].last: 20 is below first 30"},
         {"a level that is not whole", [&](Json& j) { band(30)(j)["first"] = 30.5; },
@@ -120,9 +126,15 @@ TEST(BalanceTargets, EachBrokenRuleGivesItsLine) {
          "levels[20].fightSeconds: [40.5, 99.0] s is wider than the measured figures allow: [40.5, 49.5] s"},
         {"a shared authored band", [&](Json& j) { band(5)(j)["last"] = 6; },
          "levels[5]: levels 5-6: an authored level has a band of its own"},
-        {"a generated win band past the limits", [&](Json& j) { band(30)(j)["winRate"] = {65, 95}; },
+        {"a generated win band past the limits",
+         [&](Json& j) {
+             band(30)(j)["winRate"] = {65, 95};
+         },
          "levels[30].winRate: [65.0, 95.0] % reaches outside the generated levels' 70-95 %"},
-        {"a generated fight band past the limits", [&](Json& j) { band(30)(j)["fightSeconds"] = {20, 75}; },
+        {"a generated fight band past the limits",
+         [&](Json& j) {
+             band(30)(j)["fightSeconds"] = {20, 75};
+         },
          "levels[30].fightSeconds: [20.0, 75.0] s reaches outside the generated levels' 20-60 s"},
         {"a band across both kinds", [&](Json& j) { band(30)(j)["first"] = 29; },
          "levels[30]: levels 29-99 mixes authored and generated levels (split at 30)"},

@@ -122,10 +122,20 @@ TEST(BalanceRun, AMergeRefusesPartsThatDoNotBelongTogether) {
     };
     const Case cases[] = {
         {"nothing", [] { return std::vector<BalancePart>{}; }, "no parts to merge"},
-        {"a part missing", [&] { return std::vector<BalancePart>{part(1, 3), part(3, 3)}; }, "part 2 of 3 is missing"},
-        {"a part twice", [&] { return std::vector<BalancePart>{part(1, 2), part(1, 2), part(2, 2)}; },
+        {"a part missing",
+         [&] {
+             return std::vector<BalancePart>{part(1, 3), part(3, 3)};
+         },
+         "part 2 of 3 is missing"},
+        {"a part twice",
+         [&] {
+             return std::vector<BalancePart>{part(1, 2), part(1, 2), part(2, 2)};
+         },
          "part 1 of 2 is given twice"},
-        {"another split", [&] { return std::vector<BalancePart>{part(1, 2), part(2, 3)}; },
+        {"another split",
+         [&] {
+             return std::vector<BalancePart>{part(1, 2), part(2, 3)};
+         },
          "part 2 of 3 is of another balance run (levels, runs, seed or part count differ)"},
         {"another seed",
          [&] {

@@ -11,7 +11,10 @@
 class ScratchDataDir {
   public:
     ScratchDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hexhorde-autoplay-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) return;
+        std::string pattern = (temp / "hexhorde-autoplay-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDataDir() {

@@ -63,8 +63,18 @@ int main(int argc, char** argv) {
 
     // The data folder: saves and local databases. The bot never plays on the player's own save:
     // without --data-dir its campaign gets a fresh folder, removed when the run ends.
+    std::error_code ec;
     std::optional<ScratchDataDir> botFolder;
-    if (line->autoplay && line->dataDir.empty()) botFolder.emplace();
+    if (line->autoplay && line->dataDir.empty()) {
+        botFolder.emplace();
+        if (botFolder->path().empty()) {
+            std::fprintf(stderr,
+                         "%s: the bot's scratch data folder cannot be made in the temp folder ($TMPDIR): "
+                         "pass --data-dir DIR.\n",
+                         program.c_str());
+            return 1;
+        }
+    }
     std::string dataDir =
         botFolder ? botFolder->path() : (line->dataDir.empty() ? engine::defaultDataDir() : line->dataDir);
     if (dataDir.empty()) {
@@ -72,7 +82,6 @@ int main(int argc, char** argv) {
                      program.c_str());
         return 1;
     }
-    std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir, ec)) {
         std::fprintf(stderr, "%s: data folder %s cannot be created (%s).\n", program.c_str(), dataDir.c_str(),

@@ -52,11 +52,12 @@ double WallNow() {
 class RunFolder {
   public:
     explicit RunFolder(const std::string& tag) {
-        path_ =
-            (std::filesystem::temp_directory_path() / ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
-                .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) temp = "/tmp";  // a $TMPDIR that is gone must not end the whole run
+        path_ = (temp / ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag)).string();
+        std::filesystem::remove_all(path_, ec);
+        std::filesystem::create_directories(path_, ec);
     }
     ~RunFolder() {
         std::error_code ec;

@@ -193,26 +193,26 @@ std::uint64_t BalanceRunSeed(int level, int run) {
     return 1000003ull * static_cast<std::uint64_t>(level + 1) + 7919ull * static_cast<std::uint64_t>(run) + 17;
 }
 
-LevelResult PlayBalanceRun(const BalanceRunSpec& spec, const std::string& contentDir, const std::string& dataDir,
+LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& contentDir, const std::string& dataDir,
                            const std::function<void(const std::string&)>& print, int* errorLines) {
-    engine::World world(Config(contentDir, dataDir, spec.seed));
+    engine::World world(Config(contentDir, dataDir, order.seed));
     AutoplayOptions options;
-    options.firstLevel = spec.level;
-    options.lastLevel = spec.level;
+    options.firstLevel = order.level;
+    options.lastLevel = order.level;
     options.singleLevel = true;
     options.skipAfterLosses = 0;
     options.skipAfterStuck = 0;
-    // A replay recorder attaches here when spec.recordPath is set, and keeps its file only for
+    // A replay recorder attaches here when order.recordPath is set, and keeps its file only for
     // a run that was lost or did not finish (see the result below).
-    AutoPlayer* bot = Boot(world, spec.record, options);
+    AutoPlayer* bot = Boot(world, order.record, options);
     while (bot && !bot->finished() && world.clock().timePrecise() < kRunLimitSeconds) world.tick(kStep);
     LevelResult r;
     if (bot && bot->finished() && !bot->results().empty()) {
         r = bot->results().front();
     } else {
-        r.level = spec.level;
+        r.level = order.level;
         r.timedOut = true;
-        DescribeUnfinished(world, "level " + std::to_string(spec.level) + " run " + std::to_string(spec.run), print);
+        DescribeUnfinished(world, "level " + std::to_string(order.level) + " run " + std::to_string(order.run), print);
     }
     if (errorLines) *errorLines += static_cast<int>(world.log().errorCount());
     return r;
@@ -279,19 +279,19 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
                 const int level = plan.first + job / plan.runs;
                 if (records.count(level)) {
                     ++nextJob;
-                    BalanceRunSpec spec;
-                    spec.level = level;
-                    spec.run = job % plan.runs;
-                    spec.seed = BalanceRunSeed(level, spec.run);
-                    spec.record = records.at(level);
-                    if (options.replayPath) spec.recordPath = options.replayPath(level, spec.run);
+                    BalanceRunOrder order;
+                    order.level = level;
+                    order.run = job % plan.runs;
+                    order.seed = BalanceRunSeed(level, order.run);
+                    order.record = records.at(level);
+                    if (options.replayPath) order.recordPath = options.replayPath(level, order.run);
                     lock.unlock();
                     LevelResult r;
                     int runErrors = 0;
                     {
-                        RunFolder folder("L" + std::to_string(level) + "-r" + std::to_string(spec.run));
+                        RunFolder folder("L" + std::to_string(level) + "-r" + std::to_string(order.run));
                         r = PlayBalanceRun(
-                            spec, plan.contentDir, folder.path(),
+                            order, plan.contentDir, folder.path(),
                             [&](const std::string& line) {
                                 std::lock_guard<std::mutex> printing(mutex);
                                 print(line);
@@ -308,7 +308,7 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
                     std::snprintf(line, sizeof line,
                                   "balance: %d/%zu runs (%zu%%), %.0f s elapsed, about %.0f s left; ", count,
                                   owned.size(), count * 100 / std::max<std::size_t>(1, owned.size()), elapsed, left);
-                    print(line + std::string("run ") + std::to_string(spec.run) + ": " + FormatLevelResult(r));
+                    print(line + std::string("run ") + std::to_string(order.run) + ": " + FormatLevelResult(r));
                     changed.notify_all();
                     continue;
                 }

@@ -33,7 +33,7 @@ struct BalancePlan {
 };
 
 /// One level run as the pool hands it to a world.
-struct BalanceRunSpec {
+struct BalanceRunOrder {
     int level = 0;
     int run = 0;
     std::uint64_t seed = 0;
@@ -63,9 +63,9 @@ std::uint64_t BalanceRunSeed(int level, int run);
 /// Plays the plan's jobs (this shard's) and the chain.
 BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options);
 
-/// Plays one level run from `spec` in a world of its own (`dataDir` is its data folder); adds
+/// Plays one level run from `order` in a world of its own (`dataDir` is its data folder); adds
 /// the error lines the world wrote to `errorLines` when given.
-LevelResult PlayBalanceRun(const BalanceRunSpec& spec, const std::string& contentDir, const std::string& dataDir,
+LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& contentDir, const std::string& dataDir,
                            const std::function<void(const std::string&)>& print, int* errorLines = nullptr);
 
 /// The part as JSON text, and back (none with "field: problem").

@@ -1,60 +1,59 @@
-// The balance run in three phases: a reference campaign (one world, its own seed) walks the level
-// range and publishes the record it had on reaching each level; a pool of worker threads plays
-// every (level, run) as soon as that level's record is known, one self-contained world per run
-// with its own seed and temporary data folder; the rows are then written out.
+// The balance subcommands: a run (or one part of it), the merge of parts, and cutting bands from
+// a table. The work itself is in game/bot/BalanceRun; this file reads arguments, judges the rows
+// against the content's bands and writes the files.
 #include "app/BalanceCommand.h"
 
-#include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/ContentLocation.h"
 #include "engine/app/CommandLine.h"
-#include "engine/log/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/World.h"
-#include "engine/store/Store.h"
-#include "engine/time/Clock.h"
-#include "game/Game.h"
-#include "game/bot/AutoPlayer.h"
 #include "game/bot/BalanceReport.h"
-#include "game/core/PlayerData.h"
-#include "game/core/PlayerDataJson.h"
-#include "game/ui/UIManager.h"
+#include "game/bot/BalanceRun.h"
+#include "game/bot/BalanceTargets.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
-constexpr double kRunLimitSeconds = 900.0;  ///< game time one level run may take at most
 
 struct BalanceOptions {
     engine::LevelRange levels{0, 59};
     int runs = 50;
     int jobs = 0;
     std::uint64_t referenceSeed = 1;
+    int shard = 1, shards = 1;
+    bool check = false;
     std::string outDir = "balance";
+    bool outGiven = false;
     std::string contentDir;
+    std::vector<std::string> inputs;  ///< merge: part folders or files; targets: the table
     bool help = false;
 };
 
 std::string Usage(const std::string& program) {
     return "usage: " + program +
-           " balance [--levels A-B] [--runs N] [--out DIR] [--jobs N] [--seed N] [--content DIR] [--help]\n"
+           " balance [--levels A-B] [--runs N] [--out DIR] [--jobs N] [--seed N] [--shard K/N] [--check]\n"
+           "                [--content DIR] [--help]\n"
+           "       " +
+           program +
+           " balance merge DIR_OR_PART... [--out DIR] [--check] [--content DIR]\n"
+           "       " +
+           program +
+           " balance targets TABLE.csv [--out FILE]\n"
            "  plays each stored level of A-B (default 0-59) N times (default 50) with different seeds,\n"
-           "  each run from the player record a reference campaign had on reaching that level, and\n"
-           "  writes DIR/balance.csv, DIR/balance.md and DIR/balance.svg (default DIR: ./balance)\n"
-           "  --jobs N   worker threads (default: every core)\n"
-           "  --seed N   seed of the reference campaign (default 1)\n";
+           "  each run from the player record a reference chain had on reaching that level, and\n"
+           "  writes DIR/balance.csv, DIR/balance.md and DIR/balance.svg (default DIR: ./balance),\n"
+           "  each level judged against its band in the content's balance/targets.json\n"
+           "  --jobs N      worker threads (default: every core)\n"
+           "  --seed N      seed of the reference chain (default 1)\n"
+           "  --shard K/N   play part K of N only and write DIR/balance-part-K-of-N.json\n"
+           "  --check       exit 1 when a level is out of its band (one line each)\n"
+           "  merge         joins the parts found in the folders (or given as files) into the report\n"
+           "  targets       prints a targets file whose authored levels' bands are cut from a table\n";
 }
 
 bool ParseCount(const std::string& text, int& out) {
@@ -69,7 +68,7 @@ bool ParseCount(const std::string& text, int& out) {
     }
 }
 
-std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, bool takesInputs, std::string& error) {
     BalanceOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -82,6 +81,8 @@ std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::s
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--levels") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -102,6 +103,18 @@ std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::s
                 o.jobs = n;
             else
                 o.referenceSeed = static_cast<std::uint64_t>(n);
+        } else if (a == "--shard") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            const std::size_t slash = v->find('/');
+            int k = 0, n = 0;
+            if (slash == std::string::npos || !ParseCount(v->substr(0, slash), k) ||
+                !ParseCount(v->substr(slash + 1), n) || k > n) {
+                error = "--shard: \"" + *v + "\" is not K/N with 1 <= K <= N";
+                return std::nullopt;
+            }
+            o.shard = k;
+            o.shards = n;
         } else if (a == "--out" || a == "--content") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -110,6 +123,9 @@ std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             (a == "--out" ? o.outDir : o.contentDir) = *v;
+            o.outGiven = o.outGiven || a == "--out";
+        } else if (takesInputs && !a.empty() && a[0] != '-') {
+            o.inputs.push_back(a);
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -123,54 +139,141 @@ double WallNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-/// A data folder of one world, removed with it.
-class RunFolder {
-  public:
-    explicit RunFolder(const std::string& tag) {
-        path_ =
-            (std::filesystem::temp_directory_path() / ("hexhorde-balance-" + std::to_string(::getpid()) + "-" + tag))
-                .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-engine::WorldConfig Config(const BalanceOptions& o, const std::string& dataDir, std::uint64_t seed) {
-    engine::WorldConfig c;
-    c.dataDir = dataDir;
-    c.contentDir = ContentDirFor(o.contentDir);
-    c.seed = seed;
-    c.headless = true;
-    c.fixedDeltaTime = kStep;
-    return c;
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-/// Boots a world from `record` (none = a fresh one), lets the bot play, and ticks until it is done
-/// or the time limit has passed. Returns false on the time limit.
-bool Play(engine::World& world, const std::optional<PlayerData>& record, AutoPlayer*& bot, AutoplayOptions options,
-          double limitSeconds, const std::function<void(AutoPlayer&)>& hook) {
-    const std::string first = RegisterGame(world);
-    if (record) world.store().setString("gamedata", engine::toJson(*record));
-    if (!world.scenes().loadScene(first)) return false;
-    bot = &AttachAutoPlayer(world, options);
-    if (hook) hook(*bot);
-    while (!bot->finished() && world.clock().timePrecise() < limitSeconds) world.tick(kStep);
-    return bot->finished();
+bool WriteFile(const std::string& program, const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file) {
+        std::fprintf(stderr, "%s balance: cannot write %s\n", program.c_str(), path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MakeOutDir(const std::string& program, const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "%s balance: --out: %s cannot be created\n", program.c_str(), dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Judges and writes the report of a whole run; with `check`, exit code 1 when a level is out.
+int WriteReport(const std::string& program, const BalancePart& whole, const BalanceTargets& targets,
+                const BalanceOptions& o) {
+    std::vector<BalanceRow> rows = BalanceRows(whole);
+    JudgeRows(rows, targets);
+    const std::string title = BalanceTitle(whole.plan);
+    const std::filesystem::path out(o.outDir);
+    bool ok = WriteFile(program, out / "balance.csv", BalanceCsv(rows));
+    ok = WriteFile(program, out / "balance.md", BalanceMarkdown(rows, title)) && ok;
+    ok = WriteFile(program, out / "balance.svg", BalanceSvg(rows, title)) && ok;
+    if (!ok) return 1;
+    int outside = 0;
+    for (const BalanceRow& r : rows) {
+        if (!r.band || r.inBand()) continue;
+        ++outside;
+        if (o.check) std::printf("level %d (Level %d) out of band: %s\n", r.level, r.level + 1, r.outOfBand.c_str());
+    }
+    std::fprintf(stderr, "balance: %d of %zu levels out of their band; wrote %s\n", outside, rows.size(),
+                 o.outDir.c_str());
+    return o.check && outside > 0 ? 1 : 0;
+}
+
+std::optional<BalanceTargets> Targets(const std::string& program, const BalanceOptions& o) {
+    std::string error;
+    std::optional<BalanceTargets> targets = LoadBalanceTargets(ContentDirFor(o.contentDir), error);
+    if (!targets) std::fprintf(stderr, "%s balance: %s\n", program.c_str(), error.c_str());
+    return targets;
+}
+
+int RunMerge(const std::string& program, const BalanceOptions& o) {
+    if (o.inputs.empty()) {
+        std::fprintf(stderr, "%s balance merge: give the folders (or files) that hold the parts\n", program.c_str());
+        return 2;
+    }
+    const std::optional<BalanceTargets> targets = Targets(program, o);
+    if (!targets) return 1;
+    std::vector<std::string> files;
+    for (const std::string& input : o.inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(input, ec)) {
+            files.push_back(input);
+            continue;
+        }
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(input, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("balance-part-", 0) == 0 && entry.path().extension() == ".json")
+                found.push_back(entry.path().string());
+        }
+        if (found.empty()) {
+            std::fprintf(stderr, "%s balance merge: %s holds no balance-part-*.json\n", program.c_str(), input.c_str());
+            return 1;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    std::vector<BalancePart> parts;
+    for (const std::string& file : files) {
+        const std::optional<std::string> text = ReadFile(file);
+        std::string error;
+        std::optional<BalancePart> part = text ? ReadBalancePart(*text, error) : std::nullopt;
+        if (!part) {
+            std::fprintf(stderr, "%s balance merge: %s: %s\n", program.c_str(), file.c_str(),
+                         text ? error.c_str() : "(file): cannot be read");
+            return 1;
+        }
+        parts.push_back(std::move(*part));
+    }
+    std::string error;
+    const std::optional<BalancePart> whole = MergeBalanceParts(parts, error);
+    if (!whole) {
+        std::fprintf(stderr, "%s balance merge: %s\n", program.c_str(), error.c_str());
+        return 1;
+    }
+    if (!MakeOutDir(program, o.outDir)) return 1;
+    std::fprintf(stderr, "balance: merged %zu parts, %zu runs\n", parts.size(), whole->results.size());
+    return WriteReport(program, *whole, *targets, o);
+}
+
+int RunTargets(const std::string& program, const BalanceOptions& o) {
+    if (o.inputs.size() != 1) {
+        std::fprintf(stderr, "%s balance targets: give one balance.csv\n", program.c_str());
+        return 2;
+    }
+    const std::optional<std::string> text = ReadFile(o.inputs.front());
+    std::string error;
+    const auto rows = text ? ReadBalanceCsv(*text, error) : std::nullopt;
+    if (!rows) {
+        std::fprintf(stderr, "%s balance targets: %s: %s\n", program.c_str(), o.inputs.front().c_str(),
+                     text ? error.c_str() : "(file): cannot be read");
+        return 1;
+    }
+    const std::string json = BalanceTargetsJson(*rows);
+    if (!o.outGiven) {
+        std::fputs(json.c_str(), stdout);
+        return 0;
+    }
+    return WriteFile(program, o.outDir, json) ? 0 : 1;
 }
 
 }  // namespace
 
-int RunBalanceCommand(const std::string& program, const std::vector<std::string>& args) {
+int RunBalanceCommand(const std::string& program, const std::vector<std::string>& all) {
+    const std::string sub = !all.empty() && (all[0] == "merge" || all[0] == "targets") ? all[0] : "";
+    const std::vector<std::string> args(all.begin() + (sub.empty() ? 0 : 1), all.end());
     std::string error;
-    const std::optional<BalanceOptions> parsed = Parse(args, error);
+    const std::optional<BalanceOptions> parsed = Parse(args, !sub.empty(), error);
     if (!parsed) {
         std::fprintf(stderr, "%s balance: %s\nTry '%s balance --help' for the options.\n", program.c_str(),
                      error.c_str(), program.c_str());
@@ -182,150 +285,39 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
         return 0;
     }
     std::error_code ec;
-    std::filesystem::create_directories(o.outDir, ec);
-    if (ec || !std::filesystem::is_directory(o.outDir, ec)) {
-        std::fprintf(stderr, "%s balance: --out: %s cannot be created\n", program.c_str(), o.outDir.c_str());
-        return 1;
-    }
     if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec)) {
         std::fprintf(stderr, "%s balance: --content: %s is not a folder\n", program.c_str(), o.contentDir.c_str());
         return 2;
     }
-    const int first = o.levels.first, last = o.levels.last;
-    const int levelCount = last - first + 1;
-    const int jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    if (sub == "merge") return RunMerge(program, o);
+    if (sub == "targets") return RunTargets(program, o);
+
+    // Bad bands are found before hours of runs, not after.
+    const std::optional<BalanceTargets> targets = Targets(program, o);
+    if (!targets) return 1;
+    if (!MakeOutDir(program, o.outDir)) return 1;
+    BalancePlan plan;
+    plan.first = o.levels.first;
+    plan.last = o.levels.last;
+    plan.runs = o.runs;
+    plan.referenceSeed = o.referenceSeed;
+    plan.shard = o.shard;
+    plan.shards = o.shards;
+    plan.contentDir = ContentDirFor(o.contentDir);
+    BalanceRunOptions run;
+    run.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    run.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     const double started = WallNow();
-
-    // --- shared state: the reference records, the results ------------------------------------
-    std::mutex mutex;
-    std::condition_variable published;
-    std::map<int, PlayerData> records;  // stored level -> record on reaching it
-    bool referenceDone = false;
-    std::vector<LevelResult> results;
-    std::atomic<int> done{0};
-    std::atomic<int> errorLines{0};
-    const int total = levelCount * o.runs;
-
-    // --- the reference campaign --------------------------------------------------------------
-    std::thread reference([&]() {
-        RunFolder folder("reference");
-        engine::World world(Config(o, folder.path(), o.referenceSeed));
-        AutoplayOptions options;
-        options.firstLevel = 0;
-        options.lastLevel = last;
-        AutoPlayer* bot = nullptr;
-        Play(world, std::nullopt, bot, options, 1e12, [&](AutoPlayer& b) {
-            b.onLevelStart = [&](const PlayerData& record) {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (record.level >= first && record.level <= last && !records.count(record.level)) {
-                    records[record.level] = record;
-                    published.notify_all();
-                }
-            };
-            b.onLevelEnd = [&](const LevelResult& r) {
-                std::fprintf(stderr, "reference: %s\n", FormatLevelResult(r).c_str());
-            };
-        });
-        errorLines += static_cast<int>(world.log().errorCount());
-        std::lock_guard<std::mutex> lock(mutex);
-        referenceDone = true;
-        published.notify_all();
-    });
-
-    // --- the runs ----------------------------------------------------------------------------
-    std::atomic<int> next{0};
-    const auto worker = [&]() {
-        for (;;) {
-            const int job = next++;
-            if (job >= total) return;
-            const int level = first + job / o.runs;
-            const int run = job % o.runs;
-            PlayerData record;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                published.wait(lock, [&]() { return records.count(level) > 0 || referenceDone; });
-                if (!records.count(level)) {
-                    ++done;
-                    continue;  // the reference never reached this level
-                }
-                record = records[level];
-            }
-            RunFolder folder("L" + std::to_string(level) + "-r" + std::to_string(run));
-            // Seeds that differ per run and never repeat the reference's.
-            engine::World world(
-                Config(o, folder.path(), 1000003ull * static_cast<std::uint64_t>(level + 1) + 7919ull * run + 17));
-            AutoplayOptions options;
-            options.firstLevel = level;
-            options.lastLevel = level;
-            options.singleLevel = true;
-            options.skipAfterLosses = 0;
-            options.skipAfterStuck = 0;
-            AutoPlayer* bot = nullptr;
-            const bool finished = Play(world, record, bot, options, kRunLimitSeconds, {});
-            LevelResult r;
-            if (finished && !bot->results().empty()) {
-                r = bot->results().front();
-            } else {
-                r.level = level;
-                r.timedOut = true;
-                // Say why, once per run: where it stood and the last lines the world wrote.
-                std::fprintf(stderr, "balance: level %d run %d did not finish: scene %s at %.0f s, %zu roots\n", level,
-                             run, world.scenes().activeSceneName().c_str(), world.clock().timePrecise(),
-                             world.rootObjects(world.persistentScene()).size());
-                if (UIManager* ui = world.findObjectOfType<UIManager>(true))
-                    for (const auto& [id, canvas] : ui->UICanvas_)
-                        std::fprintf(
-                            stderr, "   screen %s %s\n", UIIDName(id).data(),
-                            canvas.get() && canvas.get()->gameObject().activeInHierarchy() ? "open" : "closed");
-                const auto lines = world.log().lines();
-                for (std::size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i)
-                    std::fprintf(stderr, "balance: level %d run %d did not finish: %s\n", level, run,
-                                 lines[i].text.c_str());
-            }
-            errorLines += static_cast<int>(world.log().errorCount());
-            const int count = ++done;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                results.push_back(r);
-                const double elapsed = WallNow() - started;
-                const double left = count > 0 ? elapsed / count * (total - count) : 0.0;
-                std::fprintf(stderr, "balance: %d/%d runs (%d%%), %.0f s elapsed, about %.0f s left; run %d: %s\n",
-                             count, total, count * 100 / total, elapsed, left, run, FormatLevelResult(r).c_str());
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int i = 0; i < jobs; ++i) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
-    reference.join();
-
-    // --- the report --------------------------------------------------------------------------
-    std::vector<BalanceRow> rows;
-    for (int level = first; level <= last; ++level) {
-        BalanceRow row = SummariseLevel(level, results);
-        if (auto it = records.find(level); it != records.end()) {
-            row.startGold = it->second.gold;
-            row.incomeLevel = it->second.incomeLevel;
-            row.powerLevel = it->second.powerLevel;
-            row.powerBag = it->second.powerBag;
-        }
-        rows.push_back(row);
+    const BalancePart part = RunBalance(plan, run);
+    std::fprintf(stderr, "balance: %zu runs over %d levels in %.0f s with %d threads; %d error lines\n",
+                 part.results.size(), plan.last - plan.first + 1, WallNow() - started, run.jobs, part.errorLines);
+    if (plan.shards > 1) {
+        const std::string name =
+            "balance-part-" + std::to_string(plan.shard) + "-of-" + std::to_string(plan.shards) + ".json";
+        if (!WriteFile(program, std::filesystem::path(o.outDir) / name, BalancePartJson(part))) return 1;
+        std::fprintf(stderr, "balance: wrote %s/%s; join the parts with '%s balance merge'\n", o.outDir.c_str(),
+                     name.c_str(), program.c_str());
+        return 0;
     }
-    const std::string title = "Bot win rate and fight time, stored levels " + std::to_string(first) + "-" +
-                              std::to_string(last) + ", " + std::to_string(o.runs) + " runs each";
-    const std::filesystem::path out(o.outDir);
-    bool ok = true;
-    for (const auto& [name, text] : {std::pair<std::string, std::string>{"balance.csv", BalanceCsv(rows)},
-                                     {"balance.md", BalanceMarkdown(rows, title)},
-                                     {"balance.svg", BalanceSvg(rows, title)}}) {
-        std::ofstream file(out / name, std::ios::binary);
-        file << text;
-        if (!file) {
-            std::fprintf(stderr, "%s balance: cannot write %s\n", program.c_str(), (out / name).string().c_str());
-            ok = false;
-        }
-    }
-    std::fprintf(stderr, "balance: %d runs over %d levels in %.0f s with %d threads; %d error lines; wrote %s\n", total,
-                 levelCount, WallNow() - started, jobs, errorLines.load(), o.outDir.c_str());
-    return ok ? 0 : 1;
+    return WriteReport(program, part, *targets, o);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/BalanceCommand.h"
 #include "app/ContentLocation.h"
 #include "app/IconCommand.h"
+#include "app/ScratchDataDir.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
@@ -59,14 +61,27 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    // The data folder: saves and local databases.
-    std::string dataDir = line->dataDir.empty() ? engine::defaultDataDir() : line->dataDir;
+    // The data folder: saves and local databases. The bot never plays on the player's own save:
+    // without --data-dir its campaign gets a fresh folder, removed when the run ends.
+    std::error_code ec;
+    std::optional<ScratchDataDir> botFolder;
+    if (line->autoplay && line->dataDir.empty()) {
+        botFolder.emplace();
+        if (botFolder->path().empty()) {
+            std::fprintf(stderr,
+                         "%s: the bot's scratch data folder cannot be made in the temp folder ($TMPDIR): "
+                         "pass --data-dir DIR.\n",
+                         program.c_str());
+            return 1;
+        }
+    }
+    std::string dataDir =
+        botFolder ? botFolder->path() : (line->dataDir.empty() ? engine::defaultDataDir() : line->dataDir);
     if (dataDir.empty()) {
         std::fprintf(stderr, "%s: no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR.\n",
                      program.c_str());
         return 1;
     }
-    std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir, ec)) {
         std::fprintf(stderr, "%s: data folder %s cannot be created (%s).\n", program.c_str(), dataDir.c_str(),

@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "game/Game.h"
 #include "game/art/sprites/GameSprites.h"
+#include "game/bot/BalanceTargets.h"
 #include "game/core/Catalogue.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
@@ -119,6 +120,7 @@ class Validator {
         CheckSounds();
         CheckFramework();
         CheckScreens();
+        CheckBalanceTargets();
         CheckTheRest();
         return std::move(report_);
     }
@@ -540,6 +542,15 @@ class Validator {
             if (cut != std::string::npos && readable.count(text.substr(0, cut)))
                 AddSplit(text.substr(0, cut), text.substr(cut + 2));
         }
+    }
+
+    // --- balance bands ---------------------------------------------------------------------------
+
+    void CheckBalanceTargets() {
+        std::optional<engine::Json> json = Parse(kBalanceTargetsFile);
+        if (!json) return;
+        for (const TargetProblem& p : ::CheckBalanceTargets(*json, nullptr))
+            Add(kBalanceTargetsFile, p.field, p.message);
     }
 
     // --- everything else ------------------------------------------------------------------------

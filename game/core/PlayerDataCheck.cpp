@@ -100,7 +100,8 @@ void ReadFields(const Json& object, PlayerDataReading& out) {
             const std::int64_t fixed = f.policy == OutOfRange::Default ? fallback : (v < f.min ? f.min : f.max);
             const std::string shown = v > kIntMax ? Shown(*it) : std::to_string(v);
             const std::string range = v > kIntMax || v < kIntMin ? "beyond the 32-bit range" : RangeText(f);
-            out.fixes.push_back({std::string(f.name) + ": " + shown + " is " + range + "; using " + std::to_string(fixed)});
+            out.fixes.push_back(
+                {std::string(f.name) + ": " + shown + " is " + range + "; using " + std::to_string(fixed)});
             v = fixed;
         }
         Set(out.record, f, v);
@@ -130,7 +131,8 @@ std::vector<std::string> PlayerDataRangeProblems(const PlayerData& record) {
     std::vector<std::string> problems;
     for (const Field& f : kFields) {
         const std::int64_t v = Get(record, f);
-        if (v < f.min || v > f.max) problems.push_back(std::string(f.name) + ": " + std::to_string(v) + " is " + RangeText(f));
+        if (v < f.min || v > f.max)
+            problems.push_back(std::string(f.name) + ": " + std::to_string(v) + " is " + RangeText(f));
     }
     return problems;
 }

@@ -130,7 +130,9 @@ TEST(LevelEndSaveScenario, EveryLevelEndLeavesTheRecordOnDiskAsThePlayerHasIt) {
         c.end(g);
         const engine::SceneId ended = g.w().scenes().activeScene();
         ASSERT_TRUE(g.t.StepUntil(
-            [&] { return g.w().scenes().activeScene() != ended && g.HudOpen() && !g.t.mobileAds().Network().Overlay(); },
+            [&] {
+                return g.w().scenes().activeScene() != ended && g.HudOpen() && !g.t.mobileAds().Network().Overlay();
+            },
             60 * 10))
             << "the next level never came";
         g.t.Step(2);

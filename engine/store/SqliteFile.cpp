@@ -147,6 +147,12 @@ Opened accessProblem(const std::string& path, const Options& options, std::strin
 
 }  // namespace
 
+Opened openForReading(const std::string& path, const Options& options) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
+    return accessProblem(path, options, {});
+}
+
 bool isAccessError(int resultCode) {
     switch (resultCode & 0xff) {
         case SQLITE_BUSY:

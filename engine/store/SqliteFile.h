@@ -38,6 +38,8 @@ struct Opened {
 /// for lack of access, it is opened read-only if it can be read, and `accessProblem` says why
 /// (not logged: the caller decides how to tell). Damage is logged as one line.
 Opened openFile(const std::string& path, const Options& options, Log& log);
+/// The file for reading only, when it is a sound file of ours; changes nothing on disk.
+Opened openForReading(const std::string& path, const Options& options);
 /// openFile for users that only write: null (reason logged) when the file cannot be written.
 sqlite3* open(const std::string& path, const Options& options, Log& log);
 /// True for SQLite result codes that mean "no access now" rather than "not a valid file".

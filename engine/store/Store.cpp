@@ -124,7 +124,9 @@ struct Store::Impl {
         std::error_code ec;
         if (fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
         const bool owner = takeLock();
-        sqlite_file::Opened opened = sqlite_file::openFile(path, options(), logOf(world));
+        // A file another game owns is only read: even setting it up would write to it.
+        sqlite_file::Opened opened =
+            owner ? sqlite_file::openFile(path, options(), logOf(world)) : sqlite_file::openForReading(path, options());
         db = opened.db;
         contentKnown =
             db ? readRows(db, values, foreign) && !opened.partial : !fs::exists(fs::symlink_status(path, ec));

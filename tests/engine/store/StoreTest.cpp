@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -420,10 +421,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Runs `body` in a child process that permissions really bind: as root (where they bind nothing)
-// the child drops to user and group 65534 first. Returns what the body reported as wrong
-// ("" = nothing), or why the child could not run.
-std::string runAsUnprivileged(const std::function<std::string()>& body) {
+// Runs `body` in a child process, and returns what it reported as wrong ("" = nothing) or why
+// the child could not run. With `unprivileged`, permissions really bind the child: as root (where
+// they bind nothing) it drops to user and group 65534 first.
+std::string runInChild(const std::function<std::string()>& body, bool unprivileged) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     const pid_t child = fork();
@@ -431,7 +432,7 @@ std::string runAsUnprivileged(const std::function<std::string()>& body) {
     if (child == 0) {
         ::close(fds[0]);
         std::string report;
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             report = "cannot drop privileges";
         else
             report = body();
@@ -467,43 +468,81 @@ TEST_P(StorePermissions, AValidSaveIsNeverSetAsideAndIsWrittenAgainOncePermissio
     namespace fs = std::filesystem;
     fs::permissions(dir.str(), fs::perms::all);  // the child may make its own folder inside
     const PermissionCase c = GetParam();
-    const std::string report = runAsUnprivileged([&]() -> std::string {
-        std::string wrong;
-        const auto check = [&](bool ok, const std::string& what) {
-            if (!ok) wrong += what + "; ";
-        };
-        WorldConfig config;
-        config.dataDir = dir.file("data");
-        {
+    const std::string report = runInChild(
+        [&]() -> std::string {
+            std::string wrong;
+            const auto check = [&](bool ok, const std::string& what) {
+                if (!ok) wrong += what + "; ";
+            };
+            WorldConfig config;
+            config.dataDir = dir.file("data");
+            {
+                World world(config);
+                world.store().setString("gamedata", R"({"level":7})");
+                if (!world.store().flush()) return "seeding failed";
+            }
+            const fs::path target = fs::path(config.dataDir) / c.target;
+            const fs::perms before = fs::status(target).permissions();
+            fs::permissions(target, before & ~c.denied);
+            {
+                World world(config);
+                Store& store = world.store();
+                check(store.hasKey("gamedata") == c.readable, "read as expected");
+                if (c.readable) check(store.getString("gamedata") == R"({"level":7})", "the save was read");
+                check(world.log().errorCount() == 1, "one line at the start");
+                check(world.log().contains("progress will not be saved"), "says progress is not saved");
+                store.setString("gamedata", R"({"level":9})");
+                check(!store.flush() && !store.flush(), "saving is refused while access is denied");
+                check(world.log().errorCount() == 1, "said once");
+                fs::permissions(target, before);
+                check(store.flush() == c.readable,
+                      "the next save after the repair writes only over what was read (" + store.notSavedReason() + ")");
+            }
+            for (const auto& entry : fs::directory_iterator(config.dataDir))
+                check(entry.path().filename().string().find(".corrupt-") == std::string::npos, "nothing moved aside");
             World world(config);
-            world.store().setString("gamedata", R"({"level":7})");
-            if (!world.store().flush()) return "seeding failed";
-        }
-        const fs::path target = fs::path(config.dataDir) / c.target;
-        const fs::perms before = fs::status(target).permissions();
-        fs::permissions(target, before & ~c.denied);
-        {
-            World world(config);
-            Store& store = world.store();
-            check(store.hasKey("gamedata") == c.readable, "read as expected");
-            if (c.readable) check(store.getString("gamedata") == R"({"level":7})", "the save was read");
-            check(world.log().errorCount() == 1, "one line at the start");
-            check(world.log().contains("progress will not be saved"), "says progress is not saved");
-            store.setString("gamedata", R"({"level":9})");
-            check(!store.flush() && !store.flush(), "saving is refused while access is denied");
-            check(world.log().errorCount() == 1, "said once");
-            fs::permissions(target, before);
-            check(store.flush() == c.readable,
-                  "the next save after the repair writes only over what was read (" + store.notSavedReason() + ")");
-        }
-        for (const auto& entry : fs::directory_iterator(config.dataDir))
-            check(entry.path().filename().string().find(".corrupt-") == std::string::npos, "nothing moved aside");
-        World world(config);
-        check(world.store().getString("gamedata") == (c.readable ? R"({"level":9})" : R"({"level":7})"),
-              "the record on disk afterwards");
-        return wrong;
-    });
+            check(world.store().getString("gamedata") == (c.readable ? R"({"level":9})" : R"({"level":7})"),
+                  "the record on disk afterwards");
+            return wrong;
+        },
+        true);
     EXPECT_EQ(report, "");
+}
+
+TEST(StoreAccess, AFullDiskKeepsTheOldRecordAndTheSaveAfterSpaceIsFreedWrites) {
+    TempDir dir;
+    seed(dir);
+    const std::string path = dir.file("store.sqlite3");
+    // A file size limit stands in for a full disk: every write past it fails as a full one does.
+    const std::string report = runInChild(
+        [&]() -> std::string {
+            std::string wrong;
+            const auto check = [&](bool ok, const std::string& what) {
+                if (!ok) wrong += what + "; ";
+            };
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit full{0, limit.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &full);
+            {
+                World world(configFor(dir));
+                Store& store = world.store();
+                check(store.getString("gamedata") == R"({"level":7})", "the save is read on a full disk");
+                check(world.log().errorCount() == 1, "one line at the start");
+                store.setString("gamedata", std::string(R"({"level":8,"pad":")") + std::string(200000, 'x') + "\"}");
+                check(!store.flush() && !store.flush(), "saving fails while the disk is full");
+                check(world.log().errorCount() == 1, "said once");
+                ::setrlimit(RLIMIT_FSIZE, &limit);  // space freed
+                check(onDisk(path, "gamedata") == R"({"level":7})", "the old record is whole on disk");
+                check(store.flush(), "the next save writes (" + store.notSavedReason() + ")");
+            }
+            check(onDisk(path, "gamedata").value_or("").rfind(R"({"level":8,)", 0) == 0, "the new record");
+            return wrong;
+        },
+        false);
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(anythingMovedAside(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(

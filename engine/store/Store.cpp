@@ -101,6 +101,7 @@ struct Store::Impl {
 
     Impl(World& w, std::string p) : world(w), path(std::move(p)) {}
 
+    // WAL with full sync: durable like a rollback journal at one sync per flush instead of three.
     sqlite_file::Options options() const { return {"store", kStoreApplicationId, true, true, tableReadable}; }
 
     void tell(const std::string& line) {

@@ -298,7 +298,8 @@ bool fromJsonValue(const Json& value, T& record, std::string& error) {
 inline constexpr std::size_t kMaxJsonDepth = 128;
 
 /// Parses JSON text; on failure `error` reads "(root): <what is wrong, with line and column>".
-/// Never throws: syntax, numbers no double holds and nesting past kMaxJsonDepth are errors.
+/// Never throws: syntax, numbers no double holds, NUL bytes and nesting past kMaxJsonDepth are
+/// errors.
 std::optional<Json> parseJson(std::string_view text, std::string& error);
 
 /// Reads JSON text into `record`; see fromJsonValue for the error rules.

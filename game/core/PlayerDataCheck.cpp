@@ -108,17 +108,22 @@ void ReadFields(const Json& object, PlayerDataReading& out) {
     }
 }
 
-// A text cut short or damaged part-way: the object up to the last field that ended before the
-// damage. Only a field followed by its comma counts, so a number cut in the middle ("12" of
-// "1234") is never taken.
+// A text cut short or damaged part-way: the whole object when only what follows it is damaged
+// (a torn write's padding), else the object up to the last field that ended before the damage.
+// Only a field followed by its comma counts, so a number cut in the middle ("12" of "1234") is
+// never taken.
 std::optional<Json> Salvage(std::string_view text) {
+    std::string ignored;
+    if (const std::size_t close = text.rfind('}'); close != std::string_view::npos)
+        if (std::optional<Json> value = engine::parseJson(text.substr(0, close + 1), ignored);
+            value && value->is_object())
+            return value;
     std::size_t end = text.size();
     for (int tries = 0; tries < 64; ++tries) {
         const std::size_t comma = text.rfind(',', end == 0 ? 0 : end - 1);
         if (comma == std::string_view::npos || end == 0) return std::nullopt;
         std::string cut(text.substr(0, comma));
         cut += '}';
-        std::string ignored;
         if (std::optional<Json> value = engine::parseJson(cut, ignored); value && value->is_object()) return value;
         end = comma;
     }

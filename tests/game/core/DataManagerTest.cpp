@@ -103,7 +103,7 @@ TEST_F(DataFixture, StoredRecordIsReadAndMissingFieldsTakeDefaults) {
 
 TEST_F(DataFixture, AStoredRecordCostsOnlyItsBadFieldsAndDamagedTextIsKept) {
     const struct {
-        const char* text;
+        std::string text;
         PlayerData expected;
         std::size_t errors;  ///< lines of faults; fields merely missing are told as information
         bool kept;           ///< the text is kept in an unreadable slot
@@ -111,6 +111,7 @@ TEST_F(DataFixture, AStoredRecordCostsOnlyItsBadFieldsAndDamagedTextIsKept) {
         // Damaged text: the fields stored before the damage count, a number cut short does not.
         {R"({"level":3,)", {3}, 1, true},
         {R"({"level":12,"gold":34)", {12}, 1, true},
+        {std::string(R"({"level":12,"gold":34})") + std::string(6, '\0'), {12, 34}, 1, true},
         {R"({"level":12,"gold":340,"incomeLevel":2,"powerLevel":1,"bossLevel":1,"powerBag":3121,"currentTh)",
          {12, 340, 2, 1, 1, 3121},
          1,

@@ -104,6 +104,7 @@ TEST(HostileTexts, EveryLoaderGivesOneLinePerProblemAndNeverThrows) {
         {"an array", "[1,2,3]"},
         {"a string", "\"text\""},
         {"null", "null"},
+        {"a torn write's padding", std::string("{}") + std::string(8, '\0')},
     };
     for (const Loader& loader : Loaders()) {
         for (const auto& [what, text] : texts) {

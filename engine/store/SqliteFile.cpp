@@ -249,8 +249,8 @@ Opened openFile(const std::string& path, const Options& options, Log& log) {
         }
         const std::string aside = moveAside(path);
         if (aside.empty()) {
-            log.error(options.owner + ": " + path + ": " + problem + "; could not move it aside");
-            out.accessProblem = problem + " and could not be moved aside";
+            // Told by the caller, once: a retry at every save meets the same file again.
+            out.accessProblem = problem + "; could not move it aside";
             return out;
         }
         log.error(options.owner + ": " + path + ": " + problem + "; moved it aside to " + aside +

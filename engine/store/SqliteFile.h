@@ -36,11 +36,13 @@ struct Opened {
 
 /// Opens `path` (empty = in memory) for reading and writing. When the file cannot be written
 /// for lack of access, it is opened read-only if it can be read, and `accessProblem` says why
-/// (not logged: the caller decides how to tell). Damage is logged as one line.
+/// (not logged: the caller decides how to tell). A damaged file moved aside is logged as one
+/// line; one that cannot be moved is an access problem.
 Opened openFile(const std::string& path, const Options& options, Log& log);
 /// The file for reading only, when it is a sound file of ours; changes nothing on disk.
 Opened openForReading(const std::string& path, const Options& options);
-/// openFile for users that only write: null (reason logged) when the file cannot be written.
+/// openFile for users that only append (the record database): a file that cannot be written
+/// gives one line and a database in memory; null only when not even that opens.
 sqlite3* open(const std::string& path, const Options& options, Log& log);
 /// True for SQLite result codes that mean "no access now" rather than "not a valid file".
 bool isAccessError(int resultCode);

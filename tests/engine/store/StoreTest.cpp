@@ -591,3 +591,32 @@ TEST(StoreInstances, TheLockOfAKilledGameDoesNotBlockTheNextOne) {
     world.store().setString("gamedata", R"({"level":8})");
     EXPECT_TRUE(world.store().flush());
 }
+
+TEST(StoreAccess, ADamagedStoreThatCannotBeMovedAsideIsToldOnceAndLeftAsItIs) {
+    TempDir dir;
+    std::filesystem::permissions(dir.str(), std::filesystem::perms::all);
+    const std::string report = runInChild(
+        [&]() -> std::string {
+            std::string wrong;
+            const auto check = [&](bool ok, const std::string& what) {
+                if (!ok) wrong += what + "; ";
+            };
+            const std::string data = dir.file("data");
+            std::filesystem::create_directories(data);
+            writeBytes(data + "/store.sqlite3", std::string(4096, '\x5a'));
+            std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            WorldConfig config;
+            config.dataDir = data;
+            World world(config);
+            check(world.log().errorCount() == 1, "one line at the start");
+            check(world.log().contains("could not move it aside"), "says it could not be moved");
+            world.store().setInt("level", 3);
+            check(!world.store().flush() && !world.store().flush(), "nothing is saved");
+            check(world.log().errorCount() == 1, "the retries say nothing new");
+            check(std::filesystem::file_size(data + "/store.sqlite3") == 4096, "the file is as it was");
+            std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+            return wrong;
+        },
+        true);
+    EXPECT_EQ(report, "");
+}

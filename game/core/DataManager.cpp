@@ -79,7 +79,11 @@ std::string DataManager::KeepUnreadable(const std::string& text) {
     std::vector<std::string> kept;
     if (auto legacy = store.rawText(LEGACY_BACKUP_KEY)) kept.push_back(std::move(*legacy));
     for (int slot = 1; slot <= MAX_UNREADABLE; ++slot)
-        if (auto old = store.rawText(UnreadableKey(slot))) kept.push_back(std::move(*old));
+        if (auto old = store.rawText(UnreadableKey(slot))) {
+            // The same text met again (a run that ended before saving over it) is kept once.
+            if (*old == text) return UnreadableKey(slot);
+            kept.push_back(std::move(*old));
+        }
     kept.push_back(text);
     const auto limit = static_cast<std::size_t>(MAX_UNREADABLE);
     if (kept.size() > limit) {

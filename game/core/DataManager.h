@@ -71,6 +71,6 @@ class DataManager : public PersistentSingleton<DataManager> {
 
   private:
     /// Stores `text` in the next unreadable slot (dropping the oldest past the limit) and
-    /// flushes; returns the slot's key.
+    /// flushes, unless a slot holds it already; returns the slot's key.
     std::string KeepUnreadable(const std::string& text);
 };

@@ -180,6 +180,9 @@ TEST_F(DataFixture, UnreadableTextsFillTenSlotsOldestFirstThenTheOldestIsDropped
     EXPECT_FALSE(w.store().hasKey(DataManager::LEGACY_BACKUP_KEY)) << "moved into the slots, not lost";
     EXPECT_EQ(w.store().getString(DataManager::UnreadableKey(1)), "from an older version");
     EXPECT_EQ(w.store().getString(DataManager::UnreadableKey(2)), "bad-0");
+    data->GameLoad();  // the same text again, as after a run that ended before saving over it
+    EXPECT_FALSE(w.store().hasKey(DataManager::UnreadableKey(3))) << "kept once";
+    EXPECT_TRUE(w.log().contains("kept under \"gamedata.unreadable-2\""));
     for (int i = 1; i <= 8; ++i) {
         w.store().setString("gamedata", "bad-" + std::to_string(i));
         data->GameLoad();

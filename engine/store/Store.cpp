@@ -225,6 +225,9 @@ struct Store::Impl {
             return false;
         }
         writable = true;
+        // The file met now may not be the one read at the start (a damaged one moved aside in
+        // between): the next flush writes every value, not only the changed ones.
+        for (const auto& entry : values) dirty.insert(entry.first);
         return true;
     }
 

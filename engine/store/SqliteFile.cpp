@@ -47,7 +47,10 @@ Check checkExisting(sqlite3* db, const Options& options) {
     std::string problem;
     std::string value;
     int code = SQLITE_OK;
-    const auto unreadable = [&] { return Check{"not a readable database (" + problem + ")", isAccessError(code)}; };
+    const auto unreadable = [&] {
+        if (isAccessError(code)) return Check{"cannot be opened for writing (" + problem + ")", true};
+        return Check{"not a readable database (" + problem + ")", false};
+    };
     if (!pragmaText(db, "PRAGMA quick_check", value, problem, code)) return unreadable();
     if (value != "ok") return {"damaged database (" + value + ")", false};
     std::string objects;

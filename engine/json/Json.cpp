@@ -23,9 +23,49 @@ std::string position(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
+// The byte where `text` nests arrays and objects deeper than kMaxJsonDepth or holds a NUL byte,
+// or npos. Parsing itself is not recursive, but copying or printing a value is: a hostile text a
+// million brackets deep would end the game on a stack overflow instead of giving its one line.
+// The library reads a NUL as the end of the text, so a torn write's padding would pass unseen.
+std::size_t refused(std::string_view text, std::string& what) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') {
+            what = "a NUL byte";
+            return i;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                what = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+                return i;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text, std::string& error) {
+    std::string what;
+    if (const std::size_t at = refused(text, what); at != std::string_view::npos) {
+        error = "(root): not valid JSON at " + position(text, at + 1) + ": " + what;
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

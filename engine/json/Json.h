@@ -200,7 +200,15 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
             problem = mismatch("a number", in);
             return false;
         }
-        value = in.get<T>();
+        // 1e300 into a float is undefined, not infinity.
+        const double v = in.get<double>();
+        if (!(v >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+              v <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            problem = "number ";
+            problem.append(in.dump()).append(" out of range");
+            return false;
+        }
+        value = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!in.is_string()) {
@@ -286,7 +294,12 @@ bool fromJsonValue(const Json& value, T& record, std::string& error) {
     return true;
 }
 
+/// Deepest nesting of arrays and objects parseJson accepts (authored files use under ten).
+inline constexpr std::size_t kMaxJsonDepth = 128;
+
 /// Parses JSON text; on failure `error` reads "(root): <what is wrong, with line and column>".
+/// Never throws: syntax, numbers no double holds, NUL bytes and nesting past kMaxJsonDepth are
+/// errors.
 std::optional<Json> parseJson(std::string_view text, std::string& error);
 
 /// Reads JSON text into `record`; see fromJsonValue for the error rules.

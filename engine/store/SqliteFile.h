@@ -1,5 +1,7 @@
-// Internal to engine/store: opening a SQLite file of ours safely. A file that is not a readable
-// database of the expected kind is moved aside with one error line and replaced by a fresh one.
+// Internal to engine/store: opening a SQLite file of ours safely. A file that opens and is not a
+// database of the expected kind is moved aside with one error line and replaced by a fresh one. A
+// file that cannot be opened for writing (permissions, a lock, a full disk, a journal that cannot
+// be opened) is an access problem, never damage: it is left where it is and read when it can be.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,27 @@ struct Options {
     std::function<bool(sqlite3*, std::string& problem)> validate;
 };
 
-/// Opens `path` (empty = in memory). Returns null only when not even a fresh file opens; the
-/// reason is then logged.
+/// What open() could do with the file.
+struct Opened {
+    sqlite3* db = nullptr;      ///< null when nothing could be opened at all
+    bool writable = false;      ///< false: `db` (when set) is read-only
+    bool memoryOnly = false;    ///< `db` is a database in memory standing in for the file
+    bool partial = false;       ///< read from the file alone: a write-ahead log beside it may hold more
+    std::string accessProblem;  ///< why the file cannot be written; empty when it can
+};
+
+/// Opens `path` (empty = in memory) for reading and writing. When the file cannot be written
+/// for lack of access, it is opened read-only if it can be read, and `accessProblem` says why
+/// (not logged: the caller decides how to tell). A damaged file moved aside is logged as one
+/// line; one that cannot be moved is an access problem.
+Opened openFile(const std::string& path, const Options& options, Log& log);
+/// The file for reading only, when it is a sound file of ours; changes nothing on disk.
+Opened openForReading(const std::string& path, const Options& options);
+/// openFile for users that only append (the record database): a file that cannot be written
+/// gives one line and a database in memory; null only when not even that opens.
 sqlite3* open(const std::string& path, const Options& options, Log& log);
+/// True for SQLite result codes that mean "no access now" rather than "not a valid file".
+bool isAccessError(int resultCode);
 void close(sqlite3* db);
 /// Runs statements without results; false with `error` set on failure.
 bool exec(sqlite3* db, const char* sql, std::string& error);

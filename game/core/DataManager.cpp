@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/FindObjects.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
+#include "game/core/PlayerDataCheck.h"
 #include "game/core/PlayerDataJson.h"
 #include "game/core/UnitTableFiles.h"
 #include "game/levels/LevelDataJson.h"
@@ -42,45 +44,65 @@ void DataManager::onApplicationQuit() { GameSave(); }
 
 void DataManager::GameLoad() {
     engine::Store& store = this->store();
-    if (!store.hasKey(KEY::GAME_DATA)) {
+    engine::Log& log = this->log();
+    const std::optional<std::string> text = store.rawText(KEY::GAME_DATA);
+    if (!text) {
         playerData = PlayerData{};
         isLoad = true;
         return;
     }
-    const std::string text = store.getString(KEY::GAME_DATA);
-    PlayerData loaded;  // missing keys keep the defaults of a new record
-    std::string error;
-    if (!engine::fromJson(text, loaded, error)) {
-        // Never lose a save silently: keep the text beside the new record and say so once.
-        store.setString(BACKUP_KEY, text);
-        store.flush();
-        log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": unreadable record (" + error +
-                    "); kept under \"" + BACKUP_KEY + "\", starting from a new record.");
-        loaded = PlayerData{};
+    const std::string where = "DataManager: store key \"" + KEY::GAME_DATA + "\": ";
+    const PlayerDataReading read = ReadPlayerData(*text);
+    if (read.damaged || read.unreadable) {
+        // Never lose a save silently: the text stays beside the record read from it.
+        const std::string slot = KeepUnreadable(*text);
+        log.error(where + (read.unreadable ? "unreadable record (" : "damaged record (") + read.error +
+                  "); kept under \"" + slot + "\", " +
+                  (read.unreadable ? "starting from a new record." : "using the fields stored before the damage."));
     }
-    SanitizeRecord(loaded);
-    playerData = loaded;
+    if (!read.unreadable)  // otherwise the line above says it all
+        for (const PlayerDataReading::Fix& fix : read.fixes) {
+            if (fix.wrong)
+                log.error(where + "field " + fix.line);
+            else
+                log.info(where + "field " + fix.line);
+        }
+    playerData = read.record;
     isLoad = true;
 }
 
-void DataManager::SanitizeRecord(PlayerData& record) {
-    auto fix = [this](const char* field, const std::string& what) {
-        log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": field " + field + ": " + what);
-    };
-    if (record.level < 0) {
-        fix("level", std::to_string(record.level) + " is negative; using 0");
-        record.level = 0;
+std::string DataManager::UnreadableKey(int slot) { return KEY::GAME_DATA + ".unreadable-" + std::to_string(slot); }
+
+std::string DataManager::KeepUnreadable(const std::string& text) {
+    engine::Store& store = this->store();
+    // Oldest first: the single copy older versions kept, then the numbered slots.
+    std::vector<std::string> kept;
+    if (auto legacy = store.rawText(LEGACY_BACKUP_KEY)) kept.push_back(std::move(*legacy));
+    for (int slot = 1; slot <= MAX_UNREADABLE; ++slot)
+        if (auto old = store.rawText(UnreadableKey(slot))) {
+            // The same text met again (a run that ended before saving over it) is kept once.
+            if (*old == text) return UnreadableKey(slot);
+            kept.push_back(std::move(*old));
+        }
+    kept.push_back(text);
+    const auto limit = static_cast<std::size_t>(MAX_UNREADABLE);
+    if (kept.size() > limit) {
+        const std::size_t dropped = kept.size() - limit;
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(dropped));
+        log().error("DataManager: store key \"" + KEY::GAME_DATA + "\": at most " + std::to_string(MAX_UNREADABLE) +
+                    " unreadable records are kept; dropped the oldest" +
+                    (dropped == 1 ? std::string() : " " + std::to_string(dropped)));
     }
-    if (record.bossLevel < 0 || record.bossLevel >= Constant::TOTAL_BOSS) {
-        fix("bossLevel", std::to_string(record.bossLevel) + " is outside 0..2; using 0");
-        record.bossLevel = 0;
+    store.deleteKey(LEGACY_BACKUP_KEY);
+    for (int slot = 1; slot <= MAX_UNREADABLE; ++slot) {
+        const auto i = static_cast<std::size_t>(slot - 1);
+        if (i < kept.size())
+            store.setString(UnreadableKey(slot), std::move(kept[i]));
+        else
+            store.deleteKey(UnreadableKey(slot));
     }
-    const int theme = static_cast<int>(record.currentTheme);
-    if (theme < static_cast<int>(EnumPrefab::Prefab_Theme_Forest) ||
-        theme > static_cast<int>(EnumPrefab::Prefab_Theme_Snow)) {
-        fix("currentTheme", std::to_string(theme) + " is not a theme; using Prefab_Theme_Forest (30)");
-        record.currentTheme = EnumPrefab::Prefab_Theme_Forest;
-    }
+    store.flush();
+    return UnreadableKey(static_cast<int>(kept.size()));
 }
 
 void DataManager::GameSave() {

@@ -1,5 +1,5 @@
-// Owns what the game keeps about the player (the record, saved under "gamedata" on pause, resume
-// and quit only) and the authored tables every match reads: the unit tables, the levels, and the
+// Owns what the game keeps about the player (the record, saved under "gamedata" on pause, resume,
+// quit and at the end of every level) and the authored tables every match reads: the unit tables, the levels, and the
 // lookups built from the unit tables at creation. Process-wide; survives scene loads.
 #pragma once
 
@@ -21,8 +21,10 @@ class DataManager : public PersistentSingleton<DataManager> {
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 
-    /// Reads the stored record (missing fields keep their defaults). An unreadable text is kept
-    /// under BACKUP_KEY, one error line is written and the defaults are used. Writes nothing else.
+    /// Reads the stored record field by field (ReadPlayerData): a field missing, of the wrong kind
+    /// or out of range takes its default or is put in range, one line each. A text that is not
+    /// whole JSON is kept under the next unreadable slot (UnreadableKey) with one error line;
+    /// the fields before the damage are used, or the defaults. Writes nothing else.
     void GameLoad();
     /// Only after a load: the record as JSON under "gamedata", flushed at once.
     void GameSave();
@@ -51,7 +53,12 @@ class DataManager : public PersistentSingleton<DataManager> {
     const ActorData* FindActor(EnumPrefab id) const;
     const MaxEvolutionData* FindMaxEvolution(EnumPrefab id) const;
 
-    static inline const std::string BACKUP_KEY{"gamedata.unreadable"};
+    /// Unreadable stored texts are kept under "gamedata.unreadable-1" (oldest) to "-10"; past that
+    /// the oldest is dropped, with one line.
+    static constexpr int MAX_UNREADABLE = 10;
+    static std::string UnreadableKey(int slot);  ///< slot 1..MAX_UNREADABLE
+    /// The single copy older versions kept: never read, but kept as the oldest slot.
+    static inline const std::string LEGACY_BACKUP_KEY{"gamedata.unreadable"};
 
     PlayerData playerData;
     std::vector<ActorTypeData> actors;  ///< five colours and the sheep first, enemies from 6
@@ -63,6 +70,7 @@ class DataManager : public PersistentSingleton<DataManager> {
     ActorTypeData bosses;
 
   private:
-    /// Brings a loaded record back into its ranges, one error line per field it changes.
-    void SanitizeRecord(PlayerData& record);
+    /// Stores `text` in the next unreadable slot (dropping the oldest past the limit) and
+    /// flushes, unless a slot holds it already; returns the slot's key.
+    std::string KeepUnreadable(const std::string& text);
 };

@@ -43,7 +43,9 @@ bool ReadFlags(const engine::Json& in, E& value, std::string& problem,
                const std::array<std::pair<const char*, E>, N>& names) {
     auto one = [&](const engine::Json& item, std::int32_t& bits) {
         if (item.is_number_integer()) {
-            bits |= item.get<std::int32_t>();
+            std::int32_t one = 0;
+            if (!engine::json_detail::readInteger(item, one, problem)) return false;
+            bits |= one;
             return true;
         }
         if (item.is_string()) {

@@ -12,9 +12,14 @@
 namespace end_screens {
 
 void ReloadGamePlay(engine::World& world) {
+    // Every level ends here, after its level and gold are applied: saved now, a crash, a kill or
+    // a power cut later costs at most the level in play.
+    DataManager::Instance(world)->GameSave();
     if (auto* loading = UIManager::Instance(world)->GetUI<LoadingCanvas>(UIID::UICLoading))
         loading->LoadScene(Constant::GAME_PLAY_SCENE);
 }
+
+std::string LevelText(int storedLevel) { return "Level " + std::to_string(static_cast<long long>(storedLevel) + 1); }
 
 void ShowRewardedVideo(engine::World& world, const std::string& placement, std::function<void(bool)> callback) {
     if (auto* ads = NLX::Ads::AdsManager::Instance(world)) {

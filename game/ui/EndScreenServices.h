@@ -15,7 +15,8 @@ class AnalysticManager;
 
 namespace end_screens {
 
-/// Starts the loading screen's reload of "GamePlay".
+/// Saves the player record (the end of a level), then starts the loading screen's reload of
+/// "GamePlay".
 void ReloadGamePlay(engine::World& world);
 /// Asks the ads for a rewarded video; without an ads manager the answer is "not watched" at
 /// once, so a screen waiting for it never stays stuck.
@@ -24,6 +25,9 @@ void ShowRewardedVideo(engine::World& world, const std::string& placement, std::
 void ShowInterstitial(engine::World& world, const std::string& placement);
 /// The analytics front door, or null before the framework has created it.
 NLX::Analystic::AnalysticManager* Analytics(engine::World& world);
+/// "Level N" for stored level n, N = n + 1 counted in 64 bits (the last stored level shows
+/// "Level 2147483648").
+std::string LevelText(int storedLevel);
 /// The player's stored level and the seconds the match was fought.
 int PlayerLevel(engine::World& world);
 float MatchTime(engine::World& world);

@@ -40,7 +40,7 @@ void FailCanvas::onEnable() {
         if (btn_NoThank) btn_NoThank->setActive(true);
     }
     canClick = true;
-    if (levelTxt) levelTxt->setText("Level " + std::to_string(PlayerLevel(w) + 1));
+    if (levelTxt) levelTxt->setText(end_screens::LevelText(PlayerLevel(w)));
     if (showPopupAnim) showPopupAnim->play();
     SoundManager* sound = SoundManager::Instance(w);
     sound->PlaySound(sound->Lose_SFX);

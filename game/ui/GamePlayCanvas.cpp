@@ -339,6 +339,7 @@ void GamePlayCanvas::Btn_CheatLevel() {
         goldCheat = *gold;
         data->ChangeGold(goldCheat);
     }
+    data->GameSave();  // a jump ends the level like a win or a loss
     ActorSpawner::Instance(w)->DespawnAllMatch();
     if (LevelSpawner* spawner = LevelSpawner::Instance(w)) spawner->DespawnTheme();
     UIManager* ui = UIManager::Instance(w);

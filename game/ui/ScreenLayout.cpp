@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -23,8 +24,16 @@ void Take(std::optional<T>& into, const std::optional<T>& from) {
     if (from) into = from;
 }
 
+// A number a float holds (1e300 into a float is undefined, not infinity).
+bool IsFloat(const Json& in) {
+    if (!in.is_number()) return false;
+    const double v = in.get<double>();
+    return v >= -static_cast<double>(std::numeric_limits<float>::max()) &&
+           v <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadVector2(const Json& in, Vector2& out) {
-    if (!in.is_array() || in.size() != 2 || !in[0].is_number() || !in[1].is_number()) return false;
+    if (!in.is_array() || in.size() != 2 || !IsFloat(in[0]) || !IsFloat(in[1])) return false;
     out = Vector2(in[0].get<float>(), in[1].get<float>());
     return true;
 }
@@ -51,8 +60,8 @@ bool ReadEntry(const Json& in, const std::string& where, WidgetLayout& out, engi
                 } else {
                     refuse(key, "unknown anchor preset \"" + v.get<std::string>() + "\"");
                 }
-            } else if (v.is_array() && v.size() == 4 && v[0].is_number() && v[1].is_number() && v[2].is_number() &&
-                       v[3].is_number()) {
+            } else if (v.is_array() && v.size() == 4 && IsFloat(v[0]) && IsFloat(v[1]) && IsFloat(v[2]) &&
+                       IsFloat(v[3])) {
                 const Vector2 lo(v[0].get<float>(), v[1].get<float>());
                 const Vector2 hi(v[2].get<float>(), v[3].get<float>());
                 if (lo.x < 0.0f || lo.y < 0.0f || hi.x > 1.0f || hi.y > 1.0f || lo.x > hi.x || lo.y > hi.y)
@@ -101,7 +110,7 @@ bool ReadEntry(const Json& in, const std::string& where, WidgetLayout& out, engi
             else
                 out.text = v.get<std::string>();
         } else if (key == "fontSize") {
-            if (!v.is_number() || v.get<float>() <= 0.0f)
+            if (!IsFloat(v) || v.get<float>() <= 0.0f)
                 refuse(key, "expected a number above 0");
             else
                 out.fontSize = v.get<float>();

@@ -97,11 +97,14 @@ bool SoundManager::LoadMix(const std::string& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    const engine::Json root = engine::Json::parse(text.str(), nullptr, false);
-    if (!root.is_object()) {
-        log.error(file + ": not a JSON object; every sound keeps its built-in clip and volume");
+    std::string error;
+    const std::optional<engine::Json> parsed = engine::parseJson(text.str(), error);
+    if (!parsed || !parsed->is_object()) {
+        log.error(file + ": " + (parsed ? "(root): not a JSON object" : error) +
+                  "; every sound keeps its built-in clip and volume");
         return false;
     }
+    const engine::Json& root = *parsed;
     bool ok = true;
     const auto refuse = [&](const std::string& field, const std::string& problem) {
         log.error(file + ": " + field + ": " + problem);

@@ -54,7 +54,7 @@ void WinCanvas::onEnable() {
             group->setAlpha(app().internetReachable() ? 1.0f : 0.4f);
     DataManager* data = DataManager::Instance(w);
     const int won = data->playerData.level;
-    if (levelTxt) levelTxt->setText("Level " + std::to_string(won + 1));
+    if (levelTxt) levelTxt->setText(end_screens::LevelText(won));
     if (goldTxt) goldTxt->setText("+ " + std::to_string(WinPayout(won)));
     if (rewardEndgame) rewardEndgame->canMoveArrow = true;
     if (showPopupAnim) showPopupAnim->play();
@@ -81,7 +81,9 @@ void WinCanvas::Btn_Reward() {
         if (!gotReward) return;
         SoundManager* s = SoundManager::Instance(w);
         s->PlaySound(s->Reward_SFX);
-        DataManager::Instance(w)->ChangeGold(earned);
+        DataManager* data = DataManager::Instance(w);
+        data->ChangeGold(earned);
+        data->GameSave();  // the answer may come after the reload has saved the level
         if (auto* a = Analytics(w)) {
             a->Log_CoinEarn(earned, placement);
             a->Log_RewardedAdsSuccessed(level, placement);
@@ -107,7 +109,9 @@ void WinCanvas::Btn_NoThank() {
     engine::World& w = world();
     SoundManager* sound = SoundManager::Instance(w);
     sound->PlaySound(sound->UI_Click);
-    DataManager::Instance(w)->ChangeGold(rewardEndgame ? rewardEndgame->gold : WinPayout(PlayerLevel(w) - 1));
+    DataManager* data = DataManager::Instance(w);
+    data->ChangeGold(rewardEndgame ? rewardEndgame->gold : WinPayout(PlayerLevel(w) - 1));
+    data->GameSave();  // the level is won and paid: kept even if the game dies before the reload
     CounterHelper::Instance(w)->QueueAction(
         kExitDelay,
         [&w]() {

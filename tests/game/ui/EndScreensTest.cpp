@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,24 @@ TEST_F(EndScreens, WinningLevelThreeOffersTwoToFiveTimesFifty) {
         EXPECT_EQ(reward.timesValue, c.factor) << c.angle << "°";
         EXPECT_EQ(reward.goldEarn, 50 * c.factor) << c.angle << "°";
         EXPECT_EQ(reward.moneyTxt->text(), "GET + " + std::to_string(50 * c.factor)) << c.angle << "°";
+    }
+}
+
+TEST_F(EndScreens, TheLevelTextCountsPastTheTopOfTheStoredRange) {
+    const struct {
+        int stored;
+        const char* text;
+    } cases[] = {{0, "Level 1"}, {INT_MAX - 1, "Level 2147483647"}, {INT_MAX, "Level 2147483648"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FailCanvas* fail = openFail(c.stored);
+        EXPECT_EQ(fail->levelTxt->text(), c.text);
+        ui->CloseUI(UIID::UICFail);
+        WinCanvas* win = openWin(c.stored);
+        EXPECT_EQ(win->levelTxt->text(), c.text);
+        EXPECT_EQ(data->playerData.level, c.stored == INT_MAX ? INT_MAX : c.stored + 1) << "the next level saturates";
+        ui->CloseUI(UIID::UICVictory);
+        run(1.0f);
     }
 }
 

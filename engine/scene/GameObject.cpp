@@ -30,8 +30,9 @@ SceneId GameObject::scene() const {
     return t->gameObject().scene_;
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, unsigned steps) {
     Component& c = *component;
+    c.steps_ = steps;
     components_.push_back(std::move(component));
     world().componentAttached(c);
 }

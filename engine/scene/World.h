@@ -128,6 +128,8 @@ class World {
     void componentAttached(Component& component);
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
+    /// The object became a root (no parent) or stopped being one.
+    void parentChanged(GameObject& object);
     SceneId persistentScene() const { return kPersistentScene; }
 
   private:
@@ -139,8 +141,14 @@ class World {
     struct Impl;
     struct RoutineEntry;
 
-    friend const std::vector<Component*>& find_detail::componentsOf(const World& world);
+    friend const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
+                                                                        find_detail::Matcher match);
     std::shared_ptr<void>& stateSlot(const std::type_info& type);
+    /// The component's enable step was just delivered (joins) or withdrawn (leaves): the lists
+    /// of the per-frame steps hold exactly the components whose enable step stands.
+    void joinSteps(Component& component);
+    void leaveSteps(Component& component);
+    void forgetComponent(Component& component);
     void sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);

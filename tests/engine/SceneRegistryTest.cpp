@@ -17,8 +17,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Step : Component {
-    Step(GameObject& o, std::vector<std::string>& log, std::string tag)
-        : Component(o), log(log), tag(std::move(tag)) {}
+    Step(GameObject& o, std::vector<std::string>& log, std::string tag) : Component(o), log(log), tag(std::move(tag)) {}
     std::vector<std::string>& log;
     std::string tag;
     std::function<void()> duringUpdate;  ///< runs once, in this component's next update
@@ -77,27 +76,44 @@ TEST(SceneSteps, ChangesDuringAnUpdateTakeEffectAsTheLoopReachesThem) {
     };
     const std::vector<Case> cases = {
         {"disable the next one", nullptr, [](Trio& t) { t[2].setEnabled(false); }, {"a", "b"}, {"a", "b"}},
-        {"deactivate the next one", nullptr, [](Trio& t) { t[2].gameObject().setActive(false); }, {"a", "b"}, {"a", "b"}},
+        {"deactivate the next one",
+         nullptr,
+         [](Trio& t) { t[2].gameObject().setActive(false); },
+         {"a", "b"},
+         {"a", "b"}},
         {"disable the one before", nullptr, [](Trio& t) { t[0].setEnabled(false); }, {"a", "b", "c"}, {"b", "c"}},
-        {"re-enable the next one", [](Trio& t) { t[2].setEnabled(false); }, [](Trio& t) { t[2].setEnabled(true); },
-         {"a", "b", "c"}, {"a", "b", "c"}},
-        {"re-enable the one before", [](Trio& t) { t[0].setEnabled(false); }, [](Trio& t) { t[0].setEnabled(true); },
-         {"b", "c"}, {"a", "b", "c"}},
+        {"re-enable the next one",
+         [](Trio& t) { t[2].setEnabled(false); },
+         [](Trio& t) { t[2].setEnabled(true); },
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"re-enable the one before",
+         [](Trio& t) { t[0].setEnabled(false); },
+         [](Trio& t) { t[0].setEnabled(true); },
+         {"b", "c"},
+         {"a", "b", "c"}},
         {"disable itself", nullptr, [](Trio& t) { t[1].setEnabled(false); }, {"a", "b", "c"}, {"a", "c"}},
         // A destroy waits for the end of the frame: the object still runs until then.
-        {"destroy the next one", nullptr, [](Trio& t) { t.world.destroy(t[2].gameObject()); }, {"a", "b", "c"},
+        {"destroy the next one",
+         nullptr,
+         [](Trio& t) { t.world.destroy(t[2].gameObject()); },
+         {"a", "b", "c"},
          {"a", "b"}},
         // New components start next frame, then update after the older ones.
-        {"create one", nullptr,
+        {"create one",
+         nullptr,
          [](Trio& t) { t.steps.push_back(&t.world.createObject("d").addComponent<Step>(t.log, "d")); },
-         {"a", "b", "c"}, {"a", "b", "c", "d"}},
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
         // Many shifts at once, before and behind the one running.
-        {"toggle all off and back on", nullptr,
+        {"toggle all off and back on",
+         nullptr,
          [](Trio& t) {
              for (int i : {2, 0, 1}) t[i].gameObject().setActive(false);
              for (int i : {1, 2, 0}) t[i].gameObject().setActive(true);
          },
-         {"a", "b", "c"}, {"a", "b", "c"}},
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +155,8 @@ TEST(SceneSteps, StartsInCreationOrderAndObjectsMadeDuringAStartWaitAFrame) {
     fresh.duringStart = [&] { w.createObject("child").addComponent<Step>(log, "child"); };
     pooled.setActive(true);
     w.tick(kFrame);
-    EXPECT_EQ(log, (std::vector<std::string>{"old:start", "new:start", "old:update", "new:update", "old:late",
-                                             "new:late"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"old:start", "new:start", "old:update", "new:update", "old:late", "new:late"}));
     log.clear();
     w.tick(kFrame);
     EXPECT_EQ(log.front(), "child:start");
@@ -174,8 +190,8 @@ TEST(SceneSteps, InactiveSubtreesAndStepFreeComponentsAreSkipped) {
     w.tick(kFrame);
     EXPECT_EQ(loud, 2);
     EXPECT_EQ(w.findObjectsOfType<LoudQuiet>().size(), 0u);
-    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 1u);       // a LoudQuiet is a Quiet too
-    EXPECT_EQ(w.findObjectsOfType<Quiet>(true).size(), 2u);   // ... and still lives
+    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 1u);      // a LoudQuiet is a Quiet too
+    EXPECT_EQ(w.findObjectsOfType<Quiet>(true).size(), 2u);  // ... and still lives
 }
 
 TEST(SceneFind, TypeListsFollowCreationAndDestruction) {

@@ -17,10 +17,10 @@
 #include "engine/ui/Ui.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/CardManager.h"
+#include "game/cards/RangeController.h"
 #include "game/levels/LevelData.h"
 #include "game/ui/GamePlayCanvas.h"
 #include "game/ui/UIManager.h"
-#include "game/cards/RangeController.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/OrderedList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/WorldSystems.h"
@@ -23,77 +24,6 @@
 namespace engine {
 
 namespace {
-
-/// Components in creation order, for a loop that may run while the list changes: removal leaves
-/// a hole (kept until `compact`), insertion keeps the order, and `forEach` carries on after the
-/// last component it visited whatever was added or removed meanwhile.
-class OrderedList {
-  public:
-    void insert(Component& c) {
-        const auto it = find(c.creationOrder());
-        if (it != entries_.end() && it->order == c.creationOrder()) {
-            if (!it->component) {
-                it->component = &c;
-                --holes_;
-            }
-            return;
-        }
-        if (it == entries_.end()) {
-            entries_.push_back({c.creationOrder(), &c});
-            return;
-        }
-        entries_.insert(it, {c.creationOrder(), &c});
-        ++shifts_;
-    }
-    void remove(const Component& c) {
-        const auto it = find(c.creationOrder());
-        if (it == entries_.end() || it->component != &c) return;
-        it->component = nullptr;
-        ++holes_;
-    }
-    /// Visits the listed components up to creation rank `last`, in order; `f` may insert and
-    /// remove. A component inserted behind the one being visited waits for the next pass.
-    template <class F>
-    void forEach(std::uint64_t last, F&& f) {
-        std::uint64_t shifts = shifts_;
-        for (std::size_t i = 0; i < entries_.size();) {
-            const Entry e = entries_[i];
-            if (e.order > last) return;
-            if (!e.component) {
-                ++i;
-                continue;
-            }
-            f(*e.component);
-            if (shifts != shifts_) {
-                shifts = shifts_;
-                i = static_cast<std::size_t>(find(e.order + 1) - entries_.begin());
-            } else {
-                ++i;
-            }
-        }
-    }
-    /// Drops the holes; never while a `forEach` runs.
-    void compact() {
-        if (holes_ == 0) return;
-        std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
-        holes_ = 0;
-        ++shifts_;
-    }
-    std::size_t size() const { return entries_.size() - holes_; }
-
-  private:
-    struct Entry {
-        std::uint64_t order;
-        Component* component;  ///< null = removed
-    };
-    std::vector<Entry>::iterator find(std::uint64_t order) {
-        return std::lower_bound(entries_.begin(), entries_.end(), order,
-                                [](const Entry& e, std::uint64_t o) { return e.order < o; });
-    }
-    std::vector<Entry> entries_;
-    std::size_t holes_ = 0;
-    std::uint64_t shifts_ = 0;  ///< counts changes that move entries
-};
 
 /// `list` sorted by creation order: the position of `order`, or where it would go.
 template <class T>
@@ -131,13 +61,13 @@ struct World::Impl {
     std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
     std::vector<GameObject*> roots_;                    ///< objects without a parent, creation order
     std::uint64_t nextOrder_ = 1;                       ///< creation rank of the next object or component
-    OrderedList components_;                            ///< every live component
+    OrderedList<Component> components_;                 ///< every live component
     // The components whose enable step stands, by the steps they have; `starting_` holds those
     // not started yet.
-    OrderedList starting_;
-    OrderedList fixed_;
-    OrderedList updating_;
-    OrderedList late_;
+    OrderedList<Component> starting_;
+    OrderedList<Component> fixed_;
+    OrderedList<Component> updating_;
+    OrderedList<Component> late_;
     /// The live components of one looked-up type, creation order.
     struct TypeList {
         find_detail::Matcher match;
@@ -389,6 +319,8 @@ Store& storeOf(const World& world) { return world.store(); }
 App& appOf(const World& world) { return world.app(); }
 
 std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
+
+std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) { return impl_->state_[std::type_index(type)]; }
 

@@ -17,6 +17,7 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ class World {
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> rootObjects(SceneId scene) const;
     std::size_t liveObjectCount() const;
+    /// Creation rank of the newest object or component (see Component::creationOrder).
+    std::uint64_t lastCreationOrder() const;
     Object* resolve(ObjectId id) const;
 
     /// While a build scope is open, creation and enable steps wait; closing the outermost scope

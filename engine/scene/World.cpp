@@ -60,8 +60,10 @@ struct World::Impl {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
     std::vector<GameObject*> roots_;                    ///< objects without a parent, creation order
-    std::uint64_t nextOrder_ = 1;                       ///< creation rank of the next object or component
-    OrderedList<Component> components_;                 ///< every live component
+    /// Objects by tag, creation order; the default tag is not kept.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    std::uint64_t nextOrder_ = 1;        ///< creation rank of the next object or component
+    OrderedList<Component> components_;  ///< every live component
     // The components whose enable step stands, by the steps they have; `starting_` holds those
     // not started yet.
     OrderedList<Component> starting_;
@@ -200,6 +202,47 @@ void World::parentChanged(GameObject& object) {
         roots.insert(at, &object);
     else if (!root && listed)
         roots.erase(at);
+}
+
+namespace {
+constexpr const char* kUntagged = "Untagged";
+
+/// Takes `object` out of a list sorted by creation order, if it is there.
+void dropFrom(std::vector<GameObject*>& list, const GameObject& object) {
+    const auto at = byOrder<GameObject>(list, object.creationOrder(), &objectOrder);
+    if (at != list.end() && *at == &object) list.erase(at);
+}
+}  // namespace
+
+void World::tagChanged(GameObject& object, const std::string& oldTag) {
+    if (oldTag != kUntagged) dropFrom(impl_->tagged_[oldTag], object);
+    if (object.tag() != kUntagged) {
+        auto& list = impl_->tagged_[object.tag()];
+        list.insert(byOrder<GameObject>(list, object.order_, &objectOrder), &object);
+    }
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    if (tag == kUntagged) {
+        for (const auto& o : impl_->objects_)
+            if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+    } else if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end()) {
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy()) out.push_back(o);
+    }
+    return out;
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+    if (tag == kUntagged) {
+        const auto all = findGameObjectsWithTag(tag);
+        return all.empty() ? nullptr : all.front();
+    }
+    if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end())
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 void World::keepAcrossScenes(GameObject& object) {
@@ -401,9 +444,8 @@ void World::destroyNow(GameObject& object) {
     for (auto& c : object.components_)
         if (c.get() != &object.transform()) forgetComponent(*c);
     if (object.transform().parent()) object.transform().detachFromParent();
-    auto& roots = impl_->roots_;
-    if (const auto r = byOrder<GameObject>(roots, object.order_, &objectOrder); r != roots.end() && *r == &object)
-        roots.erase(r);
+    dropFrom(impl_->roots_, object);
+    if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
     auto& objects = impl_->objects_;
     const auto it =
         std::lower_bound(objects.begin(), objects.end(), object.order_,

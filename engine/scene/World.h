@@ -64,6 +64,11 @@ class World {
     T* findObjectOfType(bool includeInactive = false) const {
         return engine::findObjectOfType<T>(*this, includeInactive);
     }
+    /// Active objects with the tag, in creation order; costs the objects that carry it (a
+    /// search for "Untagged", which nearly every object carries, visits them all).
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    /// The first of them, or null.
+    GameObject* findWithTag(const std::string& tag) const;
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> rootObjects(SceneId scene) const;
     std::size_t liveObjectCount() const;
@@ -131,6 +136,7 @@ class World {
     void componentAttached(Component& component);
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
+    void tagChanged(GameObject& object, const std::string& oldTag);
     /// The object became a root (no parent) or stopped being one.
     void parentChanged(GameObject& object);
     SceneId persistentScene() const { return kPersistentScene; }

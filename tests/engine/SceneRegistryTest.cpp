@@ -266,3 +266,36 @@ TEST(SceneFind, RootsKeepCreationOrderThroughReparenting) {
     EXPECT_TRUE(w.rootObjects(scene).empty());
     EXPECT_EQ(w.liveObjectCount(), 1u);
 }
+
+TEST(SceneFind, TagsAreFoundByTheObjectsThatCarryThem) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    GameObject& c = w.createObject("c", &a.transform());
+    auto names = [&](const std::string& tag) {
+        std::string out;
+        for (GameObject* o : w.findGameObjectsWithTag(tag)) out += o->name();
+        return out;
+    };
+    // Tagged out of creation order: found in creation order.
+    c.setTag("Enemy");
+    b.setTag("Enemy");
+    a.setTag("Enemy");
+    EXPECT_EQ(names("Enemy"), "abc");
+    EXPECT_EQ(w.findWithTag("Enemy"), &a);
+    b.setTag("Player");  // moves from one tag to the other
+    EXPECT_EQ(names("Enemy"), "ac");
+    EXPECT_EQ(names("Player"), "b");
+    a.setActive(false);  // inactive, and so is its child
+    EXPECT_EQ(names("Enemy"), "");
+    EXPECT_EQ(w.findWithTag("Enemy"), nullptr);
+    a.setActive(true);
+    c.setTag("Untagged");
+    EXPECT_EQ(names("Untagged"), "c");
+    w.destroy(a);
+    w.tick(kFrame);
+    EXPECT_EQ(names("Enemy"), "");
+    EXPECT_EQ(names("Untagged"), "");
+    EXPECT_EQ(w.findWithTag("Player"), &b);
+    EXPECT_EQ(w.findWithTag("Nobody"), nullptr);
+}

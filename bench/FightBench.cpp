@@ -14,6 +14,7 @@
 #include "game/core/MatchManager.h"
 #include "game/core/PoolingSystem.h"
 #include "game/levels/LevelSpawner.h"
+#include "game/ui/UIManager.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/BrontleBoss.h"
 #include "game/units/EnemySide.h"
@@ -36,6 +37,8 @@ struct Battlefield {
         managers.addComponent<PoolingSystem>().Prefabs = PoolingSystem::DefaultPrefabs();
         managers.addComponent<CounterHelper>();
         managers.addComponent<DataManager>();
+        // Every hit and shot asks the UI manager whether sound is on; the game always has one.
+        managers.addComponent<UIManager>();
         world.createObject("Ground").addComponent<engine::NavSurface>();
         world.createObject("MatchManager").addComponent<MatchManager>().stages = 1;
         engine::GameObject& players = world.createObject("PlayerContainer");

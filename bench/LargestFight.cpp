@@ -1,14 +1,18 @@
 #include "bench/LargestFight.h"
 
+#include <vector>
+
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
 #include "game/Game.h"
+#include "game/core/Catalogue.h"
 #include "game/core/CoreRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PlayerDataJson.h"
+#include "game/core/PoolingSystem.h"
 #include "game/levels/TestLevel.h"
 #include "game/ui/UIManager.h"
 #include "game/units/ActorSpawner.h"
@@ -53,4 +57,24 @@ void BuildLargestFight(engine::World& w) {
     MatchManager::Instance(w)->stages = 1;
     MatchManager::Instance(w)->StartMatch();
     for (int i = 0; i < 240; ++i) w.tick(kBenchFrame);
+}
+
+void GrowLikeALateCampaign(engine::World& w, std::size_t objects) {
+    PoolingSystem& pool = *PoolingSystem::Instance(w);
+    std::vector<EnumPrefab> models;
+    for (ActorType c : {ActorType::Blue, ActorType::Green, ActorType::Orange, ActorType::Purple, ActorType::Red})
+        for (EvolutionLevel l : {EvolutionLevel::LEVEL_1, EvolutionLevel::LEVEL_2, EvolutionLevel::LEVEL_3})
+            models.push_back(UnitModel(c, l));
+    for (int i = 0; i < 20; ++i) models.push_back(EnemyModel(i));
+    // All held until the world is big enough, then put back together, so each queue ends up
+    // holding distinct objects; far below the field, so nothing meets the fight on the way.
+    std::vector<engine::GameObject*> taken;
+    while (w.liveObjectCount() < objects) {
+        const std::size_t before = w.liveObjectCount();
+        for (EnumPrefab m : models)
+            if (engine::GameObject* o = pool.SpawnOnNewPooling(m, engine::Vector3(0.0f, -500.0f, 0.0f)))
+                taken.push_back(o);
+        if (w.liveObjectCount() == before) break;  // the pool makes no more
+    }
+    for (engine::GameObject* o : taken) pool.RemoveObject(o);
 }

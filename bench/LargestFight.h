@@ -4,6 +4,8 @@
 // Nobody dies (huge health), so every later frame is a frame of the full fight.
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 class World;
 }
@@ -14,3 +16,7 @@ inline constexpr float kBenchFrame = 1.0f / 60.0f;
 /// Boots `world` into the fight and plays the first four seconds (the camera swing, the army's
 /// run forward, the armies closing in).
 void BuildLargestFight(engine::World& world);
+
+/// Fills the pool the way a long campaign does (one queue per model kind, every unit model
+/// spawned and put back) until the world holds about `objects` live objects, most inactive.
+void GrowLikeALateCampaign(engine::World& world, std::size_t objects = 14000);

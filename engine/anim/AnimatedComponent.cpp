@@ -6,9 +6,13 @@
 
 namespace engine {
 
-AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) { animation().add(*this); }
+AnimatedComponent::AnimatedComponent(GameObject& owner) : Component(owner) {}
 
-AnimatedComponent::~AnimatedComponent() { animation().remove(*this); }
+AnimatedComponent::~AnimatedComponent() = default;
+
+void AnimatedComponent::onEnable() { animation().add(*this); }
+
+void AnimatedComponent::onDisable() { animation().remove(*this); }
 
 void AnimatedComponent::fireEvent(const std::string& operation, const std::string& clip) {
     bool found = false;

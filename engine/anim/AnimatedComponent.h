@@ -20,6 +20,10 @@ class AnimatedComponent : public Component {
     explicit AnimatedComponent(GameObject& owner);
     ~AnimatedComponent() override;
 
+    /// The animation system lists a player while it is enabled; an override must call these.
+    void onEnable() override;
+    void onDisable() override;
+
     /// Called by the animation system with the frame's scaled time, when active and enabled.
     virtual void advance(float dt) = 0;
 

@@ -1,9 +1,12 @@
 // The animation system: advances every Animator and LegacyAnimation once per frame (after the
-// tweens), in creation order, and only those that are active and enabled. Clip events run there.
+// tweens), in creation order, and only those that are active and enabled: it lists them as they
+// are enabled and disabled, so inactive (pooled) ones cost nothing. Clip events run there.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+#include "engine/scene/OrderedList.h"
 
 namespace engine {
 
@@ -21,15 +24,13 @@ class Animation {
     void update(float dt);
     std::size_t playerCount() const;
 
-    // Used by AnimatedComponent's constructor and destructor.
+    // Used by AnimatedComponent's enable and disable steps.
     void add(AnimatedComponent& player);
     void remove(AnimatedComponent& player);
 
   private:
     World& world_;
-    std::vector<AnimatedComponent*> players_;  ///< creation order; null = removed
-    bool updating_ = false;
-    bool hasHoles_ = false;
+    OrderedList<AnimatedComponent> players_;  ///< the enabled ones
 };
 
 }  // namespace engine

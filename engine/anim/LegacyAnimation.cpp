@@ -147,6 +147,7 @@ void LegacyAnimation::stop() {
 bool LegacyAnimation::isPlaying(const std::string& name) const { return playing_ && playing_->name() == name; }
 
 void LegacyAnimation::onEnable() {
+    AnimatedComponent::onEnable();
     if (playAutomatically_) play();
 }
 

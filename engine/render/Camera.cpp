@@ -77,8 +77,10 @@ Ray Camera::screenPointToRay(const Vector2& screen) const {
 }
 
 Camera* Camera::main(const World& world) {
-    for (Camera* c : findObjectsOfType<Camera>(world))
-        if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
+    // The world's list of cameras: a handful, so no search beyond them.
+    for (Component* c : find_detail::componentsOfType(world, typeid(Camera), &find_detail::isA<Camera>))
+        if (c->enabled() && c->gameObject().compareTag("MainCamera") && c->gameObject().activeInHierarchy())
+            return static_cast<Camera*>(c);
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 // Reactivation never runs onCreate or onStart again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -88,7 +89,13 @@ class Component : public Object {
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationQuit() {}
 
+    /// The per-frame steps a component type gives a body of its own; the world lists a
+    /// component only under the steps it has.
+    enum Step : unsigned { kFixedStep = 1, kUpdateStep = 2, kLateStep = 4, kAllSteps = 7 };
+
     // Lifecycle bookkeeping, driven by World.
+    /// Rank in the world's creation order (later = larger); 0 until the component is attached.
+    std::uint64_t creationOrder() const { return order_; }
     bool created() const { return created_; }
     bool started() const { return started_; }
     bool enableDelivered() const { return enableDelivered_; }
@@ -97,6 +104,8 @@ class Component : public Object {
     friend class World;
     friend class GameObject;
     GameObject* owner_;
+    std::uint64_t order_ = 0;
+    unsigned steps_ = kAllSteps;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <utility>
+
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -11,6 +13,12 @@ GameObject::GameObject(World& world, std::string name) : Object(world), name_(st
 }
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    const std::string old = std::exchange(tag_, std::move(tag));
+    world().tagChanged(*this, old);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent())
@@ -30,8 +38,9 @@ SceneId GameObject::scene() const {
     return t->gameObject().scene_;
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, unsigned steps) {
     Component& c = *component;
+    c.steps_ = steps;
     components_.push_back(std::move(component));
     world().componentAttached(c);
 }

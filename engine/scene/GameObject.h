@@ -2,6 +2,7 @@
 // World (or a template builder), never with `new`; destroyed with World::destroy.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,6 +14,42 @@
 
 namespace engine {
 
+namespace scene_detail {
+/// Whether T (or a base between it and Component) gives a step a body. A member that cannot be
+/// named from here (a private override) counts as a body: listing it costs a call at most.
+template <class Pointer>
+constexpr bool ownBody() {
+    return !std::is_same_v<Pointer, void (Component::*)()>;
+}
+template <class T>
+constexpr bool hasFixedStep() {
+    if constexpr (requires { &T::onFixedUpdate; })
+        return ownBody<decltype(&T::onFixedUpdate)>();
+    else
+        return true;
+}
+template <class T>
+constexpr bool hasUpdateStep() {
+    if constexpr (requires { &T::onUpdate; })
+        return ownBody<decltype(&T::onUpdate)>();
+    else
+        return true;
+}
+template <class T>
+constexpr bool hasLateStep() {
+    if constexpr (requires { &T::onLateUpdate; })
+        return ownBody<decltype(&T::onLateUpdate)>();
+    else
+        return true;
+}
+
+template <class T>
+constexpr unsigned stepsOf() {
+    return (hasFixedStep<T>() ? Component::kFixedStep : 0u) | (hasUpdateStep<T>() ? Component::kUpdateStep : 0u) |
+           (hasLateStep<T>() ? Component::kLateStep : 0u);
+}
+}  // namespace scene_detail
+
 class GameObject final : public Object {
   public:
     GameObject(World& world, std::string name);
@@ -21,7 +58,7 @@ class GameObject final : public Object {
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }  ///< 0..31
     void setLayer(int layer) { layer_ = layer; }
@@ -37,7 +74,7 @@ class GameObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), scene_detail::stepsOf<T>());
         return ref;
     }
     template <class T>
@@ -69,6 +106,8 @@ class GameObject final : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// Rank in the world's creation order (later = larger).
+    std::uint64_t creationOrder() const { return order_; }
     /// The scene this object belongs to (that of its root).
     SceneId scene() const;
     bool destroyRequested() const { return destroyRequested_; }
@@ -76,9 +115,10 @@ class GameObject final : public Object {
   private:
     friend class World;
     friend class Transform;
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, unsigned steps);
     static void collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f);
 
+    std::uint64_t order_ = 0;  ///< creation order in the world
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

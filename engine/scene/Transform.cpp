@@ -92,6 +92,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ws = lossyScale();
     const SceneId sceneBefore = gameObject().scene();
     const bool wasActive = gameObject().activeInHierarchy();
+    const bool wasRoot = parent_ == nullptr;
     if (parent_) detachFromParent();
     parent_ = parent;
     if (parent_)
@@ -107,6 +108,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     dirty_ = false;
     markDirty();
+    if (wasRoot != (parent_ == nullptr)) world().parentChanged(gameObject());
     if (wasActive != gameObject().activeInHierarchy()) world().activationChanged(gameObject());
 }
 

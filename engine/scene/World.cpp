@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/OrderedList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/WorldSystems.h"
@@ -21,6 +22,18 @@
 #include "engine/ui/Ui.h"
 
 namespace engine {
+
+namespace {
+
+/// `list` sorted by creation order: the position of `order`, or where it would go.
+template <class T>
+typename std::vector<T*>::iterator byOrder(std::vector<T*>& list, std::uint64_t order,
+                                           std::uint64_t (*orderOf)(const T&)) {
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [orderOf](const T* item, std::uint64_t o) { return orderOf(*item) < o; });
+}
+
+}  // namespace
 
 struct World::RoutineEntry {
     RoutineId id;
@@ -46,8 +59,37 @@ struct World::Impl {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
-    std::vector<Component*> components_;                ///< creation order; null = removed
-    bool componentsHaveHoles_ = false;
+    std::vector<GameObject*> roots_;                    ///< objects without a parent, creation order
+    /// Objects by tag, creation order; the default tag is not kept.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    std::uint64_t nextOrder_ = 1;        ///< creation rank of the next object or component
+    OrderedList<Component> components_;  ///< every live component
+    // The components whose enable step stands, by the steps they have; `starting_` holds those
+    // not started yet.
+    OrderedList<Component> starting_;
+    OrderedList<Component> fixed_;
+    OrderedList<Component> updating_;
+    OrderedList<Component> late_;
+    /// The live components of one looked-up type, creation order.
+    struct TypeList {
+        find_detail::Matcher match;
+        std::vector<Component*> live;
+    };
+    std::vector<std::unique_ptr<TypeList>> typeLists_;  ///< stable addresses: callers hold `live`
+    std::unordered_map<std::type_index, std::size_t> typeListOf_;
+    /// For each concrete component type met: the type lists it belongs to, worked out against
+    /// the first `checked` lists (lists asked for later are checked on the next meeting).
+    struct ConcreteType {
+        std::vector<std::size_t> lists;
+        std::size_t checked = 0;
+    };
+    std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
+    const std::vector<std::size_t>& listsOf(const Component& c) {
+        ConcreteType& t = concreteTypes_[std::type_index(typeid(c))];
+        for (; t.checked < typeLists_.size(); ++t.checked)
+            if (typeLists_[t.checked]->match(c)) t.lists.push_back(t.checked);
+        return t.lists;
+    }
     std::vector<ObjectId> pendingDestroy_;
     int buildDepth_ = 0;
     std::vector<ObjectId> pendingBuild_;
@@ -82,16 +124,8 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
 
 World::~World() {
     // Objects first (their destroy steps may still use the systems), newest last.
-    while (!impl_->objects_.empty()) {
-        GameObject* root = nullptr;
-        for (auto& o : impl_->objects_)
-            if (!o->transform().parent()) {
-                root = o.get();
-                break;
-            }
-        if (!root) root = impl_->objects_.front().get();
-        destroyNow(*root);
-    }
+    while (!impl_->objects_.empty())
+        destroyNow(impl_->roots_.empty() ? *impl_->objects_.front() : *impl_->roots_.front());
     for (auto& r : impl_->routines_)
         if (r.handle) r.handle.destroy();
     for (auto h : impl_->stoppedWhileRunning_) h.destroy();
@@ -140,7 +174,9 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *owned;
     go.scene_ = scenes_->activeScene();
+    go.order_ = impl_->nextOrder_++;
     impl_->objects_.push_back(std::move(owned));
+    impl_->roots_.push_back(&go);
     if (parent) go.transform().setParent(parent, false);
     if (impl_->buildDepth_ > 0) markPending(go);
     return go;
@@ -148,9 +184,65 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 
 std::vector<GameObject*> World::rootObjects(SceneId scene) const {
     std::vector<GameObject*> out;
-    for (const auto& o : impl_->objects_)
-        if (!o->transform().parent() && o->scene_ == scene) out.push_back(o.get());
+    for (GameObject* o : impl_->roots_)
+        if (o->scene_ == scene) out.push_back(o);
     return out;
+}
+
+namespace {
+std::uint64_t objectOrder(const GameObject& o) { return o.creationOrder(); }
+}  // namespace
+
+void World::parentChanged(GameObject& object) {
+    auto& roots = impl_->roots_;
+    const auto at = byOrder<GameObject>(roots, object.order_, &objectOrder);
+    const bool listed = at != roots.end() && *at == &object;
+    const bool root = object.transform().parent() == nullptr;
+    if (root && !listed)
+        roots.insert(at, &object);
+    else if (!root && listed)
+        roots.erase(at);
+}
+
+namespace {
+constexpr const char* kUntagged = "Untagged";
+
+/// Takes `object` out of a list sorted by creation order, if it is there.
+void dropFrom(std::vector<GameObject*>& list, const GameObject& object) {
+    const auto at = byOrder<GameObject>(list, object.creationOrder(), &objectOrder);
+    if (at != list.end() && *at == &object) list.erase(at);
+}
+}  // namespace
+
+void World::tagChanged(GameObject& object, const std::string& oldTag) {
+    if (oldTag != kUntagged) dropFrom(impl_->tagged_[oldTag], object);
+    if (object.tag() != kUntagged) {
+        auto& list = impl_->tagged_[object.tag()];
+        list.insert(byOrder<GameObject>(list, object.order_, &objectOrder), &object);
+    }
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    if (tag == kUntagged) {
+        for (const auto& o : impl_->objects_)
+            if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+    } else if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end()) {
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy()) out.push_back(o);
+    }
+    return out;
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+    if (tag == kUntagged) {
+        const auto all = findGameObjectsWithTag(tag);
+        return all.empty() ? nullptr : all.front();
+    }
+    if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end())
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 void World::keepAcrossScenes(GameObject& object) {
@@ -177,7 +269,9 @@ void World::markPending(GameObject& object) {
 }
 
 void World::componentAttached(Component& component) {
-    impl_->components_.push_back(&component);
+    component.order_ = impl_->nextOrder_++;
+    impl_->components_.insert(component);
+    for (std::size_t list : impl_->listsOf(component)) impl_->typeLists_[list]->live.push_back(&component);
     if (impl_->buildDepth_ > 0) {
         markPending(component.gameObject());
         return;
@@ -208,7 +302,48 @@ void World::enabledChanged(Component& component) {
     sync(component.gameObject());
 }
 
-const std::vector<Component*>& find_detail::componentsOf(const World& world) { return world.impl_->components_; }
+namespace {
+std::uint64_t componentOrder(const Component& c) { return c.creationOrder(); }
+}  // namespace
+
+const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
+                                                             Matcher match) {
+    World::Impl& impl = *world.impl_;
+    const auto [it, added] = impl.typeListOf_.try_emplace(std::type_index(type), impl.typeLists_.size());
+    if (!added) return impl.typeLists_[it->second]->live;
+    // First look-up of this type: one pass over the world, kept up to date from now on.
+    auto list = std::make_unique<World::Impl::TypeList>();
+    list->match = match;
+    impl.components_.forEach(impl.nextOrder_, [&](Component& c) {
+        if (match(c)) list->live.push_back(&c);
+    });
+    impl.typeLists_.push_back(std::move(list));
+    return impl.typeLists_.back()->live;
+}
+
+void World::joinSteps(Component& c) {
+    if (!c.started_) impl_->starting_.insert(c);
+    if (c.steps_ & Component::kFixedStep) impl_->fixed_.insert(c);
+    if (c.steps_ & Component::kUpdateStep) impl_->updating_.insert(c);
+    if (c.steps_ & Component::kLateStep) impl_->late_.insert(c);
+}
+
+void World::leaveSteps(Component& c) {
+    impl_->starting_.remove(c);
+    impl_->fixed_.remove(c);
+    impl_->updating_.remove(c);
+    impl_->late_.remove(c);
+}
+
+void World::forgetComponent(Component& c) {
+    leaveSteps(c);
+    impl_->components_.remove(c);
+    for (std::size_t index : impl_->listsOf(c)) {
+        auto& live = impl_->typeLists_[index]->live;
+        const auto at = byOrder<Component>(live, c.order_, &componentOrder);
+        if (at != live.end() && *at == &c) live.erase(at);
+    }
+}
 
 const WorldConfig& configOf(const World& world) { return world.config(); }
 Clock& clockOf(const World& world) { return world.clock(); }
@@ -227,6 +362,8 @@ Store& storeOf(const World& world) { return world.store(); }
 App& appOf(const World& world) { return world.app(); }
 
 std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
+
+std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) { return impl_->state_[std::type_index(type)]; }
 
@@ -261,9 +398,11 @@ void World::sync(GameObject& object) {
         const bool wantEnabled = object.activeInHierarchy() && c->enabled_ && c->created_;
         if (wantEnabled && !c->enableDelivered_) {
             c->enableDelivered_ = true;
+            joinSteps(*c);
             c->onEnable();
         } else if (!wantEnabled && c->enableDelivered_) {
             c->enableDelivered_ = false;
+            leaveSteps(*c);
             if (!object.activeInHierarchy()) stopRoutinesOf(*c);
             c->onDisable();
         }
@@ -291,6 +430,7 @@ void World::destroyNow(GameObject& object) {
         stopRoutinesOf(*c);
         if (c->enableDelivered_) {
             c->enableDelivered_ = false;
+            leaveSteps(*c);
             c->onDisable();
         }
     }
@@ -301,18 +441,18 @@ void World::destroyNow(GameObject& object) {
     }
     // Children created by destroy steps go too.
     while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
-    for (auto& c : object.components_) {
-        auto it = std::find(impl_->components_.begin(), impl_->components_.end(), c.get());
-        if (it != impl_->components_.end()) {
-            *it = nullptr;
-            impl_->componentsHaveHoles_ = true;
-        }
-    }
+    for (auto& c : object.components_)
+        if (c.get() != &object.transform()) forgetComponent(*c);
     if (object.transform().parent()) object.transform().detachFromParent();
-    auto it = std::find_if(impl_->objects_.begin(), impl_->objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != impl_->objects_.end()) {
+    dropFrom(impl_->roots_, object);
+    if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
+    auto& objects = impl_->objects_;
+    const auto it =
+        std::lower_bound(objects.begin(), objects.end(), object.order_,
+                         [](const std::unique_ptr<GameObject>& o, std::uint64_t order) { return o->order_ < order; });
+    if (it != objects.end() && it->get() == &object) {
         std::unique_ptr<GameObject> doomed = std::move(*it);
-        impl_->objects_.erase(it);
+        objects.erase(it);
     }
 }
 
@@ -331,10 +471,11 @@ void World::destroyScene(SceneId scene) {
 }
 
 void World::compactComponents() {
-    if (!impl_->componentsHaveHoles_) return;
-    impl_->components_.erase(std::remove(impl_->components_.begin(), impl_->components_.end(), nullptr),
-                             impl_->components_.end());
-    impl_->componentsHaveHoles_ = false;
+    impl_->components_.compact();
+    impl_->starting_.compact();
+    impl_->fixed_.compact();
+    impl_->updating_.compact();
+    impl_->late_.compact();
 }
 
 // --- frame -----------------------------------------------------------------------------------
@@ -386,56 +527,51 @@ void World::tick(float unscaledDelta) {
     log_->flush();
 }
 
+// Each pass walks the list of its step only; components added meanwhile (created after the pass
+// began) wait for the next frame, as do those re-enabled behind the one being visited.
 void World::runStartPass() {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
-        Component* comp = impl_->components_[i];
-        if (!comp || comp->started_ || !comp->enableDelivered_) continue;
-        comp->started_ = true;
-        comp->onStart();
-    }
+    impl_->starting_.forEach(impl_->nextOrder_ - 1, [this](Component& comp) {
+        if (comp.started_ || !comp.enableDelivered_) return;
+        comp.started_ = true;
+        impl_->starting_.remove(comp);
+        comp.onStart();
+    });
 }
 
 void World::runFixedSteps() {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
-        Component* comp = impl_->components_[i];
-        if (comp && comp->started_ && comp->enableDelivered_) comp->onFixedUpdate();
-    }
+    impl_->fixed_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
+        if (comp.started_ && comp.enableDelivered_) comp.onFixedUpdate();
+    });
 }
 
 void World::runUpdates() {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
-        Component* comp = impl_->components_[i];
-        if (comp && comp->started_ && comp->enableDelivered_) comp->onUpdate();
-    }
+    impl_->updating_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
+        if (comp.started_ && comp.enableDelivered_) comp.onUpdate();
+    });
 }
 
 void World::runLateUpdates() {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i) {
-        Component* comp = impl_->components_[i];
-        if (comp && comp->started_ && comp->enableDelivered_) comp->onLateUpdate();
-    }
+    impl_->late_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
+        if (comp.started_ && comp.enableDelivered_) comp.onLateUpdate();
+    });
 }
 
 void World::notifyPause(bool paused) {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
-        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationPause(paused);
+    impl_->components_.forEach(impl_->nextOrder_ - 1, [paused](Component& comp) {
+        if (comp.enableDelivered_) comp.onApplicationPause(paused);
+    });
 }
 
 void World::notifyFocus(bool focused) {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
-        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationFocus(focused);
+    impl_->components_.forEach(impl_->nextOrder_ - 1, [focused](Component& comp) {
+        if (comp.enableDelivered_) comp.onApplicationFocus(focused);
+    });
 }
 
 void World::notifyQuit() {
-    const std::size_t n = impl_->components_.size();
-    for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
-        if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationQuit();
+    impl_->components_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
+        if (comp.enableDelivered_) comp.onApplicationQuit();
+    });
     quitRequested_ = true;
 }
 

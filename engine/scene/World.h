@@ -17,6 +17,7 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,9 +64,16 @@ class World {
     T* findObjectOfType(bool includeInactive = false) const {
         return engine::findObjectOfType<T>(*this, includeInactive);
     }
+    /// Active objects with the tag, in creation order; costs the objects that carry it (a
+    /// search for "Untagged", which nearly every object carries, visits them all).
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    /// The first of them, or null.
+    GameObject* findWithTag(const std::string& tag) const;
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> rootObjects(SceneId scene) const;
     std::size_t liveObjectCount() const;
+    /// Creation rank of the newest object or component (see Component::creationOrder).
+    std::uint64_t lastCreationOrder() const;
     Object* resolve(ObjectId id) const;
 
     /// While a build scope is open, creation and enable steps wait; closing the outermost scope
@@ -128,6 +136,9 @@ class World {
     void componentAttached(Component& component);
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
+    void tagChanged(GameObject& object, const std::string& oldTag);
+    /// The object became a root (no parent) or stopped being one.
+    void parentChanged(GameObject& object);
     SceneId persistentScene() const { return kPersistentScene; }
 
   private:
@@ -139,8 +150,14 @@ class World {
     struct Impl;
     struct RoutineEntry;
 
-    friend const std::vector<Component*>& find_detail::componentsOf(const World& world);
+    friend const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
+                                                                        find_detail::Matcher match);
     std::shared_ptr<void>& stateSlot(const std::type_info& type);
+    /// The component's enable step was just delivered (joins) or withdrawn (leaves): the lists
+    /// of the per-frame steps hold exactly the components whose enable step stands.
+    void joinSteps(Component& component);
+    void leaveSteps(Component& component);
+    void forgetComponent(Component& component);
     void sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);

@@ -132,11 +132,33 @@ std::vector<Canvas*> Ui::canvasesInDrawOrder() const {
     return out;
 }
 
+void Ui::graphicEnabled(Graphic& graphic) {
+    if (graphic.uiSlot_ < graphics_.size() && graphics_[graphic.uiSlot_] == &graphic) return;
+    graphic.uiSlot_ = graphics_.size();
+    graphics_.push_back(&graphic);
+}
+
+void Ui::graphicDisabled(Graphic& graphic) {
+    const std::size_t slot = graphic.uiSlot_;
+    if (slot >= graphics_.size() || graphics_[slot] != &graphic) return;
+    graphics_[slot] = graphics_.back();
+    graphics_[slot]->uiSlot_ = slot;
+    graphics_.pop_back();
+}
+
 std::vector<Graphic*> Ui::raycastAll(const Vector2& screen) const {
     std::vector<Graphic*> out;
+    // Canvases with nothing the pointer can hit (a unit's health bar) are not walked at all.
+    std::vector<const Canvas*> targeted;
+    for (const Graphic* g : graphics_)
+        if (g->raycastTarget())
+            if (const Canvas* c = g->canvas(); c && std::find(targeted.begin(), targeted.end(), c) == targeted.end())
+                targeted.push_back(c);
+    if (targeted.empty()) return out;
     const auto canvases = canvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& c = **it;
+        if (std::find(targeted.begin(), targeted.end(), &c) == targeted.end()) continue;
         HitQuery q;
         if (c.renderMode() == CanvasRenderMode::ScreenSpace) {
             // Straight into the screen, in canvas space (the canvas's own transform does not count).

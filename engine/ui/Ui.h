@@ -35,7 +35,7 @@ class Ui {
 
     /// Every raycast target under a screen point (pixels, bottom-left origin), topmost first.
     /// Respects canvas and sibling order, inactive objects, disabled graphics and canvas groups
-    /// that do not block raycasts.
+    /// that do not block raycasts. Only canvases that hold an active raycast target are walked.
     std::vector<Graphic*> raycastAll(const Vector2& screen) const;
     /// The topmost raycast target under a screen point; null when none.
     Graphic* raycast(const Vector2& screen) const;
@@ -63,6 +63,8 @@ class Ui {
     void canvasEnabled(Canvas& canvas);
     void canvasDisabled(Canvas& canvas);
     void setFocusedInputField(InputField* field);
+    void graphicEnabled(Graphic& graphic);
+    void graphicDisabled(Graphic& graphic);
 
   private:
     void press(const Vector2& at);
@@ -74,6 +76,7 @@ class Ui {
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
     std::unordered_map<const Transform*, RectTransform*> rects_;
+    std::vector<Graphic*> graphics_;  ///< active and enabled, in no particular order
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -15,6 +16,9 @@ Graphic::Graphic(GameObject& owner) : Component(owner), rect_(&requireRectTransf
 float Graphic::effectiveAlpha() const { return color_.a * CanvasGroup::groupAlpha(gameObject()); }
 
 Canvas* Graphic::canvas() const { return rect_->canvas(); }
+
+void Graphic::onEnable() { ui().graphicEnabled(*this); }
+void Graphic::onDisable() { ui().graphicDisabled(*this); }
 
 Image::Image(GameObject& owner, Sprite sprite) : Graphic(owner), sprite_(std::move(sprite)) {}
 

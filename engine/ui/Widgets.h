@@ -46,8 +46,15 @@ class Graphic : public Component {
     /// The root canvas this graphic is drawn on; null outside any canvas.
     Canvas* canvas() const;
 
+    /// The UI lists the graphics that are active and enabled; a subclass that overrides these
+    /// must call them.
+    void onEnable() override;
+    void onDisable() override;
+
   private:
+    friend class Ui;
     RectTransform* rect_;
+    std::size_t uiSlot_ = 0;  ///< index in the UI's list of enabled graphics
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 };

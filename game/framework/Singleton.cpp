@@ -27,10 +27,8 @@ struct Slots {
 /// The live, active components of the type, in creation order (as findObjectsOfType<T> gives).
 std::vector<engine::Component*> FindAll(engine::World& world, const ManagerType& type) {
     std::vector<engine::Component*> found;
-    for (engine::Component* c : engine::find_detail::componentsOf(world))
-        if (c)
-            if (engine::Component* t = type.match(*c))
-                if (engine::find_detail::activeInHierarchy(*c)) found.push_back(t);
+    for (engine::Component* c : engine::find_detail::componentsOfType(world, type.type, type.isA))
+        if (engine::find_detail::activeInHierarchy(*c)) found.push_back(type.match(*c));
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ namespace singleton_detail {
 struct ManagerType {
     const std::type_info& type;
     engine::Component* (*match)(engine::Component&);    ///< the component if it is one, else null
+    engine::find_detail::Matcher isA;                   ///< the same question, for the world's type lists
     engine::Component& (*create)(engine::GameObject&);  ///< adds one to the object
 };
 
@@ -49,6 +51,7 @@ ManagerType TypeOf() {
     return {
         typeid(T),
         [](engine::Component& c) -> engine::Component* { return dynamic_cast<T*>(&c); },
+        &engine::find_detail::isA<T>,
         [](engine::GameObject& go) -> engine::Component& { return go.addComponent<T>(); },
     };
 }

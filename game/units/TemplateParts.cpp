@@ -55,15 +55,18 @@ void AddHealthBar(engine::World& w, BaseActor& unit, float height, float width) 
     bar.addComponent<FaceCamera>();
     auto& canvas = bar.addComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
     canvas.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
+    // The bar is only read: the pointer passes through it to the battlefield and the hand.
 
     engine::GameObject& back = w.createObject("Back", &bar.transform());
     auto& backImg = back.addComponent<engine::Image>(engine::Sprite("bar_back", engine::Vector2(100.0f, 18.0f)));
     backImg.setColor(engine::Color(0.1f, 0.1f, 0.1f, 0.8f));
+    backImg.setRaycastTarget(false);
     backImg.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
 
     engine::GameObject& fill = w.createObject("Fill", &bar.transform());
     auto& fillImg = fill.addComponent<engine::Image>(engine::Sprite("bar_fill", engine::Vector2(96.0f, 14.0f)));
     fillImg.setType(engine::ImageType::Filled);
+    fillImg.setRaycastTarget(false);
     fillImg.setFillMethod(engine::FillMethod::Horizontal);
     fillImg.setColor(unit.sideId == EnumPrefab::Prefab_PlayerSideActor ? engine::Color(0.25f, 0.85f, 0.3f)
                                                                        : engine::Color(0.9f, 0.25f, 0.2f));
@@ -72,6 +75,7 @@ void AddHealthBar(engine::World& w, BaseActor& unit, float height, float width) 
     engine::GameObject& label = w.createObject("Text", &bar.transform());
     auto& text = label.addComponent<engine::Text>();
     text.setFontSize(14.0f);
+    text.setRaycastTarget(false);
     text.setAlignment(engine::TextAlignment::Center);
     text.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -159,6 +160,30 @@ TEST(Animator, OnlyActiveEnabledAnimatorsAdvance) {
     f.model.setActive(true);
     run(f.w, 0.6f);
     EXPECT_EQ(f.calls("Step"), 1);
+}
+
+TEST(Animator, EnabledAnimatorsAloneAreListedAndAdvanceInCreationOrder) {
+    World w;
+    std::vector<std::string> order;
+    std::vector<GameObject*> models;
+    for (const char* name : {"a", "b", "c"}) {
+        GameObject& m = w.createObject(name);
+        m.addComponent<EventCounter>(std::initializer_list<const char*>{}).registerOperation("Step", [&order, name] {
+            order.push_back(name);
+        });
+        m.addComponent<Animator>(unitController());
+        models.push_back(&m);
+    }
+    EXPECT_EQ(w.animation().playerCount(), 3u);
+    // Put away (as the pool does) and brought back newest first: still advanced oldest first.
+    for (GameObject* m : models) m->setActive(false);
+    EXPECT_EQ(w.animation().playerCount(), 0u);
+    for (auto it = models.rbegin(); it != models.rend(); ++it) (*it)->setActive(true);
+    run(w, 0.6f);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    w.destroy(*models[1]);
+    run(w, 0.1f);
+    EXPECT_EQ(w.animation().playerCount(), 2u);
 }
 
 TEST(Animator, EventThatChangesStateEndsTheOldClipsPass) {

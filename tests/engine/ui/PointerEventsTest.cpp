@@ -360,3 +360,54 @@ TEST_F(UiEvents, WorldSpaceCanvasesAreHitThroughTheCameraAndSitBelowTheScreen) {
     EXPECT_EQ(all[0]->gameObject().name(), "hud");
     EXPECT_EQ(all[1]->gameObject().name(), "label");
 }
+
+TEST_F(UiEvents, OnlyGraphicsThatAreActiveEnabledTargetsAreHit) {
+    GameObject& camObj = world.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0.0f, 0.0f, -10.0f});
+    Camera& cam = camObj.addComponent<Camera>();
+    // A bar of two images on a world-space canvas in front of the camera, over a HUD box.
+    GameObject& bar = world.createObject("bar");
+    bar.addComponent<Canvas>(CanvasRenderMode::WorldSpace).rectTransform().setSizeDelta({200, 100});
+    bar.transform().setLocalScale(Vector3(0.01f));
+    Image& back = world.createObject("back", &bar.transform()).addComponent<Image>();
+    back.rectTransform().setSizeDelta({200, 100});
+    back.setRaycastTarget(false);
+    Image& fill = world.createObject("fill", &bar.transform()).addComponent<Image>();
+    fill.rectTransform().setSizeDelta({200, 100});
+    const Vector2 onBar = Vector2(cam.worldToScreenPoint({0.0f, 0.0f, 0.0f}));
+    Image& hud = box("hud", Vector2(canvas->screenToCanvasPoint(onBar).value()), {50, 50});
+    hud.setRaycastTarget(false);
+    auto hit = [&] {
+        const auto all = world.ui().raycastAll(onBar);
+        return all.empty() ? std::string("none") : all.front()->gameObject().name();
+    };
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* hit;
+    };
+    const std::vector<Change> changes = {
+        {"as built", [] {}, "fill"},
+        {"fill no longer a target", [&] { fill.setRaycastTarget(false); }, "none"},
+        {"back becomes one", [&] { back.setRaycastTarget(true); }, "back"},
+        {"back disabled", [&] { back.setEnabled(false); }, "none"},
+        {"back enabled", [&] { back.setEnabled(true); }, "back"},
+        {"bar deactivated", [&] { bar.setActive(false); }, "none"},
+        {"the HUD box becomes a target", [&] { hud.setRaycastTarget(true); }, "hud"},
+        {"bar reactivated under it", [&] { bar.setActive(true); }, "hud"},
+        {"the HUD box lets the pointer through", [&] { hud.setRaycastTarget(false); }, "back"},
+        {"back destroyed",
+         [&] {
+             world.destroy(back.gameObject());
+             frame();
+         },
+         "none"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_EQ(hit(), c.hit);
+    }
+}

@@ -1,0 +1,301 @@
+// The world's per-step lists and per-type look-ups while objects are enabled, disabled, created
+// and destroyed in the middle of a step: who runs this frame, who waits, and in what order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Step : Component {
+    Step(GameObject& o, std::vector<std::string>& log, std::string tag) : Component(o), log(log), tag(std::move(tag)) {}
+    std::vector<std::string>& log;
+    std::string tag;
+    std::function<void()> duringUpdate;  ///< runs once, in this component's next update
+    std::function<void()> duringStart;
+    void onStart() override {
+        log.push_back(tag + ":start");
+        if (auto f = std::exchange(duringStart, nullptr)) f();
+    }
+    void onUpdate() override {
+        log.push_back(tag + ":update");
+        if (auto f = std::exchange(duringUpdate, nullptr)) f();
+    }
+    void onLateUpdate() override { log.push_back(tag + ":late"); }
+};
+
+/// No per-frame step of its own: the world never lists it, yet it is found and started.
+struct Quiet : Component {
+    using Component::Component;
+};
+struct LoudQuiet : Quiet {
+    LoudQuiet(GameObject& o, int& updates) : Quiet(o), updates(updates) {}
+    int& updates;
+    void onUpdate() override { ++updates; }
+};
+
+/// Three started components a, b, c in creation order, each on its own object.
+struct Trio {
+    std::vector<std::string> log;  // outlives the world, whose destroy steps still record
+    World world;
+    std::vector<Step*> steps;
+    Trio() {
+        for (const char* tag : {"a", "b", "c"}) steps.push_back(&world.createObject(tag).addComponent<Step>(log, tag));
+        world.tick(kFrame);
+        log.clear();
+    }
+    Step& operator[](std::size_t i) { return *steps[i]; }
+    /// The updates of one frame, in order.
+    std::vector<std::string> updates() {
+        std::vector<std::string> out;
+        for (const auto& line : log)
+            if (line.ends_with(":update")) out.push_back(line.substr(0, line.find(':')));
+        log.clear();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(SceneSteps, ChangesDuringAnUpdateTakeEffectAsTheLoopReachesThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Trio&)> before;  ///< set-up before the frame
+        std::function<void(Trio&)> during;  ///< run inside b's update
+        std::vector<std::string> thisFrame;
+        std::vector<std::string> nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"disable the next one", nullptr, [](Trio& t) { t[2].setEnabled(false); }, {"a", "b"}, {"a", "b"}},
+        {"deactivate the next one",
+         nullptr,
+         [](Trio& t) { t[2].gameObject().setActive(false); },
+         {"a", "b"},
+         {"a", "b"}},
+        {"disable the one before", nullptr, [](Trio& t) { t[0].setEnabled(false); }, {"a", "b", "c"}, {"b", "c"}},
+        {"re-enable the next one",
+         [](Trio& t) { t[2].setEnabled(false); },
+         [](Trio& t) { t[2].setEnabled(true); },
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"re-enable the one before",
+         [](Trio& t) { t[0].setEnabled(false); },
+         [](Trio& t) { t[0].setEnabled(true); },
+         {"b", "c"},
+         {"a", "b", "c"}},
+        {"disable itself", nullptr, [](Trio& t) { t[1].setEnabled(false); }, {"a", "b", "c"}, {"a", "c"}},
+        // A destroy waits for the end of the frame: the object still runs until then.
+        {"destroy the next one",
+         nullptr,
+         [](Trio& t) { t.world.destroy(t[2].gameObject()); },
+         {"a", "b", "c"},
+         {"a", "b"}},
+        // New components start next frame, then update after the older ones.
+        {"create one",
+         nullptr,
+         [](Trio& t) { t.steps.push_back(&t.world.createObject("d").addComponent<Step>(t.log, "d")); },
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
+        // Many shifts at once, before and behind the one running.
+        {"toggle all off and back on",
+         nullptr,
+         [](Trio& t) {
+             for (int i : {2, 0, 1}) t[i].gameObject().setActive(false);
+             for (int i : {1, 2, 0}) t[i].gameObject().setActive(true);
+         },
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trio t;
+        if (c.before) {
+            c.before(t);
+            t.world.tick(kFrame);
+            t.log.clear();
+        }
+        t[1].duringUpdate = [&] { c.during(t); };
+        t.world.tick(kFrame);
+        EXPECT_EQ(t.updates(), c.thisFrame);
+        t.world.tick(kFrame);
+        EXPECT_EQ(t.updates(), c.nextFrame);
+    }
+}
+
+TEST(SceneSteps, OrderIsCreationOrderWhateverTheOrderOfEnabling) {
+    Trio t;
+    // Re-enabled last to first, and a newer object in between: still a, b, c, then d.
+    for (int i : {0, 1, 2}) t[i].gameObject().setActive(false);
+    t.steps.push_back(&t.world.createObject("d").addComponent<Step>(t.log, "d"));
+    for (int i : {2, 0, 1}) t[i].gameObject().setActive(true);
+    t.world.tick(kFrame);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"d:start", "a:update", "b:update", "c:update", "d:update", "a:late",
+                                               "b:late", "c:late", "d:late"}));
+    std::vector<std::string> found;
+    for (Step* s : t.world.findObjectsOfType<Step>()) found.push_back(s->tag);
+    EXPECT_EQ(found, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(SceneSteps, StartsInCreationOrderAndObjectsMadeDuringAStartWaitAFrame) {
+    std::vector<std::string> log;
+    World w;
+    GameObject& pooled = w.createObject("old");
+    Step& old = pooled.addComponent<Step>(log, "old");
+    pooled.setActive(false);  // enabled, then withdrawn before it ever started
+    Step& fresh = w.createObject("new").addComponent<Step>(log, "new");
+    fresh.duringStart = [&] { w.createObject("child").addComponent<Step>(log, "child"); };
+    pooled.setActive(true);
+    w.tick(kFrame);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"old:start", "new:start", "old:update", "new:update", "old:late", "new:late"}));
+    log.clear();
+    w.tick(kFrame);
+    EXPECT_EQ(log.front(), "child:start");
+    EXPECT_TRUE(old.started());
+}
+
+TEST(SceneSteps, InactiveSubtreesAndStepFreeComponentsAreSkipped) {
+    std::vector<std::string> log;
+    int loud = 0;
+    World w;
+    GameObject& parent = w.createObject("parent");
+    GameObject& child = w.createObject("child", &parent.transform());
+    child.addComponent<Step>(log, "child");
+    Quiet& quiet = parent.addComponent<Quiet>();
+    child.addComponent<LoudQuiet>(loud);  // a step of its own, on a base without one
+    w.tick(kFrame);
+    EXPECT_TRUE(quiet.started());
+    EXPECT_EQ(loud, 1);
+    parent.setActive(false);
+    log.clear();
+    for (int i = 0; i < 3; ++i) w.tick(kFrame);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(loud, 1);
+    // Re-parenting under an inactive object also withdraws the steps.
+    parent.setActive(true);
+    GameObject& shelf = w.createObject("shelf");
+    shelf.setActive(false);
+    w.tick(kFrame);
+    EXPECT_EQ(loud, 2);
+    child.transform().setParent(&shelf.transform());
+    w.tick(kFrame);
+    EXPECT_EQ(loud, 2);
+    EXPECT_EQ(w.findObjectsOfType<LoudQuiet>().size(), 0u);
+    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 1u);      // a LoudQuiet is a Quiet too
+    EXPECT_EQ(w.findObjectsOfType<Quiet>(true).size(), 2u);  // ... and still lives
+}
+
+TEST(SceneFind, TypeListsFollowCreationAndDestruction) {
+    std::vector<std::string> log;
+    World w;
+    // A type asked for before any exists, and one asked for only after some exist.
+    EXPECT_EQ(w.findObjectOfType<Step>(), nullptr);
+    GameObject& a = w.createObject("a");
+    a.addComponent<Step>(log, "a");
+    a.addComponent<Quiet>();
+    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 1u);
+    Step& b = w.createObject("b").addComponent<Step>(log, "b");
+    w.createObject("b2", &b.transform()).addComponent<Quiet>();
+    EXPECT_EQ(w.findObjectsOfType<Step>().size(), 2u);
+    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 2u);
+    // Destroyed: found until the end of the frame, gone after.
+    w.destroy(a);
+    EXPECT_EQ(w.findObjectOfType<Step>(), a.getComponent<Step>());
+    w.tick(kFrame);
+    EXPECT_EQ(w.findObjectOfType<Step>(), &b);
+    EXPECT_EQ(w.findObjectsOfType<Quiet>().size(), 1u);
+    // Recreated after the destruction: behind the survivors.
+    Step& c = w.createObject("c").addComponent<Step>(log, "c");
+    EXPECT_EQ(w.findObjectsOfType<Step>(), (std::vector<Step*>{&b, &c}));
+    // The first active one wins; an inactive earlier one is passed over.
+    b.gameObject().setActive(false);
+    EXPECT_EQ(w.findObjectOfType<Step>(), &c);
+    EXPECT_EQ(w.findObjectOfType<Step>(true), &b);
+}
+
+TEST(SceneFind, MainCameraIsTheFirstActiveEnabledTaggedOne) {
+    World w;
+    auto camera = [&](const char* name, bool tagged) -> Camera& {
+        GameObject& go = w.createObject(name);
+        if (tagged) go.setTag("MainCamera");
+        return go.addComponent<Camera>();
+    };
+    Camera& other = camera("other", false);
+    Camera& first = camera("first", true);
+    Camera& second = camera("second", true);
+    EXPECT_EQ(Camera::main(w), &first);
+    first.setEnabled(false);
+    EXPECT_EQ(Camera::main(w), &second);
+    first.setEnabled(true);
+    first.gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(w), &second);
+    other.gameObject().setTag("MainCamera");  // a tag set later counts at once
+    EXPECT_EQ(Camera::main(w), &other);
+    w.destroy(other.gameObject());
+    w.destroy(second.gameObject());
+    w.tick(kFrame);
+    EXPECT_EQ(Camera::main(w), nullptr);
+    first.gameObject().setActive(true);
+    EXPECT_EQ(Camera::main(w), &first);
+}
+
+TEST(SceneFind, RootsKeepCreationOrderThroughReparenting) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    GameObject& c = w.createObject("c", &a.transform());
+    const SceneId scene = a.scene();
+    EXPECT_EQ(w.rootObjects(scene), (std::vector<GameObject*>{&a, &b}));
+    c.transform().setParent(nullptr);
+    b.transform().setParent(&c.transform());
+    EXPECT_EQ(w.rootObjects(scene), (std::vector<GameObject*>{&a, &c}));
+    w.keepAcrossScenes(a);
+    EXPECT_EQ(w.rootObjects(scene), (std::vector<GameObject*>{&c}));
+    EXPECT_EQ(w.rootObjects(w.persistentScene()), (std::vector<GameObject*>{&a}));
+    w.destroy(c);
+    w.tick(kFrame);
+    EXPECT_TRUE(w.rootObjects(scene).empty());
+    EXPECT_EQ(w.liveObjectCount(), 1u);
+}
+
+TEST(SceneFind, TagsAreFoundByTheObjectsThatCarryThem) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    GameObject& c = w.createObject("c", &a.transform());
+    auto names = [&](const std::string& tag) {
+        std::string out;
+        for (GameObject* o : w.findGameObjectsWithTag(tag)) out += o->name();
+        return out;
+    };
+    // Tagged out of creation order: found in creation order.
+    c.setTag("Enemy");
+    b.setTag("Enemy");
+    a.setTag("Enemy");
+    EXPECT_EQ(names("Enemy"), "abc");
+    EXPECT_EQ(w.findWithTag("Enemy"), &a);
+    b.setTag("Player");  // moves from one tag to the other
+    EXPECT_EQ(names("Enemy"), "ac");
+    EXPECT_EQ(names("Player"), "b");
+    a.setActive(false);  // inactive, and so is its child
+    EXPECT_EQ(names("Enemy"), "");
+    EXPECT_EQ(w.findWithTag("Enemy"), nullptr);
+    a.setActive(true);
+    c.setTag("Untagged");
+    EXPECT_EQ(names("Untagged"), "c");
+    w.destroy(a);
+    w.tick(kFrame);
+    EXPECT_EQ(names("Enemy"), "");
+    EXPECT_EQ(names("Untagged"), "");
+    EXPECT_EQ(w.findWithTag("Player"), &b);
+    EXPECT_EQ(w.findWithTag("Nobody"), nullptr);
+}

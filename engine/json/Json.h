@@ -11,6 +11,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -122,6 +123,24 @@ bool readInteger(const Json& in, Int& value, std::string& problem) {
     return true;
 }
 
+/// A number that fits the field: 1e300 read into a float would become infinity and pass every
+/// "above 0" check after it.
+template <class Float>
+bool readFloating(const Json& in, Float& value, std::string& problem) {
+    if (!in.is_number()) {
+        problem = mismatch("a number", in);
+        return false;
+    }
+    const double v = in.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<Float>::max())) {
+        problem = "number ";
+        problem.append(in.dump()).append(" out of range");
+        return false;
+    }
+    value = static_cast<Float>(v);
+    return true;
+}
+
 /// The double nearest to the float's shortest decimal form, so 13.3f is written "13.3" and still
 /// reads back as the same float.
 inline double shortestDouble(float value) {
@@ -196,12 +215,7 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
     } else if constexpr (std::is_integral_v<T>) {
         return readInteger(in, value, problem);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!in.is_number()) {
-            problem = mismatch("a number", in);
-            return false;
-        }
-        value = in.get<T>();
-        return true;
+        return readFloating(in, value, problem);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!in.is_string()) {
             problem = mismatch("a string", in);
@@ -286,7 +300,11 @@ bool fromJsonValue(const Json& value, T& record, std::string& error) {
     return true;
 }
 
+/// Arrays and objects nest at most this deep in any text parseJson accepts.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
 /// Parses JSON text; on failure `error` reads "(root): <what is wrong, with line and column>".
+/// Never throws: syntax, numbers no double holds and nesting past kMaxJsonDepth are errors.
 std::optional<Json> parseJson(std::string_view text, std::string& error);
 
 /// Reads JSON text into `record`; see fromJsonValue for the error rules.

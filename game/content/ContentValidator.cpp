@@ -10,15 +10,7 @@
 
 #include "engine/audio/Synth.h"
 #include "engine/json/Json.h"
-#include "engine/log/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/Templates.h"
-#include "engine/scene/World.h"
-#include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/core/Catalogue.h"
-#include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
 #include "game/core/UnitTableFiles.h"
 #include "game/framework/FrameworkContentJson.h"
@@ -26,8 +18,8 @@
 #include "game/levels/LevelDataJson.h"
 #include "game/levels/LineUpsJson.h"
 #include "game/ui/ScreenLayout.h"
-#include "game/ui/SoundManager.h"
 #include "game/units/ActorDataJson.h"
+#include "game/units/UnitTableRules.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;
@@ -77,38 +69,9 @@ std::string LevelFileName(int stored) {
     return (stored < 10 ? "levels/level_0" : "levels/level_") + std::to_string(stored) + ".json";
 }
 
-/// What the code expects to find: the templates, scenes and clips the game registers.
-struct GameSurface {
-    std::set<std::string> templates;
-    std::set<std::string> scenes;
-    std::vector<std::string> clips;
-};
-
-GameSurface ProbeGame(const std::string& root) {
-    engine::WorldConfig config;
-    config.contentDir = root;
-    engine::World scratch(config);
-    RegisterGame(scratch);
-    GameSurface surface;
-    for (int v = 0; v < kEnumPrefabCount; ++v) {
-        const std::string key = Name(static_cast<EnumPrefab>(v));
-        if (scratch.templates().has(key)) surface.templates.insert(key);
-    }
-    for (const char* scene : {"FirstLoading", "Startup", "GamePlay"})
-        if (scratch.scenes().isRegistered(scene)) surface.scenes.insert(scene);
-    // The clips the sound manager plays, read from a live one so a renamed clip cannot drift.
-    const SoundManager& sound = scratch.createObject("SoundProbe").addComponent<SoundManager>();
-    for (const SoundInfor* info :
-         {&sound.InGameBg1, &sound.InGameBg2, &sound.InGameBattle, &sound.MeleeAtkSFX, &sound.LazerSFX,
-          &sound.RangerSFX, &sound.ThunderSFX, &sound.MeteorSFX, &sound.SheepSFX, &sound.Card_Use_Fail, &sound.CoinSFX,
-          &sound.Lose_SFX, &sound.Win_SFX, &sound.Reward_SFX, &sound.YeahSFX, &sound.Upgrade_SFX, &sound.UI_Click})
-        if (!info->Clip.empty()) surface.clips.push_back(info->Clip);
-    return surface;
-}
-
 class Validator {
   public:
-    explicit Validator(std::string root) : root_(std::move(root)), game_(ProbeGame(root_)) {}
+    Validator(std::string root, const GameSurface& game) : root_(std::move(root)), game_(game) {}
 
     ContentReport Run() {
         CheckActors();
@@ -200,7 +163,7 @@ class Validator {
         UnitTablesFile units;
         if (!Load(rel, units)) return;
         for (std::size_t i = 0; i < units.actors.size(); ++i) CheckTable(rel, Index("actors", i), units.actors[i]);
-        for (const std::string& p : DataManager::ValidateActors(units.actors)) AddSplit(rel, p);
+        for (const std::string& p : ValidateActorTables(units.actors)) AddSplit(rel, p);
     }
 
     void CheckBosses() {
@@ -208,7 +171,7 @@ class Validator {
         BossTableFile file;
         if (!Load(rel, file)) return;
         CheckTable(rel, "boss", file.boss);
-        const std::vector<std::string> order = DataManager::ValidateBosses(file.boss);
+        const std::vector<std::string> order = ValidateBossTable(file.boss);
         for (const std::string& p : order) AddSplit(rel, p);
         for (std::size_t k = 0; k < file.boss.actorEvolutionType.size(); ++k) {
             const ActorData& b = file.boss.actorEvolutionType[k];
@@ -385,7 +348,7 @@ class Validator {
             level.bonusCardInt < 1)
             Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
         if (level.hasUnlockCard) {
-            if (level.cardToUnlock.rfind("card_", 0) != 0 || !gameSprites().find(level.cardToUnlock))
+            if (level.cardToUnlock.rfind("card_", 0) != 0 || (game_.isPicture && !game_.isPicture(level.cardToUnlock)))
                 Add(file, "cardToUnlock",
                     "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
         }
@@ -442,7 +405,7 @@ class Validator {
             }
         CheckTable(rel, "boss", content.boss);
         if (content.boss.actorEvolutionType.size() == 3)
-            for (const std::string& p : DataManager::ValidateBosses(content.boss)) AddSplit(rel, p);
+            for (const std::string& p : ValidateBossTable(content.boss)) AddSplit(rel, p);
         // The generator reads the boss table of units/bosses.json; this copy must not tell another story.
         if (bosses_ && content.boss.actorEvolutionType.size() == bosses_->actorEvolutionType.size())
             for (std::size_t k = 0; k < content.boss.actorEvolutionType.size(); ++k) {
@@ -525,21 +488,9 @@ class Validator {
         std::set<std::string> readable;
         for (const char* rel : kScreenLayoutFiles)
             if (Parse(rel)) readable.insert(rel);
-        engine::WorldConfig config;
-        config.contentDir = root_;
-        engine::World scratch(config);
-        RegisterGame(scratch);
-        for (const char* key : {"UI/UICGamePlay", "UI/UICVictory", "UI/UICFail", "UI/UICLoading"})
-            scratch.templates().instantiate(key);
-        const std::string prefix = root_ + "/";
-        for (const engine::LogLine& line : scratch.log().lines()) {
-            if (line.severity != engine::Severity::Error || line.text.rfind(prefix, 0) != 0) continue;
-            const std::string text = line.text.substr(prefix.size());
-            const std::size_t cut = text.find(": ");
-            // An unreadable file is already named by its own check above.
-            if (cut != std::string::npos && readable.count(text.substr(0, cut)))
-                AddSplit(text.substr(0, cut), text.substr(cut + 2));
-        }
+        if (!game_.buildScreens) return;
+        for (ContentProblem& problem : game_.buildScreens(root_, readable))
+            report_.problems.push_back(std::move(problem));
     }
 
     // --- everything else ------------------------------------------------------------------------
@@ -562,19 +513,14 @@ class Validator {
             } else if (json && rel.rfind("ui/", 0) == 0 && json->contains("widgets")) {
                 // A screen layout: the loader's own checks, so a bad field stops the build here
                 // instead of leaving a silent default on screen.
-                ScreenLayout layout;
-                engine::Log log;
-                layout.loadJson(*json, rel, log);
-                for (const engine::LogLine& line : log.lines())
-                    if (line.severity == engine::Severity::Error)
-                        AddSplit(rel,
-                                 line.text.rfind(rel + ": ", 0) == 0 ? line.text.substr(rel.size() + 2) : line.text);
+                if (game_.checkLayout)
+                    for (const std::string& p : game_.checkLayout(*json, rel)) AddSplit(rel, p);
             }
         }
     }
 
     std::string root_;
-    GameSurface game_;
+    const GameSurface& game_;
     ContentReport report_;
     std::set<std::string> handled_;
     std::optional<ActorTypeData> bosses_;
@@ -587,11 +533,12 @@ std::string ContentProblem::line() const { return file + ": " + field + ": " + m
 
 std::string DefaultContentDir() { return HEXHORDE_CONTENT_DIR; }
 
-ContentReport ValidateContent(const std::string& root) {
-    if (!fs::is_directory(root)) {
+ContentReport ValidateContent(const std::string& root, const GameSurface& game) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
         ContentReport report;
         report.problems.push_back({root, "(file)", "not a folder"});
         return report;
     }
-    return Validator(root).Run();
+    return Validator(root, game).Run();
 }

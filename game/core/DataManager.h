@@ -61,8 +61,4 @@ class DataManager : public PersistentSingleton<DataManager> {
     bool isLoad = false;
     /// Base attributes of the three bosses (content/units/bosses.json), for the generator.
     ActorTypeData bosses;
-
-  private:
-    /// Brings a loaded record back into its ranges, one error line per field it changes.
-    void SanitizeRecord(PlayerData& record);
 };

@@ -1,6 +1,7 @@
 #include "game/content/ContentValidator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using engine::Vector3;
+namespace limits = content_limits;
 
 namespace {
 
@@ -54,6 +56,7 @@ bool Near(Vector3 a, Vector3 b) {
 
 std::string Name(EnumPrefab id) { return std::string(EnumPrefabName(id)); }
 std::string Index(const std::string& list, std::size_t i) { return list + "[" + std::to_string(i) + "]"; }
+std::string Count(std::size_t n) { return std::to_string(n); }
 int Raw(EnumPrefab id) { return static_cast<int>(id); }
 
 bool InRange(EnumPrefab id, EnumPrefab first, EnumPrefab last) { return Raw(id) >= Raw(first) && Raw(id) <= Raw(last); }
@@ -190,6 +193,10 @@ class Validator {
             Add(rel, "places",
                 std::to_string(formation.places.size()) + " places, at least " +
                     std::to_string(Constant::MAX_PLAYER_SIDE) + " needed (the largest army)");
+        if (formation.places.size() > limits::kFormationPlaces) {
+            Add(rel, "places", Count(formation.places.size()) + " places, at most " + Count(limits::kFormationPlaces));
+            return;
+        }
         for (std::size_t i = 0; i < formation.places.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (Near(formation.places[i], formation.places[j])) {
@@ -228,9 +235,11 @@ class Validator {
             const std::string name = entry.path().filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern)) continue;
-            const int number = std::stoi(m[1].str());
+            const std::string digits = m[1].str();
+            int number = -1;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
             const std::string rel = "levels/" + name;
-            if (rel != LevelFileName(number)) {
+            if (ec != std::errc() || end != digits.data() + digits.size() || rel != LevelFileName(number)) {
                 handled_.insert(rel);
                 Add(rel, "(file)", "never read: levels are named level_00.json … level_29.json");
                 continue;
@@ -254,20 +263,36 @@ class Validator {
         }
     }
 
-    /// A card's value by its kind: a colour card gives an ActorType, every other kind a count.
+    /// A card's value by its kind: a colour card gives an ActorType, every other kind a count with
+    /// a ceiling the army and the arithmetic behind it can take.
     void CheckCardValue(const std::string& file, const std::string& at, EnumPrefab kind, int value) {
         if (kind == EnumPrefab::Prefab_Color_Card) {
             if (value < 0 || value > 4) Add(file, at, std::to_string(value) + " is not a colour (0 Blue … 4 Red)");
-        } else if (value < 1) {
-            Add(file, at, std::to_string(value) + " is below 1");
+            return;
         }
+        if (value < 1) {
+            Add(file, at, std::to_string(value) + " is below 1");
+            return;
+        }
+        const int most = kind == EnumPrefab::Prefab_Multiple_Card ? limits::kMultiplyFactor
+                         : kind == EnumPrefab::Prefab_Add_Card || kind == EnumPrefab::Prefab_Transform_Card
+                             ? limits::kUnitsPerCard
+                             : limits::kCardAmount;
+        if (value > most)
+            Add(file, at, std::to_string(value) + " is above " + std::to_string(most) + " for " + Name(kind));
     }
 
     void CheckLevel(const std::string& file, int stored, const LevelData& level) {
         if (level.stages.empty()) Add(file, "stages", "empty: a level has at least one stage");
+        if (level.stages.size() > limits::kStagesPerLevel) {
+            // Nothing else is worth reading: the stages are laid out for at most this many.
+            Add(file, "stages", Count(level.stages.size()) + " stages, at most " + Count(limits::kStagesPerLevel));
+            return;
+        }
         if (level.destroyCastle && level.stages.size() != 3)
             Add(file, "stages", std::to_string(level.stages.size()) + " stages, a castle level has three");
-        const std::size_t handCap = level.hasOfferCard ? 6 : 7;
+        const std::size_t handCap = level.hasOfferCard ? limits::kCardsPerHand - 1 : limits::kCardsPerHand;
+        std::size_t playerUnits = 0;
         std::set<int> taken;
         std::vector<EnumPrefab> bosses;
         for (std::size_t s = 0; s < level.stages.size(); ++s) {
@@ -284,6 +309,14 @@ class Validator {
             } else if (st.cards.empty()) {
                 Add(file, at + ".cards", "empty: a stage with enemies needs cards, or its fight never starts");
             }
+            if (st.enemySides.size() + st.boss.size() > limits::kEnemiesPerStage)
+                Add(file, at,
+                    Count(st.enemySides.size() + st.boss.size()) + " enemies (enemySides and boss), at most " +
+                        Count(limits::kEnemiesPerStage));
+            if (st.decoratedObj.size() > limits::kDecorationsPerStage)
+                Add(file, at + ".decoratedObj",
+                    Count(st.decoratedObj.size()) + " decorations, at most " + Count(limits::kDecorationsPerStage));
+            playerUnits += st.playerSides.size();
             if (st.cards.size() > handCap)
                 Add(file, at + ".cards",
                     std::to_string(st.cards.size()) + " cards, at most " + std::to_string(handCap) +
@@ -332,6 +365,9 @@ class Validator {
                 }))
                 Add(file, at + ".decoratedObj", "a castle level's last stage holds the castle (Prefab_Castle)");
         }
+        if (playerUnits > limits::kPlayerUnits)
+            Add(file, "stages[0].playerSides",
+                Count(playerUnits) + " player units, at most " + Count(limits::kPlayerUnits) + " (the largest army)");
         // The boss counter, the HUD's portraits and the generator tell one story: Brontle, Vesk, Pellow.
         if (stored % 10 == 9) {
             const EnumPrefab want = kBossOrder[(stored / 10) % 3];
@@ -344,9 +380,8 @@ class Validator {
         if (level.hasOfferCard && CheckPrefab(file, "offerCardType", level.offerCardType, IsCard, "a card template"))
             CheckCardValue(file, "offerCardInt", level.offerCardType, level.offerCardInt);
         // The bonus card's label always reads "x" + value.
-        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template") &&
-            level.bonusCardInt < 1)
-            Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
+        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template"))
+            CheckCardValue(file, "bonusCardInt", EnumPrefab::Prefab_Multiple_Card, level.bonusCardInt);
         if (level.hasUnlockCard) {
             if (level.cardToUnlock.rfind("card_", 0) != 0 || (game_.isPicture && !game_.isPicture(level.cardToUnlock)))
                 Add(file, "cardToUnlock",
@@ -365,15 +400,22 @@ class Validator {
         const std::pair<const char*, std::size_t> counts[] = {{"player_LineUp", content.player_LineUp.size()},
                                                               {"lineUp_s1", content.lineUp_s1.size()},
                                                               {"lineUp_s2", content.lineUp_s2.size()}};
-        for (const auto& [name, count] : counts)
+        for (const auto& [name, count] : counts) {
             if (count > 0 && count < 3) Add(rel, name, std::to_string(count) + " line-ups, at least 3 needed");
+            if (count > limits::kLineUpsPerList)
+                Add(rel, name, Count(count) + " line-ups, at most " + Count(limits::kLineUpsPerList));
+        }
 
         const std::vector<EnumPrefab> tierOne = {EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_GreenMonster_1,
                                                  EnumPrefab::Prefab_OrangeMonster_1, EnumPrefab::Prefab_PurpleMonster_1,
                                                  EnumPrefab::Prefab_RedMonster_1};
         for (std::size_t i = 0; i < content.player_LineUp.size(); ++i) {
             std::set<int> taken;
+            std::size_t markers = 0;
             const PlayerLineUp& lineUp = content.player_LineUp[i];
+            if (lineUp.teams.size() > limits::kTeamsPerLineUp)
+                Add(rel, Index("player_LineUp", i) + ".teams",
+                    Count(lineUp.teams.size()) + " teams, at most " + Count(limits::kTeamsPerLineUp));
             for (std::size_t t = 0; t < lineUp.teams.size(); ++t) {
                 const PlayerTeam& team = lineUp.teams[t];
                 const std::string at = Index(Index("player_LineUp", i) + ".teams", t);
@@ -387,7 +429,11 @@ class Validator {
                 if (team.playerPos.empty()) Add(rel, at + ".playerPos", "empty: a team has at least one marker");
                 for (std::size_t p = 0; p < team.playerPos.size(); ++p)
                     CheckOnFreePlace(rel, Index(at + ".playerPos", p), team.playerPos[p], taken);
+                markers += team.playerPos.size();
             }
+            if (markers > limits::kPlayerUnits)
+                Add(rel, Index("player_LineUp", i) + ".teams",
+                    Count(markers) + " markers, at most " + Count(limits::kPlayerUnits) + " (the largest army)");
         }
         const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &content.lineUp_s1},
                                                                                   {"lineUp_s2", &content.lineUp_s2}};
@@ -395,9 +441,20 @@ class Validator {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const EnemyLineup& lineUp = (*list)[i];
                 const std::string at = Index(name, i);
-                for (std::size_t t = 0; t < lineUp.teams.size(); ++t)
+                std::size_t markers = 0;
+                for (std::size_t t = 0; t < lineUp.teams.size(); ++t) {
                     if (lineUp.teams[t].enemyPos.empty())
                         Add(rel, Index(at + ".teams", t) + ".enemyPos", "empty: a team has at least one marker");
+                    markers += lineUp.teams[t].enemyPos.size();
+                }
+                if (lineUp.teams.size() > limits::kTeamsPerLineUp)
+                    Add(rel, at + ".teams",
+                        Count(lineUp.teams.size()) + " teams, at most " + Count(limits::kTeamsPerLineUp));
+                // One enemy at most per marker: the markers bound the stage's enemies.
+                if (markers > limits::kEnemiesPerStage)
+                    Add(rel, at + ".teams",
+                        Count(markers) + " markers, at most " + Count(limits::kEnemiesPerStage) +
+                            " (enemies per stage)");
                 CheckTable(rel, at + ".maxLvEnemy", lineUp.maxLvEnemy);
                 if (!lineUp.maxLvEnemy.actorEvolutionType.empty() &&
                     !(lineUp.maxLvEnemy.actorEvolutionType[0].attackSpeed > 0.0f))

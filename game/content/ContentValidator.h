@@ -4,12 +4,29 @@
 // to start on a folder with problems; `hexhorde validate-content` prints them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/json/JsonFwd.h"
+
+/// What the game can run: beyond these a level plays for minutes a frame or never ends. The shipped
+/// content stays well inside them (content/levels/README.md names them for designers).
+namespace content_limits {
+inline constexpr std::size_t kStagesPerLevel = 3;       ///< the battlefield and camera views hold three
+inline constexpr std::size_t kCardsPerHand = 7;         ///< six on a level that offers a card
+inline constexpr std::size_t kEnemiesPerStage = 60;     ///< enemySides + boss; also markers per line-up
+inline constexpr std::size_t kPlayerUnits = 61;         ///< the largest army: one per formation place
+inline constexpr std::size_t kDecorationsPerStage = 8;  ///< decoratedObj
+inline constexpr std::size_t kFormationPlaces = 200;    ///< units/formation.json
+inline constexpr std::size_t kLineUpsPerList = 16;      ///< candidates in each list of lineups.json
+inline constexpr std::size_t kTeamsPerLineUp = 8;       ///< teams of one candidate
+inline constexpr int kMultiplyFactor = 10;              ///< a multiply card's (and the bonus card's) factor
+inline constexpr int kUnitsPerCard = 60;                ///< copies an add card makes, units a transform card takes
+inline constexpr int kCardAmount = 100000;              ///< health of an upgrade card, damage of an action card
+}  // namespace content_limits
 
 struct ContentProblem {
     std::string file;     ///< relative to the content folder, e.g. "levels/level_03.json"

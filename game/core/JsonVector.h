@@ -19,7 +19,7 @@ struct engine::JsonCodec<engine::Vector3> {
             const Json& part = list ? in[static_cast<std::size_t>(i)] : in[names[i]];
             std::string partProblem;
             if (!engine::json_detail::readFloating(part, out[i], partProblem)) {
-                problem = part.is_number() ? partProblem + " for " + names[i] : "expected a point [x, y, z]";
+                problem = part.is_number() ? std::string(names[i]) + ": " + partProblem : "expected a point [x, y, z]";
                 return false;
             }
         }

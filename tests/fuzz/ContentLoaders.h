@@ -80,7 +80,7 @@ struct Loader {
 };
 
 inline constexpr Loader kLoaders[] = {
-    {"unit tables", LoadUnitTables}, {"boss table", LoadBossTable},         {"level", LoadLevel},
+    {"unit tables", LoadUnitTables}, {"boss table", LoadBossTable},     {"level", LoadLevel},
     {"line-ups", LoadLineUps},       {"sound recipe", LoadSoundRecipe}, {"record", LoadRecord},
 };
 

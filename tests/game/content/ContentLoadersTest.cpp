@@ -97,8 +97,7 @@ TEST(ContentLoaders, AFieldOutOfItsRangeOrTypeNamesTheField) {
         {level, R"({"stages": [{"boss": [{"attackSpeed": 1e300}]}]})", "stages[0].boss[0].attackSpeed: number"},
         {level, R"({"stages": [{"enemySides": [{"position": [0, 0, 1e39]}]}]})",
          "stages[0].enemySides[0].position: z: number 1e+39 out of range"},
-        {level, R"({"stages": [{"enemySides": [{"position": [0, "a", 0]}]}]})",
-         "stages[0].enemySides[0].position: "},
+        {level, R"({"stages": [{"enemySides": [{"position": [0, "a", 0]}]}]})", "stages[0].enemySides[0].position: "},
         {level, R"({"stages": [{"cards": [{"number": 2147483648}]}]})",
          "stages[0].cards[0].number: integer 2147483648 out of range"},
         {level, R"({"offerCardType": 1.5})", "offerCardType: expected an integer, found number"},
@@ -112,9 +111,11 @@ TEST(ContentLoaders, AFieldOutOfItsRangeOrTypeNamesTheField) {
 }
 
 TEST(ContentLoaders, ShippedFilesLoadClean) {
-    const std::pair<std::size_t, const char*> files[] = {
-        {0, "units/actors.json"}, {1, "units/bosses.json"}, {2, "levels/level_04.json"},
-        {3, "levels/lineups.json"}, {4, "sounds/CoinSFX.json"}};
+    const std::pair<std::size_t, const char*> files[] = {{0, "units/actors.json"},
+                                                         {1, "units/bosses.json"},
+                                                         {2, "levels/level_04.json"},
+                                                         {3, "levels/lineups.json"},
+                                                         {4, "sounds/CoinSFX.json"}};
     for (const auto& [index, rel] : files) {
         SCOPED_TRACE(rel);
         std::string error;

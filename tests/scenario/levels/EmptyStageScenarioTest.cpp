@@ -61,7 +61,8 @@ TEST(EmptyStage, AnAuthoredStageWithoutEnemiesIsClearedAndTheLevelEnds) {
             ASSERT_TRUE(s.press(UIID::UICGamePlay, "StartButton"));
         }
         if (c.stages.size() > 1) {
-            ASSERT_TRUE(s.runUntil([&]() { return match.currentStage == 1; }, 5.0f)) << "the empty stage was not cleared";
+            ASSERT_TRUE(s.runUntil([&]() { return match.currentStage == 1; }, 5.0f))
+                << "the empty stage was not cleared";
             ASSERT_TRUE(s.waitForHand()) << "no hand for stage 1";
             s.playHand([&](BaseCard&) { return LevelScenario::Centroid(s.players()); });
         }

@@ -50,6 +50,21 @@ constexpr EnumPrefab kBossOrder[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab
                                      EnumPrefab::Prefab_Boss_Pellow};
 constexpr int kLevelCount = Constant::TOTAL_LEVEL;
 
+/// The paths in a folder (and its subfolders when `deep`); an unreadable folder or entry is left
+/// out instead of throwing, as a range-for over a directory iterator would on the next step.
+std::vector<fs::path> Listing(const std::string& folder, bool deep = false) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (deep) {
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec))
+            out.push_back(it->path());
+    } else {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+    }
+    return out;
+}
+
 bool Near(Vector3 a, Vector3 b) {
     return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
 }
@@ -113,7 +128,8 @@ class Validator {
         std::optional<engine::Json> json = engine::loadJsonFile(file, error);
         if (!json) {
             if (error.rfind(file + ": ", 0) == 0) error.erase(0, file.size() + 2);
-            if (!fs::exists(file)) error = "(file): missing";
+            std::error_code ec;
+            if (!fs::exists(file, ec)) error = "(file): missing";
             AddSplit(rel, error);
             return std::nullopt;
         }
@@ -229,10 +245,9 @@ class Validator {
     void CheckLevels() {
         // Which level files exist: the game reads level_00, level_01, ... and stops at a gap.
         std::set<int> present;
-        std::error_code ec;
         const std::regex pattern(R"(level_(\d+)\.json)");
-        for (const auto& entry : fs::directory_iterator(root_ + "/levels", ec)) {
-            const std::string name = entry.path().filename().string();
+        for (const fs::path& path : Listing(root_ + "/levels")) {
+            const std::string name = path.filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern)) continue;
             const std::string digits = m[1].str();
@@ -477,10 +492,9 @@ class Validator {
 
     void CheckSounds() {
         std::set<std::string> recipes;
-        std::error_code ec;
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(root_ + "/sounds", ec))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        for (const fs::path& path : Listing(root_ + "/sounds"))
+            if (path.extension() == ".json") files.push_back(path);
         std::sort(files.begin(), files.end());
         for (const fs::path& path : files) {
             const std::string rel = "sounds/" + path.filename().string();
@@ -557,9 +571,9 @@ class Validator {
     void CheckTheRest() {
         std::vector<std::string> rest;
         std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-            const std::string rel = fs::relative(entry.path(), root_).generic_string();
+        for (const fs::path& path : Listing(root_, true)) {
+            if (!fs::is_regular_file(path, ec) || path.extension() != ".json") continue;
+            const std::string rel = path.lexically_relative(root_).generic_string();
             if (!handled_.count(rel)) rest.push_back(rel);
         }
         std::sort(rest.begin(), rest.end());
@@ -597,5 +611,13 @@ ContentReport ValidateContent(const std::string& root, const GameSurface& game) 
         report.problems.push_back({root, "(file)", "not a folder"});
         return report;
     }
-    return Validator(root, game).Run();
+    try {
+        return Validator(root, game).Run();
+    } catch (const std::exception& e) {
+        // The rules above report rather than throw; this keeps a fault among them (or memory
+        // running out on a huge file) from ending the game or the tool without a line.
+        ContentReport report;
+        report.problems.push_back({root, "(file)", std::string("cannot be checked: ") + e.what()});
+        return report;
+    }
 }

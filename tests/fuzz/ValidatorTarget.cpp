@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.find('\n');
     const std::string name(input.substr(0, cut == std::string_view::npos ? 0 : cut));
     const std::string_view text = cut == std::string_view::npos ? input : input.substr(cut + 1);
-    std::size_t index = static_cast<std::size_t>(
-        std::find(folder->files.begin(), folder->files.end(), name) - folder->files.begin());
+    std::size_t index =
+        static_cast<std::size_t>(std::find(folder->files.begin(), folder->files.end(), name) - folder->files.begin());
     if (index == folder->files.size()) index = std::hash<std::string>{}(name) % folder->files.size();
     const fs::path file = folder->root / folder->files[index];
     Write(file, text);

@@ -61,6 +61,12 @@ concept EnumWithNames = std::is_enum_v<E> && requires(std::string_view name, E& 
     { hexhordeEnumFromName(name, e) } -> std::same_as<bool>;
 };
 
+/// A text from content as it reads in a problem line: quoted and escaped, so a newline or a
+/// quote in it cannot break the one-line form.
+inline std::string quotedText(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 namespace json_detail {
 
 template <class T>
@@ -227,8 +233,8 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         if constexpr (EnumWithNames<T>) {
             if (in.is_string()) {
                 if (hexhordeEnumFromName(in.get_ref<const std::string&>(), value)) return true;
-                problem = "unknown name \"";
-                problem.append(in.get_ref<const std::string&>()).append("\"");
+                problem = "unknown name ";
+                problem.append(engine::quotedText(in.get_ref<const std::string&>()));
                 return false;
             }
         }

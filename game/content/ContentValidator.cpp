@@ -400,7 +400,8 @@ class Validator {
         if (level.hasUnlockCard) {
             if (level.cardToUnlock.rfind("card_", 0) != 0 || (game_.isPicture && !game_.isPicture(level.cardToUnlock)))
                 Add(file, "cardToUnlock",
-                    "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
+                    engine::quotedText(level.cardToUnlock) +
+                        " is not a card picture (card_multiply, card_color_blue, ...)");
         }
     }
 
@@ -520,7 +521,7 @@ class Validator {
             FirstLoadingFile layout;
             if (Load(rel, layout)) {
                 if (!game_.scenes.count(layout.sceneName))
-                    Add(rel, "sceneName", "\"" + layout.sceneName + "\" is not a scene of the game");
+                    Add(rel, "sceneName", engine::quotedText(layout.sceneName) + " is not a scene of the game");
                 if (!(layout.fakeLoadingTime > 0.0f)) Add(rel, "fakeLoadingTime", "must be above 0 (seconds)");
                 if (layout.developmentLoadingTime && !(*layout.developmentLoadingTime > 0.0f))
                     Add(rel, "developmentLoadingTime", "must be above 0 (seconds), or null");

@@ -3,6 +3,7 @@
 // the rules that read several files together see the broken one among sound ones. An input is
 // "<relative file name>\n<file text>"; a name that is no content file picks one by its hash.
 // Every problem must have a file, a field and a message on one line; nothing may throw or crash.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -73,6 +73,7 @@ TEST(ContentLoaders, AFieldOutOfItsRangeOrTypeNamesTheField) {
     const auto& units = kLoaders[0];
     const auto& bosses = kLoaders[1];
     const auto& level = kLoaders[2];
+    const auto& sound = kLoaders[4];
     const auto& record = kLoaders[5];
     // The shipped unit tables with enemy kind 0 at the 32-bit limit: its power must not overflow.
     std::string error;
@@ -103,6 +104,12 @@ TEST(ContentLoaders, AFieldOutOfItsRangeOrTypeNamesTheField) {
         {level, R"({"offerCardType": 1.5})", "offerCardType: expected an integer, found number"},
         {units, actors->dump(), "actors[7].actorEvolutionType[0]: power"},
         {bosses, R"({"boss": {"actorEvolutionType": [{"id": "Prefab_Castle"}]}})", "entries, expected 3"},
+        // Found by the fuzzer: text from the file echoed into a line must not break its form.
+        {sound, R"({"length":0.14,"":[-2147649]})", "\"\": unknown field"},
+        {sound, R"({"length":0.14,"a: b\nc":1})", "\"a: b\\nc\": unknown field"},
+        {sound, R"({"length":0.1,"layers":[{"wave":"sine\n","notes":["C4"]}]})", "layers[0].wave: unknown \"sine\\n\""},
+        {level, R"({"stages":[{"cards":[{"enumPrefab":"Prefab_\nCard"}]}]})",
+         "stages[0].cards[0].enumPrefab: unknown name \"Prefab_\\nCard\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

@@ -15,8 +15,9 @@ void CardManager::SpawnCardFormData(const std::vector<CardMapData>& cards2Spawn)
     for (const CardMapData& entry : cards) SpawnCard(entry.enumPrefab, entry.number, 0.0f);
     if (cardAlignment) cardAlignment->AlignCard(true);
     // No hand and nothing to fight: no card use would ever start the fight that clears the stage.
-    MatchManager* match = MatchManager::Instance(world());
-    if (cards.empty() && match && match->StageHasNoEnemies()) match->StartMatch();
+    if (cards.empty())
+        if (MatchManager* match = MatchManager::Instance(world()); match && match->StageHasNoEnemies())
+            match->StartMatch();
 }
 
 void CardManager::SpawnCard(EnumPrefab type, int initCard, float posY) {

@@ -158,7 +158,8 @@ bool DataManager::LoadContent(const std::string& contentDir) {
     for (int i = 0;; ++i) {
         const std::string name = (i < 10 ? "/levels/level_0" : "/levels/level_") + std::to_string(i) + ".json";
         const std::string file = contentDir + name;
-        if (!std::filesystem::exists(file)) break;
+        std::error_code missing;
+        if (!std::filesystem::exists(file, missing)) break;
         LevelData level;
         if (!engine::loadJsonFile(file, level, error)) {
             log.error(error);

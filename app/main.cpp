@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program.c_str(), HEXHORDE_VERSION);
         return 0;
     }
+    if (!line->events.empty() && !line->headless) {
+        std::fprintf(stderr, "%s: --events is for --headless runs (a window gets its own events).\n", program.c_str());
+        return 2;
+    }
 #ifndef HEXHORDE_HAS_WINDOW
     if (!line->headless) {
         std::fprintf(stderr, "%s: this build has no window backend; run it with --headless (or build with SDL2).\n",
@@ -127,7 +131,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::RuntimeBackend> backend;
     if (line->headless) {
-        backend = std::make_unique<engine::HeadlessBackend>(config.fixedDeltaTime);
+        auto headless = std::make_unique<engine::HeadlessBackend>(config.fixedDeltaTime);
+        if (!line->events.empty()) headless->setScript(engine::scheduledEventScript(line->events));
+        backend = std::move(headless);
     } else {
 #ifdef HEXHORDE_HAS_WINDOW
         engine::WindowOptions window;

@@ -1,6 +1,7 @@
 // Parsing of the executable's options; numbers are checked whole, so "--frames 10x" is refused.
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,42 @@ std::optional<LevelRange> parseLevelRange(const std::string& text, std::string& 
     return LevelRange{static_cast<int>(first), static_cast<int>(last)};
 }
 
+std::optional<std::vector<ScheduledEvent>> parseEventList(const std::string& text, std::string& error) {
+    static constexpr std::pair<const char*, BackendEvent::Kind> kNames[] = {
+        {"pause", BackendEvent::Kind::Pause},
+        {"resume", BackendEvent::Kind::Resume},
+        {"focus-lost", BackendEvent::Kind::FocusLost},
+        {"focus-gained", BackendEvent::Kind::FocusGained}};
+    std::vector<ScheduledEvent> events;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, end - start);
+        const std::size_t at = item.find('@');
+        ScheduledEvent event;
+        bool known = false;
+        for (const auto& [name, kind] : kNames)
+            if (at != std::string::npos && item.compare(0, at, name) == 0 && at == std::string(name).size()) {
+                event.kind = kind;
+                known = true;
+            }
+        if (!known || !parseUnsigned(item.substr(at + 1), event.frame) || event.frame == 0) {
+            error = "--events: \"" + item + "\" is not pause@N, resume@N, focus-lost@N or focus-gained@N (N >= 1)";
+            return std::nullopt;
+        }
+        events.push_back(event);
+        start = end + 1;
+    }
+    return events;
+}
+
+HeadlessBackend::Script scheduledEventScript(std::vector<ScheduledEvent> events) {
+    return [events = std::move(events)](World&, std::uint64_t frame, std::vector<BackendEvent>& out) {
+        for (const ScheduledEvent& e : events)
+            if (e.frame == frame) out.push_back(BackendEvent{e.kind});
+    };
+}
+
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -73,6 +110,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             line.levels = parseLevelRange(*v, error);
             if (!line.levels) return std::nullopt;
+        } else if (option == "--events") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            auto events = parseEventList(*v, error);
+            if (!events) return std::nullopt;
+            line.events = std::move(*events);
         } else if (option == "--frames") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -136,7 +179,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--version] [--help]\n"
+           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--events LIST]\n"
+           "       [--version] [--help]\n"
            "       " +
            program +
            " balance --help\n"
@@ -157,6 +201,8 @@ std::string usageText(const std::string& program) {
            "                  without --data-dir in a fresh scratch folder, never the player's save\n"
            "  --levels A-B    stored levels the campaign plays (\"Level 1\" is stored level 0; default\n"
            "                  from the record's level through 40)\n"
+           "  --events LIST   (headless) window events at frames, e.g. pause@600,resume@660\n"
+           "                  (pause, resume, focus-lost, focus-gained; frames from 1)\n"
            "  F12 in the window writes screenshot-<time>.png into the data folder\n"
            "  --version       print the name and version, e.g. \"hexhorde 0.1\"\n"
            "  --help          show this text\n"

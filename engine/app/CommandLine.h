@@ -6,7 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Runtime.h"
+
 namespace engine {
+
+/// A window event a headless run receives at a given frame, as a phone's would (--events).
+struct ScheduledEvent {
+    std::uint64_t frame = 1;  ///< [Limit: >= 1]
+    BackendEvent::Kind kind = BackendEvent::Kind::Pause;
+};
+
+/// Reads "pause@600,resume@660,focus-lost@900,focus-gained@950" (frames counted from 1);
+/// none and `error` set otherwise.
+std::optional<std::vector<ScheduledEvent>> parseEventList(const std::string& text, std::string& error);
+/// The headless script that queues `events` at their frames.
+HeadlessBackend::Script scheduledEventScript(std::vector<ScheduledEvent> events);
 
 struct LevelRange {
     int first = 0;  ///< [Limit: >= 0]
@@ -30,6 +44,7 @@ struct CommandLine {
     bool autoplay = false;  ///< the bot plays a campaign
     /// Stored level numbers A-B (inclusive) for --autoplay; none = from the record through 40.
     std::optional<LevelRange> levels;
+    std::vector<ScheduledEvent> events;  ///< headless only: pause/resume/focus at frames
 };
 
 /// Parses the arguments after the program name. On a bad argument returns none and `error`

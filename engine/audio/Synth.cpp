@@ -28,8 +28,14 @@ class Reader {
         : json_(json), path_(std::move(path)), error_(error) {}
 
     bool failed() const { return !error_.empty(); }
+    /// A key from the file is shown as it is unless it could break the "field: problem" form
+    /// (empty, or holding anything but letters, digits and '_'); then it is quoted.
     std::string at(std::string_view key) const {
-        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+        const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        const std::string shown = plain ? std::string(key) : engine::quotedText(key);
+        return path_.empty() ? shown : path_ + "." + shown;
     }
     void fail(const std::string& field, const std::string& problem) {
         if (error_.empty()) error_ = field + ": " + problem;
@@ -70,7 +76,7 @@ class Reader {
                 out = *f;
                 return;
             }
-            return fail(at(key), "\"" + v.get<std::string>() + "\" is not a note name");
+            return fail(at(key), engine::quotedText(v.get<std::string>()) + " is not a note name");
         }
         number(key, out, 1.0, 20000.0);
     }
@@ -88,7 +94,7 @@ class Reader {
             }
             known += (known.empty() ? "" : ", ") + std::string(name);
         }
-        fail(at(key), "unknown \"" + s + "\" (" + known + ")");
+        fail(at(key), "unknown " + engine::quotedText(s) + " (" + known + ")");
     }
 
   private:
@@ -155,7 +161,7 @@ void readSteps(Reader& r, Layer& layer) {
                 while (from <= text.size()) {
                     const std::size_t plus = std::min(text.find('+', from), text.size());
                     const auto f = noteFrequency(std::string_view(text).substr(from, plus - from));
-                    if (!f) return r.fail(field, "\"" + text + "\" is not a note name");
+                    if (!f) return r.fail(field, engine::quotedText(text) + " is not a note name");
                     step.freqs.push_back(*f);
                     from = plus + 1;
                 }

@@ -63,7 +63,9 @@ std::size_t refused(std::string_view text, std::string& what) {
 std::optional<Json> parseJson(std::string_view text, std::string& error) {
     std::string what;
     if (const std::size_t at = refused(text, what); at != std::string_view::npos) {
-        error = "(root): not valid JSON at " + position(text, at + 1) + ": " + what;
+        // Depth reads "nested deeper than N levels at line L column C"; a NUL byte is a syntax fault.
+        error = what == "a NUL byte" ? "(root): not valid JSON at " + position(text, at + 1) + ": " + what
+                                     : "(root): " + what + " at " + position(text, at + 1);
         return std::nullopt;
     }
     try {
@@ -74,7 +76,7 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
         if (const auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
         error = "(root): not valid JSON at " + position(text, e.byte) + ": " + what;
         return std::nullopt;
-    } catch (const Json::exception& e) {
+    } catch (const std::exception& e) {
         // A number that parses but no double holds (1e999), and anything else the library
         // refuses: the caller gets its one line, never an exception that ends the game.
         std::string what = e.what();

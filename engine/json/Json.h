@@ -11,6 +11,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,12 @@ template <class E>
 concept EnumWithNames = std::is_enum_v<E> && requires(std::string_view name, E& e) {
     { hexhordeEnumFromName(name, e) } -> std::same_as<bool>;
 };
+
+/// A text from content as it reads in a problem line: quoted and escaped, so a newline or a
+/// quote in it cannot break the one-line form.
+inline std::string quotedText(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 namespace json_detail {
 
@@ -119,6 +126,24 @@ bool readInteger(const Json& in, Int& value, std::string& problem) {
         }
     }
     value = static_cast<Int>(v);
+    return true;
+}
+
+/// A number that fits the field: 1e300 read into a float would become infinity and pass every
+/// "above 0" check after it.
+template <class Float>
+bool readFloating(const Json& in, Float& value, std::string& problem) {
+    if (!in.is_number()) {
+        problem = mismatch("a number", in);
+        return false;
+    }
+    const double v = in.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<Float>::max())) {
+        problem = "number ";
+        problem.append(in.dump()).append(" out of range");
+        return false;
+    }
+    value = static_cast<Float>(v);
     return true;
 }
 
@@ -196,20 +221,7 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
     } else if constexpr (std::is_integral_v<T>) {
         return readInteger(in, value, problem);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!in.is_number()) {
-            problem = mismatch("a number", in);
-            return false;
-        }
-        // 1e300 into a float is undefined, not infinity.
-        const double v = in.get<double>();
-        if (!(v >= -static_cast<double>(std::numeric_limits<T>::max()) &&
-              v <= static_cast<double>(std::numeric_limits<T>::max()))) {
-            problem = "number ";
-            problem.append(in.dump()).append(" out of range");
-            return false;
-        }
-        value = static_cast<T>(v);
-        return true;
+        return readFloating(in, value, problem);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!in.is_string()) {
             problem = mismatch("a string", in);
@@ -221,8 +233,8 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         if constexpr (EnumWithNames<T>) {
             if (in.is_string()) {
                 if (hexhordeEnumFromName(in.get_ref<const std::string&>(), value)) return true;
-                problem = "unknown name \"";
-                problem.append(in.get_ref<const std::string&>()).append("\"");
+                problem = "unknown name ";
+                problem.append(engine::quotedText(in.get_ref<const std::string&>()));
                 return false;
             }
         }
@@ -294,8 +306,9 @@ bool fromJsonValue(const Json& value, T& record, std::string& error) {
     return true;
 }
 
-/// Deepest nesting of arrays and objects parseJson accepts (authored files use under ten).
-inline constexpr std::size_t kMaxJsonDepth = 128;
+/// Arrays and objects nest at most this deep in any text parseJson accepts (authored files use
+/// under ten).
+inline constexpr std::size_t kMaxJsonDepth = 64;
 
 /// Parses JSON text; on failure `error` reads "(root): <what is wrong, with line and column>".
 /// Never throws: syntax, numbers no double holds, NUL bytes and nesting past kMaxJsonDepth are

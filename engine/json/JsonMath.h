@@ -31,7 +31,10 @@ struct VectorCodec {
                     problem = std::string(kNames[i]) + ": expected a number";
                     return false;
                 }
-                result[i] = in[static_cast<std::size_t>(i)].get<float>();
+                if (!readFloating(in[static_cast<std::size_t>(i)], result[i], problem)) {
+                    problem = std::string(kNames[i]) + ": " + problem;
+                    return false;
+                }
             }
         } else if (in.is_object()) {
             for (int i = 0; i < N; ++i) {
@@ -41,7 +44,10 @@ struct VectorCodec {
                     problem = std::string(kNames[i]) + ": expected a number, found " + it->type_name();
                     return false;
                 }
-                result[i] = it->get<float>();
+                if (!readFloating(*it, result[i], problem)) {
+                    problem = std::string(kNames[i]) + ": " + problem;
+                    return false;
+                }
             }
         } else {
             problem = "expected a vector (object or array), found " + std::string(in.type_name());

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "engine/json/Json.h"
-#include "game/bot/BalanceReport.h"
 
 namespace {
 
@@ -246,48 +245,4 @@ std::optional<BalanceTargets> LoadBalanceTargets(const std::string& contentDir, 
         return std::nullopt;
     }
     return targets;
-}
-
-void JudgeRows(std::vector<BalanceRow>& rows, const BalanceTargets& targets) {
-    for (BalanceRow& row : rows) {
-        row.band.reset();
-        row.outOfBand.clear();
-        const BalanceBand* band = targets.find(row.level);
-        if (!band) continue;
-        row.band = *band;
-        if (row.runs == 0) {
-            row.outOfBand = "no runs";
-            continue;
-        }
-        const float win = 100.0f * row.winRate();
-        std::string why;
-        if (win < band->winMin || win > band->winMax)
-            why = "win rate " + Fixed(win, 0) + " % outside " + Fixed(band->winMin, 1) + "-" + Fixed(band->winMax, 1) +
-                  " %";
-        if (row.fightMean < band->fightMin || row.fightMean > band->fightMax)
-            why += (why.empty() ? "" : ", ") + std::string("fight ") + Fixed(row.fightMean, 1) + " s outside " +
-                   Fixed(band->fightMin, 1) + "-" + Fixed(band->fightMax, 1) + " s";
-        row.outOfBand = why;
-    }
-}
-
-std::string BalanceTargetsJson(const std::vector<BalanceRow>& measured) {
-    // One band a line, so a change to one level reads as a one-line difference.
-    std::string out = "{\n  \"levels\": [\n";
-    for (const BalanceRow& r : measured) {
-        if (r.level < 0 || r.level >= kFirstGeneratedBandLevel || r.runs == 0) continue;
-        const BandBasis basis{r.runs, 100.0f * r.winRate(), r.fightMean, r.fightSpread};
-        const BalanceBand b = BandAround(r.level, basis);
-        out += "    {\"first\": " + std::to_string(r.level) + ", \"last\": " + std::to_string(r.level) +
-               ", \"winRate\": [" + Fixed(b.winMin, 1) + ", " + Fixed(b.winMax, 1) + "], \"fightSeconds\": [" +
-               Fixed(b.fightMin, 1) + ", " + Fixed(b.fightMax, 1) +
-               "], \"measured\": {\"runs\": " + std::to_string(basis.runs) +
-               ", \"winRate\": " + Fixed(basis.winRate, 1) + ", \"fightMean\": " + Fixed(basis.fightMean, 2) +
-               ", \"fightSd\": " + Fixed(basis.fightSd, 2) + "}},\n";
-    }
-    out += "    {\"first\": " + std::to_string(kFirstGeneratedBandLevel) +
-           ", \"last\": " + std::to_string(kLastBandLevel) + ", \"winRate\": [" + Fixed(kGeneratedWinMin, 1) + ", " +
-           Fixed(kGeneratedWinMax, 1) + "], \"fightSeconds\": [" + Fixed(kGeneratedFightMin, 1) + ", " +
-           Fixed(kGeneratedFightMax, 1) + "]}\n  ]\n}\n";
-    return out;
 }

@@ -14,6 +14,10 @@ void CardManager::SpawnCardFormData(const std::vector<CardMapData>& cards2Spawn)
     const std::vector<CardMapData> cards = cards2Spawn;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const CardMapData& entry : cards) SpawnCard(entry.enumPrefab, entry.number, 0.0f);
     if (cardAlignment) cardAlignment->AlignCard(true);
+    // No hand and nothing to fight: no card use would ever start the fight that clears the stage.
+    if (cards.empty())
+        if (MatchManager* match = MatchManager::Instance(world()); match && match->StageHasNoEnemies())
+            match->StartMatch();
 }
 
 void CardManager::SpawnCard(EnumPrefab type, int initCard, float posY) {

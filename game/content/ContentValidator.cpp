@@ -1,6 +1,7 @@
 #include "game/content/ContentValidator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -10,16 +11,8 @@
 
 #include "engine/audio/Synth.h"
 #include "engine/json/Json.h"
-#include "engine/log/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/Templates.h"
-#include "engine/scene/World.h"
-#include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/bot/BalanceTargets.h"
 #include "game/core/Catalogue.h"
-#include "game/core/DataManager.h"
 #include "game/core/JsonVector.h"
 #include "game/core/UnitTableFiles.h"
 #include "game/framework/FrameworkContentJson.h"
@@ -27,11 +20,12 @@
 #include "game/levels/LevelDataJson.h"
 #include "game/levels/LineUpsJson.h"
 #include "game/ui/ScreenLayout.h"
-#include "game/ui/SoundManager.h"
 #include "game/units/ActorDataJson.h"
+#include "game/units/UnitTableRules.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;
+namespace limits = content_limits;
 
 namespace {
 
@@ -57,12 +51,28 @@ constexpr EnumPrefab kBossOrder[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab
                                      EnumPrefab::Prefab_Boss_Pellow};
 constexpr int kLevelCount = Constant::TOTAL_LEVEL;
 
+/// The paths in a folder (and its subfolders when `deep`); an unreadable folder or entry is left
+/// out instead of throwing, as a range-for over a directory iterator would on the next step.
+std::vector<fs::path> Listing(const std::string& folder, bool deep = false) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (deep) {
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec))
+            out.push_back(it->path());
+    } else {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+    }
+    return out;
+}
+
 bool Near(Vector3 a, Vector3 b) {
     return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
 }
 
 std::string Name(EnumPrefab id) { return std::string(EnumPrefabName(id)); }
 std::string Index(const std::string& list, std::size_t i) { return list + "[" + std::to_string(i) + "]"; }
+std::string Count(std::size_t n) { return std::to_string(n); }
 int Raw(EnumPrefab id) { return static_cast<int>(id); }
 
 bool InRange(EnumPrefab id, EnumPrefab first, EnumPrefab last) { return Raw(id) >= Raw(first) && Raw(id) <= Raw(last); }
@@ -78,38 +88,9 @@ std::string LevelFileName(int stored) {
     return (stored < 10 ? "levels/level_0" : "levels/level_") + std::to_string(stored) + ".json";
 }
 
-/// What the code expects to find: the templates, scenes and clips the game registers.
-struct GameSurface {
-    std::set<std::string> templates;
-    std::set<std::string> scenes;
-    std::vector<std::string> clips;
-};
-
-GameSurface ProbeGame(const std::string& root) {
-    engine::WorldConfig config;
-    config.contentDir = root;
-    engine::World scratch(config);
-    RegisterGame(scratch);
-    GameSurface surface;
-    for (int v = 0; v < kEnumPrefabCount; ++v) {
-        const std::string key = Name(static_cast<EnumPrefab>(v));
-        if (scratch.templates().has(key)) surface.templates.insert(key);
-    }
-    for (const char* scene : {"FirstLoading", "Startup", "GamePlay"})
-        if (scratch.scenes().isRegistered(scene)) surface.scenes.insert(scene);
-    // The clips the sound manager plays, read from a live one so a renamed clip cannot drift.
-    const SoundManager& sound = scratch.createObject("SoundProbe").addComponent<SoundManager>();
-    for (const SoundInfor* info :
-         {&sound.InGameBg1, &sound.InGameBg2, &sound.InGameBattle, &sound.MeleeAtkSFX, &sound.LazerSFX,
-          &sound.RangerSFX, &sound.ThunderSFX, &sound.MeteorSFX, &sound.SheepSFX, &sound.Card_Use_Fail, &sound.CoinSFX,
-          &sound.Lose_SFX, &sound.Win_SFX, &sound.Reward_SFX, &sound.YeahSFX, &sound.Upgrade_SFX, &sound.UI_Click})
-        if (!info->Clip.empty()) surface.clips.push_back(info->Clip);
-    return surface;
-}
-
 class Validator {
   public:
-    explicit Validator(std::string root) : root_(std::move(root)), game_(ProbeGame(root_)) {}
+    Validator(std::string root, const GameSurface& game) : root_(std::move(root)), game_(game) {}
 
     ContentReport Run() {
         CheckActors();
@@ -149,7 +130,8 @@ class Validator {
         std::optional<engine::Json> json = engine::loadJsonFile(file, error);
         if (!json) {
             if (error.rfind(file + ": ", 0) == 0) error.erase(0, file.size() + 2);
-            if (!fs::exists(file)) error = "(file): missing";
+            std::error_code ec;
+            if (!fs::exists(file, ec)) error = "(file): missing";
             AddSplit(rel, error);
             return std::nullopt;
         }
@@ -202,7 +184,7 @@ class Validator {
         UnitTablesFile units;
         if (!Load(rel, units)) return;
         for (std::size_t i = 0; i < units.actors.size(); ++i) CheckTable(rel, Index("actors", i), units.actors[i]);
-        for (const std::string& p : DataManager::ValidateActors(units.actors)) AddSplit(rel, p);
+        for (const std::string& p : ValidateActorTables(units.actors)) AddSplit(rel, p);
     }
 
     void CheckBosses() {
@@ -210,7 +192,7 @@ class Validator {
         BossTableFile file;
         if (!Load(rel, file)) return;
         CheckTable(rel, "boss", file.boss);
-        const std::vector<std::string> order = DataManager::ValidateBosses(file.boss);
+        const std::vector<std::string> order = ValidateBossTable(file.boss);
         for (const std::string& p : order) AddSplit(rel, p);
         for (std::size_t k = 0; k < file.boss.actorEvolutionType.size(); ++k) {
             const ActorData& b = file.boss.actorEvolutionType[k];
@@ -229,6 +211,10 @@ class Validator {
             Add(rel, "places",
                 std::to_string(formation.places.size()) + " places, at least " +
                     std::to_string(Constant::MAX_PLAYER_SIDE) + " needed (the largest army)");
+        if (formation.places.size() > limits::kFormationPlaces) {
+            Add(rel, "places", Count(formation.places.size()) + " places, at most " + Count(limits::kFormationPlaces));
+            return;
+        }
         for (std::size_t i = 0; i < formation.places.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (Near(formation.places[i], formation.places[j])) {
@@ -261,15 +247,16 @@ class Validator {
     void CheckLevels() {
         // Which level files exist: the game reads level_00, level_01, ... and stops at a gap.
         std::set<int> present;
-        std::error_code ec;
         const std::regex pattern(R"(level_(\d+)\.json)");
-        for (const auto& entry : fs::directory_iterator(root_ + "/levels", ec)) {
-            const std::string name = entry.path().filename().string();
+        for (const fs::path& path : Listing(root_ + "/levels")) {
+            const std::string name = path.filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern)) continue;
-            const int number = std::stoi(m[1].str());
+            const std::string digits = m[1].str();
+            int number = -1;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
             const std::string rel = "levels/" + name;
-            if (rel != LevelFileName(number)) {
+            if (ec != std::errc() || end != digits.data() + digits.size() || rel != LevelFileName(number)) {
                 handled_.insert(rel);
                 Add(rel, "(file)", "never read: levels are named level_00.json … level_29.json");
                 continue;
@@ -293,20 +280,36 @@ class Validator {
         }
     }
 
-    /// A card's value by its kind: a colour card gives an ActorType, every other kind a count.
+    /// A card's value by its kind: a colour card gives an ActorType, every other kind a count with
+    /// a ceiling the army and the arithmetic behind it can take.
     void CheckCardValue(const std::string& file, const std::string& at, EnumPrefab kind, int value) {
         if (kind == EnumPrefab::Prefab_Color_Card) {
             if (value < 0 || value > 4) Add(file, at, std::to_string(value) + " is not a colour (0 Blue … 4 Red)");
-        } else if (value < 1) {
-            Add(file, at, std::to_string(value) + " is below 1");
+            return;
         }
+        if (value < 1) {
+            Add(file, at, std::to_string(value) + " is below 1");
+            return;
+        }
+        const int most = kind == EnumPrefab::Prefab_Multiple_Card ? limits::kMultiplyFactor
+                         : kind == EnumPrefab::Prefab_Add_Card || kind == EnumPrefab::Prefab_Transform_Card
+                             ? limits::kUnitsPerCard
+                             : limits::kCardAmount;
+        if (value > most)
+            Add(file, at, std::to_string(value) + " is above " + std::to_string(most) + " for " + Name(kind));
     }
 
     void CheckLevel(const std::string& file, int stored, const LevelData& level) {
         if (level.stages.empty()) Add(file, "stages", "empty: a level has at least one stage");
+        if (level.stages.size() > limits::kStagesPerLevel) {
+            // Nothing else is worth reading: the stages are laid out for at most this many.
+            Add(file, "stages", Count(level.stages.size()) + " stages, at most " + Count(limits::kStagesPerLevel));
+            return;
+        }
         if (level.destroyCastle && level.stages.size() != 3)
             Add(file, "stages", std::to_string(level.stages.size()) + " stages, a castle level has three");
-        const std::size_t handCap = level.hasOfferCard ? 6 : 7;
+        const std::size_t handCap = level.hasOfferCard ? limits::kCardsPerHand - 1 : limits::kCardsPerHand;
+        std::size_t playerUnits = 0;
         std::set<int> taken;
         std::vector<EnumPrefab> bosses;
         for (std::size_t s = 0; s < level.stages.size(); ++s) {
@@ -323,6 +326,14 @@ class Validator {
             } else if (st.cards.empty()) {
                 Add(file, at + ".cards", "empty: a stage with enemies needs cards, or its fight never starts");
             }
+            if (st.enemySides.size() + st.boss.size() > limits::kEnemiesPerStage)
+                Add(file, at,
+                    Count(st.enemySides.size() + st.boss.size()) + " enemies (enemySides and boss), at most " +
+                        Count(limits::kEnemiesPerStage));
+            if (st.decoratedObj.size() > limits::kDecorationsPerStage)
+                Add(file, at + ".decoratedObj",
+                    Count(st.decoratedObj.size()) + " decorations, at most " + Count(limits::kDecorationsPerStage));
+            playerUnits += st.playerSides.size();
             if (st.cards.size() > handCap)
                 Add(file, at + ".cards",
                     std::to_string(st.cards.size()) + " cards, at most " + std::to_string(handCap) +
@@ -371,6 +382,9 @@ class Validator {
                 }))
                 Add(file, at + ".decoratedObj", "a castle level's last stage holds the castle (Prefab_Castle)");
         }
+        if (playerUnits > limits::kPlayerUnits)
+            Add(file, "stages[0].playerSides",
+                Count(playerUnits) + " player units, at most " + Count(limits::kPlayerUnits) + " (the largest army)");
         // The boss counter, the HUD's portraits and the generator tell one story: Brontle, Vesk, Pellow.
         if (stored % 10 == 9) {
             const EnumPrefab want = kBossOrder[(stored / 10) % 3];
@@ -383,13 +397,13 @@ class Validator {
         if (level.hasOfferCard && CheckPrefab(file, "offerCardType", level.offerCardType, IsCard, "a card template"))
             CheckCardValue(file, "offerCardInt", level.offerCardType, level.offerCardInt);
         // The bonus card's label always reads "x" + value.
-        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template") &&
-            level.bonusCardInt < 1)
-            Add(file, "bonusCardInt", std::to_string(level.bonusCardInt) + " is below 1");
+        if (CheckPrefab(file, "bonusCardType", level.bonusCardType, IsCard, "a card template"))
+            CheckCardValue(file, "bonusCardInt", EnumPrefab::Prefab_Multiple_Card, level.bonusCardInt);
         if (level.hasUnlockCard) {
-            if (level.cardToUnlock.rfind("card_", 0) != 0 || !gameSprites().find(level.cardToUnlock))
+            if (level.cardToUnlock.rfind("card_", 0) != 0 || (game_.isPicture && !game_.isPicture(level.cardToUnlock)))
                 Add(file, "cardToUnlock",
-                    "\"" + level.cardToUnlock + "\" is not a card picture (card_multiply, card_color_blue, ...)");
+                    engine::quotedText(level.cardToUnlock) +
+                        " is not a card picture (card_multiply, card_color_blue, ...)");
         }
     }
 
@@ -404,15 +418,22 @@ class Validator {
         const std::pair<const char*, std::size_t> counts[] = {{"player_LineUp", content.player_LineUp.size()},
                                                               {"lineUp_s1", content.lineUp_s1.size()},
                                                               {"lineUp_s2", content.lineUp_s2.size()}};
-        for (const auto& [name, count] : counts)
+        for (const auto& [name, count] : counts) {
             if (count > 0 && count < 3) Add(rel, name, std::to_string(count) + " line-ups, at least 3 needed");
+            if (count > limits::kLineUpsPerList)
+                Add(rel, name, Count(count) + " line-ups, at most " + Count(limits::kLineUpsPerList));
+        }
 
         const std::vector<EnumPrefab> tierOne = {EnumPrefab::Prefab_BlueMonster_1, EnumPrefab::Prefab_GreenMonster_1,
                                                  EnumPrefab::Prefab_OrangeMonster_1, EnumPrefab::Prefab_PurpleMonster_1,
                                                  EnumPrefab::Prefab_RedMonster_1};
         for (std::size_t i = 0; i < content.player_LineUp.size(); ++i) {
             std::set<int> taken;
+            std::size_t markers = 0;
             const PlayerLineUp& lineUp = content.player_LineUp[i];
+            if (lineUp.teams.size() > limits::kTeamsPerLineUp)
+                Add(rel, Index("player_LineUp", i) + ".teams",
+                    Count(lineUp.teams.size()) + " teams, at most " + Count(limits::kTeamsPerLineUp));
             for (std::size_t t = 0; t < lineUp.teams.size(); ++t) {
                 const PlayerTeam& team = lineUp.teams[t];
                 const std::string at = Index(Index("player_LineUp", i) + ".teams", t);
@@ -426,7 +447,11 @@ class Validator {
                 if (team.playerPos.empty()) Add(rel, at + ".playerPos", "empty: a team has at least one marker");
                 for (std::size_t p = 0; p < team.playerPos.size(); ++p)
                     CheckOnFreePlace(rel, Index(at + ".playerPos", p), team.playerPos[p], taken);
+                markers += team.playerPos.size();
             }
+            if (markers > limits::kPlayerUnits)
+                Add(rel, Index("player_LineUp", i) + ".teams",
+                    Count(markers) + " markers, at most " + Count(limits::kPlayerUnits) + " (the largest army)");
         }
         const std::pair<const char*, const std::vector<EnemyLineup>*> stages[] = {{"lineUp_s1", &content.lineUp_s1},
                                                                                   {"lineUp_s2", &content.lineUp_s2}};
@@ -434,9 +459,20 @@ class Validator {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const EnemyLineup& lineUp = (*list)[i];
                 const std::string at = Index(name, i);
-                for (std::size_t t = 0; t < lineUp.teams.size(); ++t)
+                std::size_t markers = 0;
+                for (std::size_t t = 0; t < lineUp.teams.size(); ++t) {
                     if (lineUp.teams[t].enemyPos.empty())
                         Add(rel, Index(at + ".teams", t) + ".enemyPos", "empty: a team has at least one marker");
+                    markers += lineUp.teams[t].enemyPos.size();
+                }
+                if (lineUp.teams.size() > limits::kTeamsPerLineUp)
+                    Add(rel, at + ".teams",
+                        Count(lineUp.teams.size()) + " teams, at most " + Count(limits::kTeamsPerLineUp));
+                // One enemy at most per marker: the markers bound the stage's enemies.
+                if (markers > limits::kEnemiesPerStage)
+                    Add(rel, at + ".teams",
+                        Count(markers) + " markers, at most " + Count(limits::kEnemiesPerStage) +
+                            " (enemies per stage)");
                 CheckTable(rel, at + ".maxLvEnemy", lineUp.maxLvEnemy);
                 if (!lineUp.maxLvEnemy.actorEvolutionType.empty() &&
                     !(lineUp.maxLvEnemy.actorEvolutionType[0].attackSpeed > 0.0f))
@@ -444,7 +480,7 @@ class Validator {
             }
         CheckTable(rel, "boss", content.boss);
         if (content.boss.actorEvolutionType.size() == 3)
-            for (const std::string& p : DataManager::ValidateBosses(content.boss)) AddSplit(rel, p);
+            for (const std::string& p : ValidateBossTable(content.boss)) AddSplit(rel, p);
         // The generator reads the boss table of units/bosses.json; this copy must not tell another story.
         if (bosses_ && content.boss.actorEvolutionType.size() == bosses_->actorEvolutionType.size())
             for (std::size_t k = 0; k < content.boss.actorEvolutionType.size(); ++k) {
@@ -459,10 +495,9 @@ class Validator {
 
     void CheckSounds() {
         std::set<std::string> recipes;
-        std::error_code ec;
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(root_ + "/sounds", ec))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        for (const fs::path& path : Listing(root_ + "/sounds"))
+            if (path.extension() == ".json") files.push_back(path);
         std::sort(files.begin(), files.end());
         for (const fs::path& path : files) {
             const std::string rel = "sounds/" + path.filename().string();
@@ -488,7 +523,7 @@ class Validator {
             FirstLoadingFile layout;
             if (Load(rel, layout)) {
                 if (!game_.scenes.count(layout.sceneName))
-                    Add(rel, "sceneName", "\"" + layout.sceneName + "\" is not a scene of the game");
+                    Add(rel, "sceneName", engine::quotedText(layout.sceneName) + " is not a scene of the game");
                 if (!(layout.fakeLoadingTime > 0.0f)) Add(rel, "fakeLoadingTime", "must be above 0 (seconds)");
                 if (layout.developmentLoadingTime && !(*layout.developmentLoadingTime > 0.0f))
                     Add(rel, "developmentLoadingTime", "must be above 0 (seconds), or null");
@@ -527,21 +562,9 @@ class Validator {
         std::set<std::string> readable;
         for (const char* rel : kScreenLayoutFiles)
             if (Parse(rel)) readable.insert(rel);
-        engine::WorldConfig config;
-        config.contentDir = root_;
-        engine::World scratch(config);
-        RegisterGame(scratch);
-        for (const char* key : {"UI/UICGamePlay", "UI/UICVictory", "UI/UICFail", "UI/UICLoading"})
-            scratch.templates().instantiate(key);
-        const std::string prefix = root_ + "/";
-        for (const engine::LogLine& line : scratch.log().lines()) {
-            if (line.severity != engine::Severity::Error || line.text.rfind(prefix, 0) != 0) continue;
-            const std::string text = line.text.substr(prefix.size());
-            const std::size_t cut = text.find(": ");
-            // An unreadable file is already named by its own check above.
-            if (cut != std::string::npos && readable.count(text.substr(0, cut)))
-                AddSplit(text.substr(0, cut), text.substr(cut + 2));
-        }
+        if (!game_.buildScreens) return;
+        for (ContentProblem& problem : game_.buildScreens(root_, readable))
+            report_.problems.push_back(std::move(problem));
     }
 
     // --- balance bands ---------------------------------------------------------------------------
@@ -560,9 +583,9 @@ class Validator {
     void CheckTheRest() {
         std::vector<std::string> rest;
         std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-            const std::string rel = fs::relative(entry.path(), root_).generic_string();
+        for (const fs::path& path : Listing(root_, true)) {
+            if (!fs::is_regular_file(path, ec) || path.extension() != ".json") continue;
+            const std::string rel = path.lexically_relative(root_).generic_string();
             if (!handled_.count(rel)) rest.push_back(rel);
         }
         std::sort(rest.begin(), rest.end());
@@ -573,19 +596,14 @@ class Validator {
             } else if (json && rel.rfind("ui/", 0) == 0 && json->contains("widgets")) {
                 // A screen layout: the loader's own checks, so a bad field stops the build here
                 // instead of leaving a silent default on screen.
-                ScreenLayout layout;
-                engine::Log log;
-                layout.loadJson(*json, rel, log);
-                for (const engine::LogLine& line : log.lines())
-                    if (line.severity == engine::Severity::Error)
-                        AddSplit(rel,
-                                 line.text.rfind(rel + ": ", 0) == 0 ? line.text.substr(rel.size() + 2) : line.text);
+                if (game_.checkLayout)
+                    for (const std::string& p : game_.checkLayout(*json, rel)) AddSplit(rel, p);
             }
         }
     }
 
     std::string root_;
-    GameSurface game_;
+    const GameSurface& game_;
     ContentReport report_;
     std::set<std::string> handled_;
     std::optional<ActorTypeData> bosses_;
@@ -598,11 +616,20 @@ std::string ContentProblem::line() const { return file + ": " + field + ": " + m
 
 std::string DefaultContentDir() { return HEXHORDE_CONTENT_DIR; }
 
-ContentReport ValidateContent(const std::string& root) {
-    if (!fs::is_directory(root)) {
+ContentReport ValidateContent(const std::string& root, const GameSurface& game) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
         ContentReport report;
         report.problems.push_back({root, "(file)", "not a folder"});
         return report;
     }
-    return Validator(root).Run();
+    try {
+        return Validator(root, game).Run();
+    } catch (const std::exception& e) {
+        // The rules above report rather than throw; this keeps a fault among them (or memory
+        // running out on a huge file) from ending the game or the tool without a line.
+        ContentReport report;
+        report.problems.push_back({root, "(file)", std::string("cannot be checked: ") + e.what()});
+        return report;
+    }
 }

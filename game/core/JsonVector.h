@@ -8,16 +8,22 @@ template <>
 struct engine::JsonCodec<engine::Vector3> {
     static void write(Json& out, const engine::Vector3& v) { out = Json::array({v.x, v.y, v.z}); }
     static bool read(const Json& in, engine::Vector3& v, std::string& problem) {
-        if (in.is_array() && in.size() == 3 && in[0].is_number() && in[1].is_number() && in[2].is_number()) {
-            v = {in[0].get<float>(), in[1].get<float>(), in[2].get<float>()};
-            return true;
+        const bool list = in.is_array() && in.size() == 3;
+        if (!list && !(in.is_object() && in.contains("x") && in.contains("y") && in.contains("z"))) {
+            problem = "expected a point [x, y, z]";
+            return false;
         }
-        if (in.is_object() && in.contains("x") && in.contains("y") && in.contains("z") && in["x"].is_number() &&
-            in["y"].is_number() && in["z"].is_number()) {
-            v = {in["x"].get<float>(), in["y"].get<float>(), in["z"].get<float>()};
-            return true;
+        engine::Vector3 out;
+        const char* names[] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i) {
+            const Json& part = list ? in[static_cast<std::size_t>(i)] : in[names[i]];
+            std::string partProblem;
+            if (!engine::json_detail::readFloating(part, out[i], partProblem)) {
+                problem = part.is_number() ? std::string(names[i]) + ": " + partProblem : "expected a point [x, y, z]";
+                return false;
+            }
         }
-        problem = "expected a point [x, y, z]";
-        return false;
+        v = out;
+        return true;
     }
 };

@@ -60,6 +60,11 @@ void MatchManager::StartMatch() {
     CameraFollow::Instance(w)->SwitchAttackView([&w, stage]() {
         MatchManager* match = MatchManager::Instance(w);
         if (!match || match->IsEndGame || match->currentStage != stage) return;
+        // Nothing to fight (a generated budget too small for one enemy): the stage is cleared.
+        if (match->StageHasNoEnemies()) {
+            match->NextStage();
+            return;
+        }
         ActorSpawner* spawner = ActorSpawner::Instance(w);
         if (spawner->playerSideManager) spawner->playerSideManager->MoveToAttack();
         if (spawner->enemySideManager) spawner->enemySideManager->UpdateStateStage(Constant::FIND_ENEMY_STATE, stage);
@@ -86,6 +91,13 @@ void MatchManager::NextStage() {
 }
 
 bool MatchManager::CheckLastStage() const { return currentStage >= stages - 1; }
+
+bool MatchManager::StageHasNoEnemies() const {
+    engine::World& w = world();
+    if (CheckLastStage() && LevelSpawner::Instance(w)->hasDestroyCastle) return false;
+    const EnemySideManager* enemies = ActorSpawner::Instance(w)->enemySideManager;
+    return !enemies || enemies->CheckEnemyCount(currentStage) <= 0;
+}
 
 void MatchManager::WinMatch() {
     engine::World& w = world();

@@ -18,6 +18,9 @@ class MatchManager : public Singleton<MatchManager> {
     void NextStage();
     /// True when currentStage >= stages - 1.
     bool CheckLastStage() const;
+    /// True when the current stage has no living enemy and is not a castle level's castle stage
+    /// (which ends at the gate): such a stage counts as cleared, so every level ends.
+    bool StageHasNoEnemies() const;
     void WinMatch();
     void LoseMatch();
     /// Four confetti bursts by the number of stages, 0.05 s apart.

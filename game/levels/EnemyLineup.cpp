@@ -25,10 +25,6 @@ int EnemyLineup::ComputeEnemyDamage(int level) const {
                                       (std::int64_t{level} - Constant::TOTAL_ENEMY_NUM));
 }
 
-int EnemyLineup::ComputeEnemyPower(int health, int damage) {
-    return static_cast<int>((std::int64_t{health} + damage) / 2);
-}
-
 int EnemyLineup::ComputeEnemyPower(engine::World& world, int level) {
     if (level > Constant::TOTAL_ENEMY_NUM) return -1;
     const DataManager* data = DataManager::Instance(world);

@@ -2,6 +2,7 @@
 // player's power budget, and the unit table that sets enemies from level 20 on.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -23,7 +24,11 @@ class EnemyLineup {
     /// Level <= 20: (health + damage) / 2 of the table of enemy kind `level` in
     /// DataManager.actors; above 20: -1 (the attribute form is used).
     static int ComputeEnemyPower(engine::World& world, int level);
-    static int ComputeEnemyPower(int health, int damage);
+    /// In 64 bits, so two large authored numbers cannot overflow. Inline: the content rules use it
+    /// without the generator.
+    static int ComputeEnemyPower(int health, int damage) {
+        return static_cast<int>((std::int64_t{health} + damage) / 2);
+    }
 
     static constexpr int MIN_ENEMY_PER_CLUSTER = 5;
 

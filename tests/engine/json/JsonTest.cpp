@@ -118,6 +118,8 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
         {R"({"row":256})", "row: integer 256 out of range"},
         {R"({"boss":1})", "boss: expected a boolean, found number"},
         {R"({"spots":{}})", "spots: expected an array, found object"},
+        {R"({"spots":[{"x":1e300}]})", "spots[0].x: number 1e+300 out of range"},
+        {R"({"spots":[{"z":-3.5e38}]})", "spots[0].z: number -3.5e+38 out of range"},
     };
     for (const Case& c : nested) {
         Stage stage;
@@ -126,6 +128,21 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(stage.spots.empty());
     }
+}
+
+TEST(Json, NestingPastTheLimitIsAnErrorWithItsPlace) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    std::string error;
+    EXPECT_TRUE(engine::parseJson(nested(engine::kMaxJsonDepth), error).has_value()) << error;
+    EXPECT_FALSE(engine::parseJson(nested(engine::kMaxJsonDepth + 1), error).has_value());
+    EXPECT_EQ(error, "(root): nested deeper than 64 levels at line 1 column 65");
+    // Deep enough to end the process on a stack overflow if the value were ever built and copied.
+    EXPECT_FALSE(engine::parseJson(nested(1000000), error).has_value());
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string text = "{\"a\": \"" + std::string(200, '[') + "\\\"" + std::string(200, '{') + "\"}";
+    EXPECT_TRUE(engine::parseJson(text, error).has_value()) << error;
+    EXPECT_FALSE(engine::parseJson("\n" + nested(65), error).has_value());
+    EXPECT_EQ(error, "(root): nested deeper than 64 levels at line 2 column 65");
 }
 
 TEST(Json, ContentFileErrorsNameFileFieldAndProblem) {

@@ -65,7 +65,61 @@ TEST(ContentValidator, EachBrokenRuleGivesItsLine) {
         Edit breakIt;
         std::string line;  ///< the whole expected line, or its start when it ends in "..."
     };
+    auto repeat = [](const Json& item, std::size_t n) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < n; ++i) list.push_back(item);
+        return list;
+    };
     const std::vector<Case> cases = {
+        // What the game can run: beyond these a level freezes the game or never ends.
+        {"four stages", change("levels/level_01.json", [&](Json& j) { j["stages"] = repeat(j["stages"][0], 4); }),
+         "levels/level_01.json: stages: 4 stages, at most 3"},
+        {"fifty-two stages", change("levels/level_01.json", [&](Json& j) { j["stages"] = repeat(j["stages"][0], 52); }),
+         "levels/level_01.json: stages: 52 stages, at most 3"},
+        {"sixty-one enemies on a stage",
+         change("levels/level_01.json",
+                [&](Json& j) { j["stages"][0]["enemySides"] = repeat(j["stages"][0]["enemySides"][0], 61); }),
+         "levels/level_01.json: stages[0]: 61 enemies (enemySides and boss), at most 60"},
+        {"a multiply factor above the limit",
+         change("levels/level_01.json", [](Json& j) { j["stages"][0]["cards"][1]["number"] = 11; }),
+         "levels/level_01.json: stages[0].cards[1].number: 11 is above 10 for Prefab_Multiple_Card"},
+        {"an add card beyond the largest army",
+         change("levels/level_01.json",
+                [](Json& j) {
+                    j["stages"][0]["cards"][1] = {{"enumPrefab", "Prefab_Add_Card"}, {"number", 2147483647}};
+                }),
+         "levels/level_01.json: stages[0].cards[1].number: 2147483647 is above 60 for Prefab_Add_Card"},
+        {"a bonus factor above the limit", change("levels/level_01.json", [](Json& j) { j["bonusCardInt"] = 1000; }),
+         "levels/level_01.json: bonusCardInt: 1000 is above 10 for Prefab_Multiple_Card"},
+        {"nine decorations",
+         change(
+             "levels/level_01.json",
+             [&](Json& j) {
+                 j["stages"][0]["decoratedObj"] = repeat({{"enumPrefab", "Prefab_Sheep"}, {"position", {0, 0, 0}}}, 9);
+             }),
+         "levels/level_01.json: stages[0].decoratedObj: 9 decorations, at most 8"},
+        {"a line-up with more markers than a stage holds",
+         change("levels/lineups.json",
+                [&](Json& j) {
+                    Json& team = j["lineUp_s1"][0]["teams"][0];
+                    team["enemyPos"] = repeat(team["enemyPos"][0], 61);
+                }),
+         "levels/lineups.json: lineUp_s1[0].teams: ..."},
+        {"seventeen candidate line-ups",
+         change("levels/lineups.json", [&](Json& j) { j["lineUp_s2"] = repeat(j["lineUp_s2"][0], 17); }),
+         "levels/lineups.json: lineUp_s2: 17 line-ups, at most 16"},
+        {"a formation of 201 places",
+         change("units/formation.json",
+                [](Json& j) {
+                    for (int i = static_cast<int>(j["places"].size()); i < 201; ++i)
+                        j["places"].push_back({100 + i, 0, 0});
+                }),
+         "units/formation.json: places: 201 places, at most 200"},
+        {"a level number no integer holds", [](const BrokenCopy& c) { c.write("levels/level_99999999999.json", "{}"); },
+         "levels/level_99999999999.json: (file): never read: levels are named level_00.json … level_29.json"},
+        {"a level nested past the limit",
+         [](const BrokenCopy& c) { c.write("levels/level_03.json", std::string(100, '[') + std::string(100, ']')); },
+         "levels/level_03.json: (root): nested deeper than 64 levels at line 1 column 65"},
         // Levels: the hand, its size, its cards.
         {"stage without cards",
          change("levels/level_01.json", [](Json& j) { j["stages"][0]["cards"] = Json::array(); }),

@@ -74,7 +74,7 @@ class SdlWindowBackend final : public RuntimeBackend {
             return false;
         }
         SDL_GL_SetSwapInterval(1);
-        renderer_ = std::make_unique<GlRenderer>(4);
+        renderer_ = std::make_unique<GlRenderer>(options_.multisampling);
         if (!renderer_->ok()) {
             error = "renderer: " + renderer_->error();
             return false;

@@ -154,6 +154,17 @@ void pushVertex(std::vector<float>& out, const Vector3& p, float u, float v, con
     out.insert(out.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
 }
 
+// A quad of one colour showing the texels from `uvMin` (top-left) to `uvMax`.
+void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c, const Vector2& uvMin,
+              const Vector2& uvMax) {
+    pushVertex(out, p[0], uvMin.x, uvMax.y, c);
+    pushVertex(out, p[1], uvMax.x, uvMax.y, c);
+    pushVertex(out, p[2], uvMax.x, uvMin.y, c);
+    pushVertex(out, p[0], uvMin.x, uvMax.y, c);
+    pushVertex(out, p[2], uvMax.x, uvMin.y, c);
+    pushVertex(out, p[3], uvMin.x, uvMin.y, c);
+}
+
 // Two triangles of a quad given its four corners (bottom-left, bottom-right, top-right, top-left).
 void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0, const Vector4& c1, const Vector4& c2,
               const Vector4& c3) {
@@ -230,7 +241,6 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     for (Program* p : {&meshPixelRim_, &meshVertexRim_, &sky_, &flat_}) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &dynVao_);
@@ -348,21 +358,6 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
 
-GlRenderer::Texture* GlRenderer::texture(const std::string& key, const Bitmap* image) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second.lastUsed = frameNumber_;
-        return &it->second;
-    }
-    if (!image || image->empty()) return nullptr;
-    Texture t;
-    t.width = image->width;
-    t.height = image->height;
-    t.lastUsed = frameNumber_;
-    t.id = gl::uploadTexture(t.width, t.height, image->rgba.data());
-    return &textures_.emplace(key, t).first->second;
-}
-
 void GlRenderer::evict() {
     // Meshes whose last owner is gone, and texts not drawn for a while (floating gold changes).
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -375,14 +370,7 @@ void GlRenderer::evict() {
             ++it;
         }
     }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frameNumber_ - it->second.lastUsed > 300) {
-            glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    atlas_.evict(300);
 }
 
 void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
@@ -410,6 +398,7 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
     glUniform4fv(sky_.at("uBottom"), 1, &frame.settings.skyBottom.x);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 }
@@ -494,6 +483,7 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         glBindVertexArray(g->vao);
         glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - run));
+        ++drawCalls_;
         run = end;
     }
     glBindVertexArray(0);
@@ -518,6 +508,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+    ++drawCalls_;
 }
 
 void GlRenderer::drawLines(const RenderFrame& frame) {
@@ -545,6 +536,7 @@ void GlRenderer::drawLines(const RenderFrame& frame) {
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+        ++drawCalls_;
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -558,38 +550,58 @@ void GlRenderer::drawQuads(const RenderFrame& frame) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    // Quads keep their order; each run of them on one atlas page is one draw.
+    scratch_.clear();
+    unsigned batchTexture = 0;
+    auto drawBatch = [&] {
+        if (scratch_.empty()) return;
+        glUniform1i(flat_.at("uMode"), batchTexture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+        ++drawCalls_;
+        scratch_.clear();
+    };
     const float pixelsPerUnitAtOne =
         static_cast<float>(frame.camera.height) * 0.5f * frame.camera.projection[1][1];  // pixels per unit at depth 1
     for (const QuadDraw& q : frame.quads) {
         const int pixelHeight = std::clamp(
             static_cast<int>(2.0f * glm::length(q.axisY) * pixelsPerUnitAtOne / std::max(q.depth, 0.5f)), 8, 512);
         Vector3 axisX = q.axisX;
-        Texture* tex = nullptr;
+        const AtlasImage* picture = nullptr;
         if (q.kind == QuadDraw::Kind::Text) {
-            // Text rasters are cached per content and size bucket, so a label keeps its texture.
+            // Text rasters are cached per content and size bucket, so a label keeps its picture.
             const int bucket = std::max(16, (pixelHeight + 15) / 16 * 16);
             const std::string key =
                 std::string(q.bold ? "text-b:" : "text:") + std::to_string(bucket) + ":" + q.content;
-            const Bitmap* image = textures_.count(key) || !images_.text ? nullptr : images_.text(q, bucket);
-            tex = texture(key, image);
-            if (!tex) continue;
-            const float aspect = static_cast<float>(tex->width) / static_cast<float>(tex->height);
+            picture = atlas_.get(key, [&] { return images_.text ? images_.text(q, bucket) : Bitmap{}; });
+            if (!picture) continue;
+            const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
             axisX = glm::normalize(q.axisX) * (glm::length(q.axisY) * aspect);
         } else if (!q.content.empty() && images_.sprite) {
             const int bucket = std::max(32, (pixelHeight + 31) / 32 * 32);
             const std::string key = "sprite:" + std::to_string(bucket) + ":" + q.content;
-            const Bitmap* image = textures_.count(key) ? nullptr : images_.sprite(q.content, bucket);
-            tex = texture(key, image);
+            picture = atlas_.get(key, [&] { return images_.sprite(q.content, bucket); });
         }
-        scratch_.clear();
+        // A plain quad reads the white corner of the page being drawn (or of any page).
+        unsigned texture = picture ? picture->texture : 0;
+        Vector2 uvMin(0.0f), uvMax(1.0f);
+        if (picture) {
+            uvMin = picture->uvMin;
+            uvMax = picture->uvMax;
+        } else {
+            texture = atlas_.whiteOn(batchTexture) ? batchTexture : atlas_.anyPage();
+            uvMin = uvMax = atlas_.whiteOn(texture).value_or(Vector2(0.5f));
+        }
+        if (texture != batchTexture) {
+            drawBatch();
+            batchTexture = texture;
+        }
         const Vector3 p[4] = {q.centre - axisX - q.axisY, q.centre + axisX - q.axisY, q.centre + axisX + q.axisY,
                               q.centre - axisX + q.axisY};
-        pushQuad(scratch_, p, q.colour, q.colour, q.colour, q.colour);
-        glUniform1i(flat_.at("uMode"), tex ? 1 : 0);
-        if (tex) glBindTexture(GL_TEXTURE_2D, tex->id);
-        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        pushQuad(scratch_, p, q.colour, uvMin, uvMax);
     }
+    drawBatch();
 }
 
 void GlRenderer::render(const RenderFrame& frame) {
@@ -603,6 +615,9 @@ void GlRenderer::render(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    drawCalls_ = 0;
+    atlas_.nextFrame();
 
     // Sky.
     glDisable(GL_BLEND);

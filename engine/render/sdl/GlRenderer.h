@@ -14,15 +14,16 @@
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/sdl/TextureAtlas.h"
 
 namespace engine {
 
 /// Rasters for sprite keys and texts; the window backend supplies cairo and font ones.
 struct QuadBitmaps {
-    /// The picture for a sprite key, drawn for about `pixelHeight` pixels; null = plain quad.
-    std::function<const Bitmap*(const std::string& key, int pixelHeight)> sprite;
-    /// A line of text with its outline; null = not drawn.
-    std::function<const Bitmap*(const QuadDraw& text, int pixelHeight)> text;
+    /// The picture for a sprite key, drawn for about `pixelHeight` pixels; empty = plain quad.
+    std::function<Bitmap(const std::string& key, int pixelHeight)> sprite;
+    /// A line of text with its outline; empty = not drawn.
+    std::function<Bitmap(const QuadDraw& text, int pixelHeight)> text;
 };
 
 class GlRenderer final : public Renderer {
@@ -50,6 +51,9 @@ class GlRenderer final : public Renderer {
     int targetWidth() const { return width_; }
     int targetHeight() const { return height_; }
     std::size_t cachedMeshCount() const { return meshes_.size(); }
+    /// GL draw calls of the last render(): one per mesh and outline state, shadows, beams and
+    /// runs of camera-facing quads on one texture.
+    int lastDrawCalls() const { return drawCalls_; }
 
   private:
     struct GpuMesh {
@@ -58,11 +62,6 @@ class GlRenderer final : public Renderer {
         int count = 0;
         bool fineFaces = false;    ///< small faces only: the rim is lit per vertex
         bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
-    };
-    struct Texture {
-        unsigned id = 0;
-        int width = 0, height = 0;
-        std::uint64_t lastUsed = 0;
     };
     struct Program {
         unsigned id = 0;
@@ -74,7 +73,6 @@ class GlRenderer final : public Renderer {
     void resizeTarget(int width, int height);
     void releaseTarget();
     GpuMesh* gpuMesh(const MeshPtr& mesh);
-    Texture* texture(const std::string& key, const Bitmap* image);
     void drawSky(const RenderFrame& frame);
     void drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass, bool keepOrder);
     void drawShadows(const RenderFrame& frame);
@@ -94,7 +92,8 @@ class GlRenderer final : public Renderer {
     unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
     unsigned instanceVbo_ = 0;          ///< streamed per-instance model matrix, colours, emissive
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<std::string, Texture> textures_;
+    TextureAtlas atlas_{1024, 2, 256};  ///< world-space text and sprite pictures
+    int drawCalls_ = 0;
     QuadBitmaps images_;
     std::uint64_t frameNumber_ = 0;
     std::vector<float> scratch_;

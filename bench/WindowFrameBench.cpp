@@ -134,6 +134,9 @@ void windowFrames(benchmark::State& state, bool fight, bool timeTick,
         times.time([&] { run.frame(timeTick); });
     }
     times.report(state);
+    const engine::DrawStats& draws = run.world.state<engine::DrawStats>();
+    state.counters["gl_draws"] = static_cast<double>(draws.sceneDrawCalls + draws.canvasDrawCalls);
+    state.counters["canvas_draws"] = static_cast<double>(draws.canvasDrawCalls);
     if (const double median = state.counters["median_ms"]; median > 0.0) state.counters["fps"] = 1000.0 / median;
     // The process's peak so far: the window, the driver's buffers and the world of the fight.
     rusage usage{};

@@ -98,6 +98,13 @@ RenderFrame collectFrame(World& world, const CameraView& camera);
 /// Same into an existing frame, reusing its storage (the window calls this every frame).
 void collectFrame(World& world, const CameraView& camera, RenderFrame& out);
 
+/// What the last window frame asked of the GL driver (world.state<DrawStats>(), set by the
+/// window backend after each frame; stays zero headless).
+struct DrawStats {
+    int sceneDrawCalls = 0;   ///< the 3D picture
+    int canvasDrawCalls = 0;  ///< the canvases over it
+};
+
 /// A renderer backend: the GL one in a window or offscreen, the null one headless.
 class Renderer {
   public:

@@ -182,6 +182,23 @@ constexpr int kInstanceFloats = 36;
 constexpr int kInstanceNormal = 16, kInstanceColour = 25, kInstanceTint = 29, kInstanceEmissive = 33;
 constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
 
+// The per-instance attributes of the bound vertex array, read from the bound array buffer from
+// instance `first` on.
+void pointInstances(std::size_t first) {
+    auto instanced = [first](int location, int size, int offsetFloats) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(
+            location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
+            reinterpret_cast<void*>(first * kInstanceStride + static_cast<std::size_t>(offsetFloats) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
+    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
+    instanced(10, 4, kInstanceColour);
+    instanced(11, 4, kInstanceTint);
+    instanced(12, 1, kInstanceEmissive);
+}
+
 }  // namespace
 
 namespace {
@@ -343,17 +360,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
         gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, narrow, GL_STATIC_DRAW);
     gl::floatAttributes(kVertexFloats * sizeof(float), {3, 3, 4});  // position, normal, colour
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    auto instanced = [](int location, int size, int offsetFloats) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<void*>(static_cast<std::size_t>(offsetFloats) * sizeof(float)));
-        glVertexAttribDivisor(location, 1);
-    };
-    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
-    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
-    instanced(10, 4, kInstanceColour);
-    instanced(11, 4, kInstanceTint);
-    instanced(12, 1, kInstanceEmissive);
+    pointInstances(0);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
@@ -432,7 +439,36 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
     // pass reads the same, so most draws skip the stencil work.
     bool stencil = false;
     if (!outlinePass) glDisable(GL_STENCIL_TEST);
+    // Every instance of the pass in draw order, uploaded once; each run reads its own stretch.
+    instances_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const MeshDraw& d = draws[order_[k]];
+        Matrix4 model = d.model;
+        Vector4 colour = d.colour, tint = d.tint;
+        float emissive = d.emissive;
+        if (outlinePass) {
+            // The hull: the mesh grown about its own centre, drawn flat where the stencil says
+            // no outlined body is, so only a rim around the silhouette shows.
+            const MeshBox& b = d.mesh->box;
+            const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
+            const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
+            model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
+                    glm::translate(Matrix4(1.0f), -b.centre());
+            colour = d.outlineColour;
+            tint = Vector4(Vector3(d.outlineColour), 1.0f);
+            emissive = 1.0f;
+        }
+        // Once per instance here rather than once per vertex in the shader.
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const float* m = &model[0][0];
+        const float* n = &normal[0][0];
+        instances_.insert(instances_.end(), m, m + 16);
+        instances_.insert(instances_.end(), n, n + 9);
+        instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
+                                             emissive, 0.0f, 0.0f});
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::bufferData(GL_ARRAY_BUFFER, instances_, GL_STREAM_DRAW);
     for (std::size_t run = 0; run < order_.size();) {
         const MeshDraw& first = draws[order_[run]];
         GpuMesh* g = gpu_[order_[run]];
@@ -440,35 +476,6 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         while (end < order_.size() && draws[order_[end]].mesh == first.mesh &&
                draws[order_[end]].outline == first.outline)
             ++end;
-        instances_.clear();
-        for (std::size_t k = run; k < end; ++k) {
-            const MeshDraw& d = draws[order_[k]];
-            Matrix4 model = d.model;
-            Vector4 colour = d.colour, tint = d.tint;
-            float emissive = d.emissive;
-            if (outlinePass) {
-                // The hull: the mesh grown about its own centre, drawn flat where the stencil says
-                // no outlined body is, so only a rim around the silhouette shows.
-                const MeshBox& b = d.mesh->box;
-                const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
-                const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
-                model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
-                        glm::translate(Matrix4(1.0f), -b.centre());
-                colour = d.outlineColour;
-                tint = Vector4(Vector3(d.outlineColour), 1.0f);
-                emissive = 1.0f;
-            }
-            // Once per instance here rather than once per vertex in the shader.
-            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-            const float* m = &model[0][0];
-            const float* n = &normal[0][0];
-            instances_.insert(instances_.end(), m, m + 16);
-            instances_.insert(instances_.end(), n, n + 9);
-            instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
-                                                 emissive, 0.0f, 0.0f});
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        gl::bufferData(GL_ARRAY_BUFFER, instances_, GL_STREAM_DRAW);
         if (!outlinePass && first.outline != stencil) {
             stencil = first.outline;
             if (stencil) {
@@ -481,6 +488,7 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         const unsigned wanted = g->fineFaces ? meshVertexRim_.id : meshPixelRim_.id;
         if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
+        pointInstances(run);
         glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - run));
         ++drawCalls_;

@@ -79,8 +79,8 @@ std::optional<AtlasPacker::Place> TextureAtlas::placeShared(int width, int heigh
         int oldest = -1;
         for (int i = 0; i < pageCount(); ++i)
             if (pages_[static_cast<std::size_t>(i)].lastUsed < frame_ &&
-                (oldest < 0 || pages_[static_cast<std::size_t>(i)].lastUsed <
-                                   pages_[static_cast<std::size_t>(oldest)].lastUsed))
+                (oldest < 0 ||
+                 pages_[static_cast<std::size_t>(i)].lastUsed < pages_[static_cast<std::size_t>(oldest)].lastUsed))
                 oldest = i;
         if (oldest < 0) return std::nullopt;
         clearPage(oldest);
@@ -111,10 +111,9 @@ const AtlasImage* TextureAtlas::store(const std::string& key, const Bitmap& pict
     if (!picture.empty()) {
         e.image.width = picture.width;
         e.image.height = picture.height;
-        const std::optional<AtlasPacker::Place> at =
-            picture.width <= maxShared_ && picture.height <= maxShared_
-                ? placeShared(picture.width + 2, picture.height + 2)
-                : std::nullopt;
+        const std::optional<AtlasPacker::Place> at = picture.width <= maxShared_ && picture.height <= maxShared_
+                                                         ? placeShared(picture.width + 2, picture.height + 2)
+                                                         : std::nullopt;
         if (at) {
             Page& page = pages_[static_cast<std::size_t>(at->page)];
             const std::vector<std::uint8_t> texels = withBorder(picture);
@@ -126,7 +125,8 @@ const AtlasImage* TextureAtlas::store(const std::string& key, const Bitmap& pict
             e.page = at->page;
             e.image.texture = page.texture;
             e.image.uvMin = Vector2(static_cast<float>(at->x + 1), static_cast<float>(at->y + 1)) / size;
-            e.image.uvMax = e.image.uvMin + Vector2(static_cast<float>(picture.width), static_cast<float>(picture.height)) / size;
+            e.image.uvMax =
+                e.image.uvMin + Vector2(static_cast<float>(picture.width), static_cast<float>(picture.height)) / size;
             page.lastUsed = frame_;
             ++page.pictures;
         } else {

@@ -45,8 +45,8 @@ TEST_F(TextureAtlasTest, SmallPicturesSharePagesLargeOnesKeepTheirOwn) {
     // Each shared picture covers exactly its own texels, apart from the other's.
     EXPECT_FLOAT_EQ((a->uvMax.x - a->uvMin.x) * 128.0f, 30.0f);
     EXPECT_FLOAT_EQ((a->uvMax.y - a->uvMin.y) * 128.0f, 10.0f);
-    const bool apart = a->uvMax.x <= b->uvMin.x || b->uvMax.x <= a->uvMin.x || a->uvMax.y <= b->uvMin.y ||
-                       b->uvMax.y <= a->uvMin.y;
+    const bool apart =
+        a->uvMax.x <= b->uvMin.x || b->uvMax.x <= a->uvMin.x || a->uvMax.y <= b->uvMin.y || b->uvMax.y <= a->uvMin.y;
     EXPECT_TRUE(apart);
     EXPECT_TRUE(atlas.whiteOn(a->texture).has_value());
     EXPECT_FALSE(atlas.whiteOn(big->texture).has_value());

@@ -92,7 +92,7 @@ class GlRenderer final : public Renderer {
     unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
     unsigned instanceVbo_ = 0;          ///< streamed per-instance model matrix, colours, emissive
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    TextureAtlas atlas_{1024, 2, 256};  ///< world-space text and sprite pictures
+    TextureAtlas atlas_{512, 4, 200};  ///< world-space text and sprite pictures (a few labels at a time)
     int drawCalls_ = 0;
     QuadBitmaps images_;
     std::uint64_t frameNumber_ = 0;

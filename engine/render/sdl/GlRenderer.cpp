@@ -398,7 +398,11 @@ void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind the opaque geometry: only the pixels nothing covers are shaded.
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     glUniform4fv(sky_.at("uTop"), 1, &frame.settings.skyTop.x);
@@ -407,7 +411,6 @@ void GlRenderer::drawSky(const RenderFrame& frame) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
@@ -627,11 +630,8 @@ void GlRenderer::render(const RenderFrame& frame) {
     drawCalls_ = 0;
     atlas_.nextFrame();
 
-    // Sky.
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    drawSky(frame);
 
     // Opaque geometry; outlined bodies mark the stencil. The z flip in the view mirrors the
     // picture, so outward faces arrive clockwise.
@@ -642,6 +642,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
+    drawSky(frame);
 
     // Blob shadows over the ground, under the units.
     glDisable(GL_CULL_FACE);

@@ -299,27 +299,29 @@ void GlRenderer::resizeTarget(int width, int height) {
     releaseTarget();
     width_ = width;
     height_ = height;
-    auto make = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples) {
+    auto make = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples, bool withDepth) {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (!withDepth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    if (!make(fbo_, colour_, depth_, 0)) error_ = "render target incomplete";
-    if (samples_ > 1 && !make(msFbo_, msColour_, msDepth_, samples_)) {
+    if (samples_ > 1 && !make(msFbo_, msColour_, msDepth_, samples_, true)) {
         // No multisampling on this device: draw straight into the resolved target.
         glDeleteFramebuffers(1, &msFbo_);
         glDeleteRenderbuffers(1, &msColour_);
         glDeleteRenderbuffers(1, &msDepth_);
         msFbo_ = msColour_ = msDepth_ = 0;
     }
+    // The resolved target needs depth only when the 3D is drawn straight into it.
+    if (!make(fbo_, colour_, depth_, 0, msFbo_ == 0)) error_ = "render target incomplete";
 }
 
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {

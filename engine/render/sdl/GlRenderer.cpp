@@ -346,6 +346,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     std::vector<float> data;
     std::vector<std::uint32_t> indices;
     shareCorners(*mesh, data, indices);
+    g.slices = sliceTriangles(data, indices);
     g.wideIndices = data.size() / kVertexFloats > 0xFFFF;
     std::vector<std::uint16_t> narrow;
     if (!g.wideIndices) narrow.assign(indices.begin(), indices.end());
@@ -365,6 +366,56 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     pointInstances(0);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
+}
+
+std::vector<GlRenderer::Slice> GlRenderer::sliceTriangles(const std::vector<float>& vertices,
+                                                          std::vector<std::uint32_t>& indices) {
+    constexpr std::size_t kMinTriangles = 4096;
+    constexpr float kMinLength = 24.0f;  // world units: shorter meshes are mostly all in view
+    constexpr int kSlices = 32;
+    const std::size_t triangles = indices.size() / 3;
+    if (triangles < kMinTriangles) return {};
+    auto corner = [&](std::uint32_t i) {
+        const float* v = &vertices[static_cast<std::size_t>(i) * kVertexFloats];
+        return Vector3(v[0], v[1], v[2]);
+    };
+    Vector3 lo(1e30f), hi(-1e30f);
+    for (std::uint32_t i : indices) {
+        lo = glm::min(lo, corner(i));
+        hi = glm::max(hi, corner(i));
+    }
+    const int axis = hi.x - lo.x > hi.z - lo.z ? 0 : 2;
+    const float length = hi[axis] - lo[axis];
+    if (length < kMinLength) return {};
+    // Each triangle goes to the slice of its centre; a counting sort keeps their order within one.
+    std::vector<int> sliceOf(triangles);
+    std::vector<int> counts(kSlices, 0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const float c =
+            (corner(indices[3 * t])[axis] + corner(indices[3 * t + 1])[axis] + corner(indices[3 * t + 2])[axis]) / 3.0f;
+        sliceOf[t] = std::clamp(static_cast<int>((c - lo[axis]) / length * kSlices), 0, kSlices - 1);
+        ++counts[static_cast<std::size_t>(sliceOf[t])];
+    }
+    std::vector<Slice> slices(kSlices);
+    int next = 0;
+    for (int s = 0; s < kSlices; ++s) {
+        slices[static_cast<std::size_t>(s)].first = next;
+        slices[static_cast<std::size_t>(s)].box = {Vector3(1e30f), Vector3(-1e30f)};
+        next += counts[static_cast<std::size_t>(s)] * 3;
+    }
+    std::vector<std::uint32_t> sorted(indices.size());
+    for (std::size_t t = 0; t < triangles; ++t) {
+        Slice& s = slices[static_cast<std::size_t>(sliceOf[t])];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = indices[3 * t + static_cast<std::size_t>(k)];
+            sorted[static_cast<std::size_t>(s.first + s.count++)] = i;
+            s.box.min = glm::min(s.box.min, corner(i));
+            s.box.max = glm::max(s.box.max, corner(i));
+        }
+    }
+    indices = std::move(sorted);
+    std::erase_if(slices, [](const Slice& s) { return s.count == 0; });
+    return slices;
 }
 
 void GlRenderer::evict() {
@@ -444,6 +495,7 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
     // pass reads the same, so most draws skip the stencil work.
     bool stencil = false;
     if (!outlinePass) glDisable(GL_STENCIL_TEST);
+    const Frustum frustum(frame.camera.viewProjection());
     // Every instance of the pass in draw order, uploaded once; each run reads its own stretch.
     instances_.clear();
     for (std::size_t k = 0; k < order_.size(); ++k) {
@@ -494,9 +546,42 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
         pointInstances(run);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(end - run));
-        ++drawCalls_;
+        const GLenum indexType = g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        const std::size_t indexBytes = g->wideIndices ? 4 : 2;
+        const auto instances = static_cast<GLsizei>(end - run);
+        auto drawRange = [&](int first, int count) {
+            glDrawElementsInstanced(GL_TRIANGLES, count, indexType,
+                                    reinterpret_cast<void*>(static_cast<std::size_t>(first) * indexBytes), instances);
+            ++drawCalls_;
+            triangles_ += static_cast<std::size_t>(count / 3) * static_cast<std::size_t>(instances);
+        };
+        if (g->slices.empty()) {
+            drawRange(0, g->count);
+        } else {
+            // Slices no instance of the run can show are left out; neighbours in view go as one draw.
+            auto seen = [&](const Slice& s) {
+                for (std::size_t k = run; k < end; ++k) {
+                    const MeshDraw& d = draws[order_[k]];
+                    // Grown by the outline, which the hull pass adds around the mesh.
+                    const Vector3 margin(d.outline ? d.outlineWidth * 2.0f + 0.01f : 0.01f);
+                    if (!frustum.outsideBox(d.model, s.box.min - margin, s.box.max + margin)) return true;
+                }
+                return false;
+            };
+            int first = -1, count = 0;
+            for (const Slice& s : g->slices) {
+                if (seen(s)) {
+                    if (first >= 0 && first + count == s.first) {
+                        count += s.count;
+                        continue;
+                    }
+                    if (first >= 0) drawRange(first, count);
+                    first = s.first;
+                    count = s.count;
+                }
+            }
+            if (first >= 0) drawRange(first, count);
+        }
         run = end;
     }
     glBindVertexArray(0);
@@ -630,6 +715,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     drawCalls_ = 0;
+    triangles_ = 0;
     atlas_.nextFrame();
 
     glDisable(GL_BLEND);

@@ -54,15 +54,27 @@ class GlRenderer final : public Renderer {
     /// GL draw calls of the last render(): one per mesh and outline state, shadows, beams and
     /// runs of camera-facing quads on one texture.
     int lastDrawCalls() const { return drawCalls_; }
+    /// Triangles sent to the driver by the last render(); parts of big meshes out of view are not.
+    std::size_t lastTriangles() const { return triangles_; }
 
   private:
+    /// A stretch of a big mesh's triangles with their bounds, culled on its own.
+    struct Slice {
+        MeshBox box;    ///< model space
+        int first = 0;  ///< first index
+        int count = 0;  ///< indices
+    };
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
-        bool fineFaces = false;    ///< small faces only: the rim is lit per vertex
-        bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
+        bool fineFaces = false;     ///< small faces only: the rim is lit per vertex
+        bool wideIndices = false;   ///< 32-bit indices (more than 65535 corners)
+        std::vector<Slice> slices;  ///< empty: drawn whole
     };
+    /// Splits a big mesh (the ground with its scenery) into slices along its longest horizontal
+    /// side, reordering `indices` slice by slice; none for small meshes.
+    static std::vector<Slice> sliceTriangles(const std::vector<float>& vertices, std::vector<std::uint32_t>& indices);
     struct Program {
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;
@@ -94,6 +106,7 @@ class GlRenderer final : public Renderer {
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     TextureAtlas atlas_{512, 4, 200};  ///< world-space text and sprite pictures (a few labels at a time)
     int drawCalls_ = 0;
+    std::size_t triangles_ = 0;
     QuadBitmaps images_;
     std::uint64_t frameNumber_ = 0;
     std::vector<float> scratch_;

@@ -257,4 +257,34 @@ TEST_F(ReferenceImages, ABarPackedAmongManyLooksAsItDoesAlone) {
     EXPECT_LT(differing, shown / 50) << "of " << shown << " pixels of the bar";
 }
 
+TEST_F(ReferenceImages, TheOutOfViewPartOfALongMeshIsLeftOutWithTheSamePicture) {
+    // A checkered ground 190 units long, its colour changing row by row, as one mesh (which the renderer slices and
+    // culls slice by slice) and as one mesh per row (which the draw list culls row by row).
+    auto tile = [](MeshBuilder& b, int x, int z) {
+        b.box(trsMatrix({static_cast<float>(x), -0.5f, static_cast<float>(z)}, Quaternion(1, 0, 0, 0), kVectorOne),
+              Vector3(1.0f),
+              Vector4(0.1f + 0.2f * static_cast<float>((z + 30) % 5), 0.55f, (x + z) % 2 ? 0.2f : 0.7f, 1.0f));
+    };
+    World whole, rows;
+    MeshBuilder all;
+    for (int z = -30; z < 160; ++z) {
+        MeshBuilder row;
+        for (int x = -4; x <= 4; ++x) {
+            tile(all, x, z);
+            tile(row, x, z);
+        }
+        rows.createObject("row").addComponent<MeshRenderer>(row.share());
+    }
+    const MeshPtr ground = all.share();
+    whole.createObject("ground").addComponent<MeshRenderer>(ground);
+    const Bitmap sliced = draw(whole);
+    const std::size_t drawn = renderer_->lastTriangles();
+    const Bitmap reference = draw(rows);
+    EXPECT_LT(drawn, ground->triangleCount() / 2) << "most of the ground is behind or beyond the view";
+    EXPECT_GT(drawn, 0u);
+    const BitmapDifference diff = compareBitmaps(sliced, reference, 20);
+    EXPECT_LT(diff.meanAbsolute, 0.5);
+    EXPECT_LT(diff.worstPixelShare, 0.002);
+}
+
 #endif  // HEXHORDE_HAS_GL

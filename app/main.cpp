@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
         window.screenshotPath = line->screenshotPath;
         window.screenshotAfterSeconds = line->screenshotAfterSeconds;
         window.sprites = &gameSprites();
+        if (line->multisampling) window.multisampling = *line->multisampling;
         backend = engine::createWindowBackend(world, window, error);
         if (!backend) {
             std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n", program.c_str(),

@@ -98,6 +98,8 @@ void drawFrames(benchmark::State& state, bool fight) {
     }
     times.report(state);
     countDraws(state, frame);
+    state.counters["gl_draws"] = static_cast<double>(renderer.lastDrawCalls());
+    state.counters["gl_triangles"] = static_cast<double>(renderer.lastTriangles());
 }
 
 void BM_GlEmptyFrame(benchmark::State& state) { drawFrames(state, false); }

@@ -9,6 +9,8 @@
 // median and 95th percentile of single frames and the whole process's CPU per frame.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "bench/FrameTimes.h"
 #include "bench/LargestFight.h"
 #include "engine/app/App.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/SceneView.h"
 #include "engine/scene/World.h"
 #include "game/art/sprites/GameSprites.h"
 #include "game/units/ModelSetup.h"
@@ -60,6 +64,26 @@ void BM_RigPosingLargestFight(benchmark::State& state) {
 }
 BENCHMARK(BM_RigPosingLargestFight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The game code of a window frame, without the GL draw: the world's frame as the window runs it
+// (late steps pose the models and turn the health bars to the camera) and the flattening of the
+// scene into the draw list the renderer consumes.
+void BM_WindowGameCodeLargestFight(benchmark::State& state) {
+    engine::World world(windowConfig());
+    BuildLargestFight(world);
+    engine::RenderFrame frame;
+    FrameTimes times(4096);
+    for (auto _ : state) {
+        times.time([&] {
+            world.tick(kBenchFrame);
+            if (const auto view = engine::mainCameraView(world, kRenderWidth, kRenderHeight))
+                engine::collectFrame(world, *view, frame);
+        });
+    }
+    times.report(state);
+    state.counters["draws"] = static_cast<double>(frame.drawCount());
+}
+BENCHMARK(BM_WindowGameCodeLargestFight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 #ifdef HEXHORDE_HAS_GL
 
 /// One window frame as the main loop runs it, minus the pacing: events, the world's frame,
@@ -69,10 +93,11 @@ struct WindowRun {
     std::unique_ptr<engine::RuntimeBackend> backend;
     std::vector<engine::BackendEvent> events;
 
-    bool open(benchmark::State& state) {
+    bool open(benchmark::State& state, int multisampling) {
         std::string error;
         engine::WindowOptions options;
         options.sprites = &gameSprites();
+        options.multisampling = multisampling;
         backend = engine::createWindowBackend(world, options, error);
         if (!backend) {
             state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
@@ -92,9 +117,10 @@ struct WindowRun {
     }
 };
 
-void windowFrames(benchmark::State& state, bool fight, bool timeTick) {
+void windowFrames(benchmark::State& state, bool fight, bool timeTick,
+                  int multisampling = engine::kDefaultMultisampling) {
     WindowRun run;
-    if (!run.open(state)) return;
+    if (!run.open(state, multisampling)) return;
     if (fight) BuildLargestFight(run.world);
     // Warm up: buffer uploads, sprite and text rasters and shader compiles are first-frame costs.
     for (int i = 0; i < 10; ++i) run.frame(true);
@@ -108,6 +134,14 @@ void windowFrames(benchmark::State& state, bool fight, bool timeTick) {
         times.time([&] { run.frame(timeTick); });
     }
     times.report(state);
+    const engine::DrawStats& draws = run.world.state<engine::DrawStats>();
+    state.counters["gl_draws"] = static_cast<double>(draws.sceneDrawCalls + draws.canvasDrawCalls);
+    state.counters["canvas_draws"] = static_cast<double>(draws.canvasDrawCalls);
+    if (const double median = state.counters["median_ms"]; median > 0.0) state.counters["fps"] = 1000.0 / median;
+    // The process's peak so far: the window, the driver's buffers and the world of the fight.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The whole window frame: the world's frame (the fight's game logic and posing) and the drawing.
@@ -118,6 +152,17 @@ void BM_WindowLargestFightDraw(benchmark::State& state) { windowFrames(state, tr
 BENCHMARK(BM_WindowEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WindowLargestFight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(BM_WindowLargestFightDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+// The whole frame at 0, 2 and 4 samples per pixel, for choosing the default.
+void BM_WindowLargestFightMultisampling(benchmark::State& state) {
+    windowFrames(state, true, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_WindowLargestFightMultisampling)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 #endif
 

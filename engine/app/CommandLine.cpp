@@ -160,6 +160,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             line.screenshotAfterSeconds = s;
+        } else if (option == "--msaa") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            std::uint64_t n = 0;
+            if (!parseUnsigned(*v, n) || (n != 0 && n != 2 && n != 4)) {
+                error = "--msaa: \"" + *v + "\" is not 0, 2 or 4 samples";
+                return std::nullopt;
+            }
+            line.multisampling = static_cast<int>(n);
         } else if (option == "--data-dir" || option == "--content") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -179,8 +188,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "       [--screenshot PATH [--after-seconds S]] [--autoplay [--levels A-B]] [--events LIST]\n"
-           "       [--version] [--help]\n"
+           "       [--screenshot PATH [--after-seconds S]] [--msaa N] [--autoplay [--levels A-B]]\n"
+           "       [--events LIST] [--version] [--help]\n"
            "       " +
            program +
            " balance --help\n"
@@ -197,6 +206,7 @@ std::string usageText(const std::string& program) {
            "                  executable, else the source tree's)\n"
            "  --screenshot PATH  (window) write a PNG of the screen after S seconds (default 1), then quit\n"
            "  --after-seconds S  when --screenshot shoots\n"
+           "  --msaa N        (window) samples per pixel of the 3D picture: 0 (off, the default), 2 or 4\n"
            "  --autoplay      the bot plays a campaign from the stored record, one line per level;\n"
            "                  without --data-dir in a fresh scratch folder, never the player's save\n"
            "  --levels A-B    stored levels the campaign plays (\"Level 1\" is stored level 0; default\n"

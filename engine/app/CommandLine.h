@@ -41,6 +41,8 @@ struct CommandLine {
     std::string contentDir;
     std::string screenshotPath;  ///< window only: write a PNG here, then quit
     double screenshotAfterSeconds = 1.0;
+    /// Window only: samples per pixel of the 3D picture (0 = off, 2 or 4); none = the window's default.
+    std::optional<int> multisampling;
     bool autoplay = false;  ///< the bot plays a campaign
     /// Stored level numbers A-B (inclusive) for --autoplay; none = from the record through 40.
     std::optional<LevelRange> levels;

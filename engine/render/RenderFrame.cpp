@@ -34,32 +34,43 @@ std::optional<Vector2> projectToPixels(const CameraView& camera, const Vector3& 
                    (ndc.y * 0.5f + 0.5f) * static_cast<float>(camera.height));
 }
 
-namespace {
+Frustum::Frustum(const Matrix4& viewProjection) {
+    const Matrix4 t = glm::transpose(viewProjection);  // rows of the matrix
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (Vector4& p : planes) p /= glm::length(Vector3(p));
+}
 
-struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4& m) {
-        const Matrix4 t = glm::transpose(m);  // rows of m
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (Vector4& p : planes) p /= glm::length(Vector3(p));
+bool Frustum::outside(const Vector3& centre, float radius) const {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), centre) + p.w < -radius) return true;
+    return false;
+}
+
+bool Frustum::outsideBox(const Matrix4& model, const Vector3& min, const Vector3& max) const {
+    Vector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] =
+            Vector3(model * Vector4(i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z, 1.0f));
+    for (const Vector4& p : planes) {
+        bool allOut = true;
+        for (const Vector3& c : corners)
+            if (glm::dot(Vector3(p), c) + p.w >= 0.0f) {
+                allOut = false;
+                break;
+            }
+        if (allOut) return true;
     }
-    bool outside(const Vector3& centre, float radius) const {
-        for (const Vector4& p : planes)
-            if (glm::dot(Vector3(p), centre) + p.w < -radius) return true;
-        return false;
-    }
-};
+    return false;
+}
 
 float maxAxisScale(const Matrix4& m) {
     return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
 }
-
-}  // namespace
 
 void collectFrame(World& world, const CameraView& camera, RenderFrame& out) {
     out.camera = camera;

@@ -33,6 +33,18 @@ struct CameraView {
 /// A perspective view from a pose. `fovY` degrees. [Limit: 0 < near < far, width, height >= 1]
 CameraView makeCameraView(const Vector3& position, const Quaternion& rotation, float fovY, float nearPlane,
                           float farPlane, int width, int height);
+/// The six planes of a view, for culling bounding spheres.
+struct Frustum {
+    explicit Frustum(const Matrix4& viewProjection);
+    /// True when the sphere lies wholly outside one of the planes.
+    bool outside(const Vector3& centre, float radius) const;
+    /// True when the box `model` × [min, max] lies wholly outside one of the planes.
+    bool outsideBox(const Matrix4& model, const Vector3& min, const Vector3& max) const;
+    Vector4 planes[6];  ///< normalised, inside where dot(n, p) + w >= 0
+};
+/// The largest scale a matrix gives any of its axes.
+float maxAxisScale(const Matrix4& m);
+
 /// Clip-space point of a world point projected to pixels (origin bottom-left); none behind the eye.
 std::optional<Vector2> projectToPixels(const CameraView& camera, const Vector3& world);
 
@@ -97,6 +109,13 @@ struct RenderFrame {
 RenderFrame collectFrame(World& world, const CameraView& camera);
 /// Same into an existing frame, reusing its storage (the window calls this every frame).
 void collectFrame(World& world, const CameraView& camera, RenderFrame& out);
+
+/// What the last window frame asked of the GL driver (world.state<DrawStats>(), set by the
+/// window backend after each frame; stays zero headless).
+struct DrawStats {
+    int sceneDrawCalls = 0;   ///< the 3D picture
+    int canvasDrawCalls = 0;  ///< the canvases over it
+};
 
 /// A renderer backend: the GL one in a window or offscreen, the null one headless.
 class Renderer {

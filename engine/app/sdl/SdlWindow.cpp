@@ -74,7 +74,7 @@ class SdlWindowBackend final : public RuntimeBackend {
             return false;
         }
         SDL_GL_SetSwapInterval(1);
-        renderer_ = std::make_unique<GlRenderer>(4);
+        renderer_ = std::make_unique<GlRenderer>(options_.multisampling);
         if (!renderer_->ok()) {
             error = "renderer: " + renderer_->error();
             return false;
@@ -174,6 +174,9 @@ class SdlWindowBackend final : public RuntimeBackend {
         renderer_->render(frame_);
         renderer_->drawOnTarget(
             [&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
+        DrawStats& stats = world.state<DrawStats>();
+        stats.sceneDrawCalls = renderer_->lastDrawCalls();
+        stats.canvasDrawCalls = ui_->lastDrawCalls();
         takeScreenshots(world);
 
         int dw = 1, dh = 1, ww = 1, wh = 1;

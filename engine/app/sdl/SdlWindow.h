@@ -16,11 +16,17 @@ namespace art {
 class SpriteBook;
 }
 
+/// Off by default: under a software rasteriser four samples cost about half the frame, and the
+/// outlines and flat-shaded faces stay readable without them.
+inline constexpr int kDefaultMultisampling = 0;
+
 struct WindowOptions {
     std::string screenshotPath;           ///< write one PNG here after `screenshotAfterSeconds`, then quit
     double screenshotAfterSeconds = 0.0;  ///< seconds of frame time. [Limit: >= 0]
     std::string title = "Hexhorde";
     const art::SpriteBook* sprites = nullptr;  ///< the pictures of sprites; kept alive by the caller
+    /// Samples per pixel of the 3D picture; 0 or 1 = off. [Limit: 0..4]
+    int multisampling = kDefaultMultisampling;
 };
 
 /// Opens the window; none with `error` set when there is no display or GL ES 3 context.

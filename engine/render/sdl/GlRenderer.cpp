@@ -154,6 +154,17 @@ void pushVertex(std::vector<float>& out, const Vector3& p, float u, float v, con
     out.insert(out.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
 }
 
+// A quad of one colour showing the texels from `uvMin` (top-left) to `uvMax`.
+void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c, const Vector2& uvMin,
+              const Vector2& uvMax) {
+    pushVertex(out, p[0], uvMin.x, uvMax.y, c);
+    pushVertex(out, p[1], uvMax.x, uvMax.y, c);
+    pushVertex(out, p[2], uvMax.x, uvMin.y, c);
+    pushVertex(out, p[0], uvMin.x, uvMax.y, c);
+    pushVertex(out, p[2], uvMax.x, uvMin.y, c);
+    pushVertex(out, p[3], uvMin.x, uvMin.y, c);
+}
+
 // Two triangles of a quad given its four corners (bottom-left, bottom-right, top-right, top-left).
 void pushQuad(std::vector<float>& out, const Vector3 (&p)[4], const Vector4& c0, const Vector4& c1, const Vector4& c2,
               const Vector4& c3) {
@@ -170,6 +181,23 @@ constexpr int kQuadStride = 9 * sizeof(float);
 constexpr int kInstanceFloats = 36;
 constexpr int kInstanceNormal = 16, kInstanceColour = 25, kInstanceTint = 29, kInstanceEmissive = 33;
 constexpr int kInstanceStride = kInstanceFloats * sizeof(float);
+
+// The per-instance attributes of the bound vertex array, read from the bound array buffer from
+// instance `first` on.
+void pointInstances(std::size_t first) {
+    auto instanced = [first](int location, int size, int offsetFloats) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(
+            location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
+            reinterpret_cast<void*>(first * kInstanceStride + static_cast<std::size_t>(offsetFloats) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
+    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
+    instanced(10, 4, kInstanceColour);
+    instanced(11, 4, kInstanceTint);
+    instanced(12, 1, kInstanceEmissive);
+}
 
 }  // namespace
 
@@ -230,7 +258,6 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     for (Program* p : {&meshPixelRim_, &meshVertexRim_, &sky_, &flat_}) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &dynVao_);
@@ -272,27 +299,29 @@ void GlRenderer::resizeTarget(int width, int height) {
     releaseTarget();
     width_ = width;
     height_ = height;
-    auto make = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples) {
+    auto make = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples, bool withDepth) {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (!withDepth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    if (!make(fbo_, colour_, depth_, 0)) error_ = "render target incomplete";
-    if (samples_ > 1 && !make(msFbo_, msColour_, msDepth_, samples_)) {
+    if (samples_ > 1 && !make(msFbo_, msColour_, msDepth_, samples_, true)) {
         // No multisampling on this device: draw straight into the resolved target.
         glDeleteFramebuffers(1, &msFbo_);
         glDeleteRenderbuffers(1, &msColour_);
         glDeleteRenderbuffers(1, &msDepth_);
         msFbo_ = msColour_ = msDepth_ = 0;
     }
+    // The resolved target needs depth only when the 3D is drawn straight into it.
+    if (!make(fbo_, colour_, depth_, 0, msFbo_ == 0)) error_ = "render target incomplete";
 }
 
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
@@ -317,6 +346,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     std::vector<float> data;
     std::vector<std::uint32_t> indices;
     shareCorners(*mesh, data, indices);
+    g.slices = sliceTriangles(data, indices);
     g.wideIndices = data.size() / kVertexFloats > 0xFFFF;
     std::vector<std::uint16_t> narrow;
     if (!g.wideIndices) narrow.assign(indices.begin(), indices.end());
@@ -333,34 +363,59 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
         gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, narrow, GL_STATIC_DRAW);
     gl::floatAttributes(kVertexFloats * sizeof(float), {3, 3, 4});  // position, normal, colour
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    auto instanced = [](int location, int size, int offsetFloats) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<void*>(static_cast<std::size_t>(offsetFloats) * sizeof(float)));
-        glVertexAttribDivisor(location, 1);
-    };
-    for (int i = 0; i < 4; ++i) instanced(3 + i, 4, i * 4);  // model matrix columns
-    for (int i = 0; i < 3; ++i) instanced(7 + i, 3, kInstanceNormal + i * 3);
-    instanced(10, 4, kInstanceColour);
-    instanced(11, 4, kInstanceTint);
-    instanced(12, 1, kInstanceEmissive);
+    pointInstances(0);
     glBindVertexArray(0);
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
 
-GlRenderer::Texture* GlRenderer::texture(const std::string& key, const Bitmap* image) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second.lastUsed = frameNumber_;
-        return &it->second;
+std::vector<GlRenderer::Slice> GlRenderer::sliceTriangles(const std::vector<float>& vertices,
+                                                          std::vector<std::uint32_t>& indices) {
+    constexpr std::size_t kMinTriangles = 4096;
+    constexpr float kMinLength = 24.0f;  // world units: shorter meshes are mostly all in view
+    constexpr int kSlices = 32;
+    const std::size_t triangles = indices.size() / 3;
+    if (triangles < kMinTriangles) return {};
+    auto corner = [&](std::uint32_t i) {
+        const float* v = &vertices[static_cast<std::size_t>(i) * kVertexFloats];
+        return Vector3(v[0], v[1], v[2]);
+    };
+    Vector3 lo(1e30f), hi(-1e30f);
+    for (std::uint32_t i : indices) {
+        lo = glm::min(lo, corner(i));
+        hi = glm::max(hi, corner(i));
     }
-    if (!image || image->empty()) return nullptr;
-    Texture t;
-    t.width = image->width;
-    t.height = image->height;
-    t.lastUsed = frameNumber_;
-    t.id = gl::uploadTexture(t.width, t.height, image->rgba.data());
-    return &textures_.emplace(key, t).first->second;
+    const int axis = hi.x - lo.x > hi.z - lo.z ? 0 : 2;
+    const float length = hi[axis] - lo[axis];
+    if (length < kMinLength) return {};
+    // Each triangle goes to the slice of its centre; a counting sort keeps their order within one.
+    std::vector<int> sliceOf(triangles);
+    std::vector<int> counts(kSlices, 0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const float c =
+            (corner(indices[3 * t])[axis] + corner(indices[3 * t + 1])[axis] + corner(indices[3 * t + 2])[axis]) / 3.0f;
+        sliceOf[t] = std::clamp(static_cast<int>((c - lo[axis]) / length * kSlices), 0, kSlices - 1);
+        ++counts[static_cast<std::size_t>(sliceOf[t])];
+    }
+    std::vector<Slice> slices(kSlices);
+    int next = 0;
+    for (int s = 0; s < kSlices; ++s) {
+        slices[static_cast<std::size_t>(s)].first = next;
+        slices[static_cast<std::size_t>(s)].box = {Vector3(1e30f), Vector3(-1e30f)};
+        next += counts[static_cast<std::size_t>(s)] * 3;
+    }
+    std::vector<std::uint32_t> sorted(indices.size());
+    for (std::size_t t = 0; t < triangles; ++t) {
+        Slice& s = slices[static_cast<std::size_t>(sliceOf[t])];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = indices[3 * t + static_cast<std::size_t>(k)];
+            sorted[static_cast<std::size_t>(s.first + s.count++)] = i;
+            s.box.min = glm::min(s.box.min, corner(i));
+            s.box.max = glm::max(s.box.max, corner(i));
+        }
+    }
+    indices = std::move(sorted);
+    std::erase_if(slices, [](const Slice& s) { return s.count == 0; });
+    return slices;
 }
 
 void GlRenderer::evict() {
@@ -375,14 +430,7 @@ void GlRenderer::evict() {
             ++it;
         }
     }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frameNumber_ - it->second.lastUsed > 300) {
-            glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    atlas_.evict(300);
 }
 
 void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
@@ -403,15 +451,19 @@ void GlRenderer::setMeshUniforms(Program& p, const RenderFrame& frame) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind the opaque geometry: only the pixels nothing covers are shaded.
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     glUniform4fv(sky_.at("uTop"), 1, &frame.settings.skyTop.x);
     glUniform4fv(sky_.at("uBottom"), 1, &frame.settings.skyBottom.x);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass,
@@ -443,7 +495,37 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
     // pass reads the same, so most draws skip the stencil work.
     bool stencil = false;
     if (!outlinePass) glDisable(GL_STENCIL_TEST);
+    const Frustum frustum(frame.camera.viewProjection());
+    // Every instance of the pass in draw order, uploaded once; each run reads its own stretch.
+    instances_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const MeshDraw& d = draws[order_[k]];
+        Matrix4 model = d.model;
+        Vector4 colour = d.colour, tint = d.tint;
+        float emissive = d.emissive;
+        if (outlinePass) {
+            // The hull: the mesh grown about its own centre, drawn flat where the stencil says
+            // no outlined body is, so only a rim around the silhouette shows.
+            const MeshBox& b = d.mesh->box;
+            const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
+            const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
+            model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
+                    glm::translate(Matrix4(1.0f), -b.centre());
+            colour = d.outlineColour;
+            tint = Vector4(Vector3(d.outlineColour), 1.0f);
+            emissive = 1.0f;
+        }
+        // Once per instance here rather than once per vertex in the shader.
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const float* m = &model[0][0];
+        const float* n = &normal[0][0];
+        instances_.insert(instances_.end(), m, m + 16);
+        instances_.insert(instances_.end(), n, n + 9);
+        instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
+                                             emissive, 0.0f, 0.0f});
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::bufferData(GL_ARRAY_BUFFER, instances_, GL_STREAM_DRAW);
     for (std::size_t run = 0; run < order_.size();) {
         const MeshDraw& first = draws[order_[run]];
         GpuMesh* g = gpu_[order_[run]];
@@ -451,35 +533,6 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         while (end < order_.size() && draws[order_[end]].mesh == first.mesh &&
                draws[order_[end]].outline == first.outline)
             ++end;
-        instances_.clear();
-        for (std::size_t k = run; k < end; ++k) {
-            const MeshDraw& d = draws[order_[k]];
-            Matrix4 model = d.model;
-            Vector4 colour = d.colour, tint = d.tint;
-            float emissive = d.emissive;
-            if (outlinePass) {
-                // The hull: the mesh grown about its own centre, drawn flat where the stencil says
-                // no outlined body is, so only a rim around the silhouette shows.
-                const MeshBox& b = d.mesh->box;
-                const Vector3 half = glm::max(b.size() * 0.5f, Vector3(1e-3f));
-                const Vector3 grow = Vector3(1.0f) + Vector3(d.outlineWidth) / half;
-                model = model * glm::translate(Matrix4(1.0f), b.centre()) * glm::scale(Matrix4(1.0f), grow) *
-                        glm::translate(Matrix4(1.0f), -b.centre());
-                colour = d.outlineColour;
-                tint = Vector4(Vector3(d.outlineColour), 1.0f);
-                emissive = 1.0f;
-            }
-            // Once per instance here rather than once per vertex in the shader.
-            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-            const float* m = &model[0][0];
-            const float* n = &normal[0][0];
-            instances_.insert(instances_.end(), m, m + 16);
-            instances_.insert(instances_.end(), n, n + 9);
-            instances_.insert(instances_.end(), {colour.r, colour.g, colour.b, colour.a, tint.r, tint.g, tint.b, tint.a,
-                                                 emissive, 0.0f, 0.0f});
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        gl::bufferData(GL_ARRAY_BUFFER, instances_, GL_STREAM_DRAW);
         if (!outlinePass && first.outline != stencil) {
             stencil = first.outline;
             if (stencil) {
@@ -492,8 +545,43 @@ void GlRenderer::drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw
         const unsigned wanted = g->fineFaces ? meshVertexRim_.id : meshPixelRim_.id;
         if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(g->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(end - run));
+        pointInstances(run);
+        const GLenum indexType = g->wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        const std::size_t indexBytes = g->wideIndices ? 4 : 2;
+        const auto instances = static_cast<GLsizei>(end - run);
+        auto drawRange = [&](int first, int count) {
+            glDrawElementsInstanced(GL_TRIANGLES, count, indexType,
+                                    reinterpret_cast<void*>(static_cast<std::size_t>(first) * indexBytes), instances);
+            ++drawCalls_;
+            triangles_ += static_cast<std::size_t>(count / 3) * static_cast<std::size_t>(instances);
+        };
+        if (g->slices.empty()) {
+            drawRange(0, g->count);
+        } else {
+            // Slices no instance of the run can show are left out; neighbours in view go as one draw.
+            auto seen = [&](const Slice& s) {
+                for (std::size_t k = run; k < end; ++k) {
+                    const MeshDraw& d = draws[order_[k]];
+                    // Grown by the outline, which the hull pass adds around the mesh.
+                    const Vector3 margin(d.outline ? d.outlineWidth * 2.0f + 0.01f : 0.01f);
+                    if (!frustum.outsideBox(d.model, s.box.min - margin, s.box.max + margin)) return true;
+                }
+                return false;
+            };
+            int first = -1, count = 0;
+            for (const Slice& s : g->slices) {
+                if (seen(s)) {
+                    if (first >= 0 && first + count == s.first) {
+                        count += s.count;
+                        continue;
+                    }
+                    if (first >= 0) drawRange(first, count);
+                    first = s.first;
+                    count = s.count;
+                }
+            }
+            if (first >= 0) drawRange(first, count);
+        }
         run = end;
     }
     glBindVertexArray(0);
@@ -518,6 +606,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+    ++drawCalls_;
 }
 
 void GlRenderer::drawLines(const RenderFrame& frame) {
@@ -545,6 +634,7 @@ void GlRenderer::drawLines(const RenderFrame& frame) {
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+        ++drawCalls_;
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -558,38 +648,58 @@ void GlRenderer::drawQuads(const RenderFrame& frame) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    // Quads keep their order; each run of them on one atlas page is one draw.
+    scratch_.clear();
+    unsigned batchTexture = 0;
+    auto drawBatch = [&] {
+        if (scratch_.empty()) return;
+        glUniform1i(flat_.at("uMode"), batchTexture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+        ++drawCalls_;
+        scratch_.clear();
+    };
     const float pixelsPerUnitAtOne =
         static_cast<float>(frame.camera.height) * 0.5f * frame.camera.projection[1][1];  // pixels per unit at depth 1
     for (const QuadDraw& q : frame.quads) {
         const int pixelHeight = std::clamp(
             static_cast<int>(2.0f * glm::length(q.axisY) * pixelsPerUnitAtOne / std::max(q.depth, 0.5f)), 8, 512);
         Vector3 axisX = q.axisX;
-        Texture* tex = nullptr;
+        const AtlasImage* picture = nullptr;
         if (q.kind == QuadDraw::Kind::Text) {
-            // Text rasters are cached per content and size bucket, so a label keeps its texture.
+            // Text rasters are cached per content and size bucket, so a label keeps its picture.
             const int bucket = std::max(16, (pixelHeight + 15) / 16 * 16);
             const std::string key =
                 std::string(q.bold ? "text-b:" : "text:") + std::to_string(bucket) + ":" + q.content;
-            const Bitmap* image = textures_.count(key) || !images_.text ? nullptr : images_.text(q, bucket);
-            tex = texture(key, image);
-            if (!tex) continue;
-            const float aspect = static_cast<float>(tex->width) / static_cast<float>(tex->height);
+            picture = atlas_.get(key, [&] { return images_.text ? images_.text(q, bucket) : Bitmap{}; });
+            if (!picture) continue;
+            const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
             axisX = glm::normalize(q.axisX) * (glm::length(q.axisY) * aspect);
         } else if (!q.content.empty() && images_.sprite) {
             const int bucket = std::max(32, (pixelHeight + 31) / 32 * 32);
             const std::string key = "sprite:" + std::to_string(bucket) + ":" + q.content;
-            const Bitmap* image = textures_.count(key) ? nullptr : images_.sprite(q.content, bucket);
-            tex = texture(key, image);
+            picture = atlas_.get(key, [&] { return images_.sprite(q.content, bucket); });
         }
-        scratch_.clear();
+        // A plain quad reads the white corner of the page being drawn (or of any page).
+        unsigned texture = picture ? picture->texture : 0;
+        Vector2 uvMin(0.0f), uvMax(1.0f);
+        if (picture) {
+            uvMin = picture->uvMin;
+            uvMax = picture->uvMax;
+        } else {
+            texture = atlas_.whiteOn(batchTexture) ? batchTexture : atlas_.anyPage();
+            uvMin = uvMax = atlas_.whiteOn(texture).value_or(Vector2(0.5f));
+        }
+        if (texture != batchTexture) {
+            drawBatch();
+            batchTexture = texture;
+        }
         const Vector3 p[4] = {q.centre - axisX - q.axisY, q.centre + axisX - q.axisY, q.centre + axisX + q.axisY,
                               q.centre - axisX + q.axisY};
-        pushQuad(scratch_, p, q.colour, q.colour, q.colour, q.colour);
-        glUniform1i(flat_.at("uMode"), tex ? 1 : 0);
-        if (tex) glBindTexture(GL_TEXTURE_2D, tex->id);
-        gl::bufferData(GL_ARRAY_BUFFER, scratch_, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        pushQuad(scratch_, p, q.colour, uvMin, uvMax);
     }
+    drawBatch();
 }
 
 void GlRenderer::render(const RenderFrame& frame) {
@@ -604,11 +714,12 @@ void GlRenderer::render(const RenderFrame& frame) {
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    // Sky.
+    drawCalls_ = 0;
+    triangles_ = 0;
+    atlas_.nextFrame();
+
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    drawSky(frame);
 
     // Opaque geometry; outlined bodies mark the stencil. The z flip in the view mirrors the
     // picture, so outward faces arrive clockwise.
@@ -619,6 +730,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawMeshes(frame, frame.opaque, false, false);
+    drawSky(frame);
 
     // Blob shadows over the ground, under the units.
     glDisable(GL_CULL_FACE);

@@ -14,15 +14,16 @@
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/sdl/TextureAtlas.h"
 
 namespace engine {
 
 /// Rasters for sprite keys and texts; the window backend supplies cairo and font ones.
 struct QuadBitmaps {
-    /// The picture for a sprite key, drawn for about `pixelHeight` pixels; null = plain quad.
-    std::function<const Bitmap*(const std::string& key, int pixelHeight)> sprite;
-    /// A line of text with its outline; null = not drawn.
-    std::function<const Bitmap*(const QuadDraw& text, int pixelHeight)> text;
+    /// The picture for a sprite key, drawn for about `pixelHeight` pixels; empty = plain quad.
+    std::function<Bitmap(const std::string& key, int pixelHeight)> sprite;
+    /// A line of text with its outline; empty = not drawn.
+    std::function<Bitmap(const QuadDraw& text, int pixelHeight)> text;
 };
 
 class GlRenderer final : public Renderer {
@@ -50,20 +51,30 @@ class GlRenderer final : public Renderer {
     int targetWidth() const { return width_; }
     int targetHeight() const { return height_; }
     std::size_t cachedMeshCount() const { return meshes_.size(); }
+    /// GL draw calls of the last render(): one per mesh and outline state, shadows, beams and
+    /// runs of camera-facing quads on one texture.
+    int lastDrawCalls() const { return drawCalls_; }
+    /// Triangles sent to the driver by the last render(); parts of big meshes out of view are not.
+    std::size_t lastTriangles() const { return triangles_; }
 
   private:
+    /// A stretch of a big mesh's triangles with their bounds, culled on its own.
+    struct Slice {
+        MeshBox box;    ///< model space
+        int first = 0;  ///< first index
+        int count = 0;  ///< indices
+    };
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
-        bool fineFaces = false;    ///< small faces only: the rim is lit per vertex
-        bool wideIndices = false;  ///< 32-bit indices (more than 65535 corners)
+        bool fineFaces = false;     ///< small faces only: the rim is lit per vertex
+        bool wideIndices = false;   ///< 32-bit indices (more than 65535 corners)
+        std::vector<Slice> slices;  ///< empty: drawn whole
     };
-    struct Texture {
-        unsigned id = 0;
-        int width = 0, height = 0;
-        std::uint64_t lastUsed = 0;
-    };
+    /// Splits a big mesh (the ground with its scenery) into slices along its longest horizontal
+    /// side, reordering `indices` slice by slice; none for small meshes.
+    static std::vector<Slice> sliceTriangles(const std::vector<float>& vertices, std::vector<std::uint32_t>& indices);
     struct Program {
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;
@@ -74,7 +85,6 @@ class GlRenderer final : public Renderer {
     void resizeTarget(int width, int height);
     void releaseTarget();
     GpuMesh* gpuMesh(const MeshPtr& mesh);
-    Texture* texture(const std::string& key, const Bitmap* image);
     void drawSky(const RenderFrame& frame);
     void drawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool outlinePass, bool keepOrder);
     void drawShadows(const RenderFrame& frame);
@@ -94,7 +104,9 @@ class GlRenderer final : public Renderer {
     unsigned dynVao_ = 0, dynVbo_ = 0;  ///< streamed quads: position, uv, colour
     unsigned instanceVbo_ = 0;          ///< streamed per-instance model matrix, colours, emissive
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<std::string, Texture> textures_;
+    TextureAtlas atlas_{512, 4, 200};  ///< world-space text and sprite pictures (a few labels at a time)
+    int drawCalls_ = 0;
+    std::size_t triangles_ = 0;
     QuadBitmaps images_;
     std::uint64_t frameNumber_ = 0;
     std::vector<float> scratch_;

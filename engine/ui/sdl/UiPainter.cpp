@@ -145,7 +145,6 @@ UiPainter::UiPainter(const art::SpriteBook* sprites) : book_(sprites) {
 
 UiPainter::~UiPainter() {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -188,24 +187,6 @@ Bitmap UiPainter::rasterText(const std::string& text, int pixelSize, bool bold, 
     return out;
 }
 
-UiPainter::Texture* UiPainter::cachedTexture(const std::string& key, const std::function<Bitmap()>& make) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.id ? &it->second : nullptr;
-    }
-    const Bitmap b = make();
-    Texture t;
-    t.lastUsed = frame_;
-    if (!b.empty()) {
-        t.width = b.width;
-        t.height = b.height;
-        t.id = gl::uploadTexture(b.width, b.height, b.rgba.data());
-    }
-    auto& slot = textures_[key] = t;
-    return slot.id ? &slot : nullptr;
-}
-
 std::array<Vector2, 4> UiPainter::toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const {
     std::array<Vector2, 4> out{};
     for (int i = 0; i < 4; ++i) {
@@ -227,6 +208,7 @@ void UiPainter::flush(unsigned texture) {
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
     gl::bufferData(GL_ARRAY_BUFFER, batch_, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    ++drawCalls_;
     batch_.clear();
     batchTexture_ = texture;
 }
@@ -252,10 +234,34 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
         }
     }
     auto place = [&](Vector2 p) { return pressCentre + (p - pressCentre) * pressScale; };
-    auto emit = [&](const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv, const Color& c, unsigned tex) {
-        flush(tex);
+    // A quad of `picture` (uv in the picture, v down its rows), or of plain colour without one.
+    auto emit = [&](const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv, const Color& c,
+                    const AtlasImage* picture) {
+        // Plain colour reads the white corner of a shared page (the one being drawn when it is
+        // one), so it joins the batch.
+        unsigned texture = white_;
+        Vector2 white(0.5f);
+        if (picture) {
+            texture = picture->texture;
+        } else if (const auto onBatch = atlas_.whiteOn(batchTexture_)) {
+            texture = batchTexture_;
+            white = *onBatch;
+        } else if (const unsigned page = atlas_.anyPage()) {
+            texture = page;
+            white = atlas_.whiteOn(page).value_or(white);
+        }
+        flush(texture);
         const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int i : order) batch_.push_back({q[i].x, q[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+        for (int i : order) {
+            const Vector2 t = picture ? picture->uv(uv[i]) : white;
+            batch_.push_back({q[i].x, q[i].y, t.x, t.y, c.r, c.g, c.b, c.a});
+        }
+    };
+    // The one place a widget's colour and alpha are taken.
+    auto colourOf = [&](const Graphic& graphic, bool drawnState) {
+        Color c = drawnState ? graphic.color() : greyOut(graphic.color(), greyed) * tone;
+        c.a = graphic.effectiveAlpha() * inherited.a;
+        return c;
     };
 
     if (rt) {
@@ -266,16 +272,14 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
         for (const auto& component : object.components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
             if (!graphic || !graphic->enabled()) continue;
-            Color c = greyOut(graphic->color(), greyed) * tone;
-            c.a = graphic->effectiveAlpha() * tone.a;
+            Color c = colourOf(*graphic, false);
             if (c.a <= 0.002f) continue;
             if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
-                unsigned tex = 0;
+                const AtlasImage* tex = nullptr;
                 Sprite sprite = image->sprite();
                 if (!stateSuffix.empty() && sprite.valid() && book_ && book_->find(sprite.name + stateSuffix)) {
                     sprite.name += stateSuffix;
-                    c = graphic->color();  // the drawing already shows the state
-                    c.a = graphic->effectiveAlpha() * inherited.a;
+                    c = colourOf(*graphic, true);  // the drawing already shows the state
                 }
                 const float pw = glm::length(px[3] - px[0]), ph = glm::length(px[1] - px[0]);
                 if (sprite.valid() && sprites_) {
@@ -284,9 +288,8 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                     const std::string key = "sprite:" + sprite.name + ":" + std::to_string(w) + "x" +
                                             std::to_string(h) +
                                             (sprite.variant ? ":" + colourKey(*sprite.variant) : "");
-                    if (Texture* t = cachedTexture(
-                            key, [&] { return sprites_(sprite.name, w, h, sprite.variant).value_or(Bitmap{}); }))
-                        tex = t->id;
+                    tex =
+                        atlas_.get(key, [&] { return sprites_(sprite.name, w, h, sprite.variant).value_or(Bitmap{}); });
                 }
                 float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
                 if (image->preserveAspect() && sprite.nativeSize.x > 0.0f && sprite.nativeSize.y > 0.0f && pw > 0 &&
@@ -358,7 +361,7 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                 const std::string key = "text:" + std::to_string(size) + (text->bold() ? "b" : "") + ":" +
                                         std::to_string(wrapWidth) + ":" + colourKey(fillColour) + ":" +
                                         (outlinePx ? colourKey(text->effectColor()) : "") + ":" + text->text();
-                Texture* t = cachedTexture(key, [&] {
+                const AtlasImage* t = atlas_.get(key, [&] {
                     return rasterText(text->text(), size, text->bold(), fillColour,
                                       outlinePx ? std::optional<Color>(text->effectColor()) : std::nullopt, outlinePx,
                                       wrapWidth);
@@ -377,10 +380,10 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
                     const Color sc(0.0f, 0.0f, 0.0f, c.a * text->effectColor().a * 0.6f);
                     emit({Vector2(x0 + d, y0 - d), Vector2(x0 + d, y0 + h - d), Vector2(x0 + w + d, y0 + h - d),
                           Vector2(x0 + w + d, y0 - d)},
-                         {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, sc, t->id);
+                         {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, sc, t);
                 }
                 emit({Vector2(x0, y0), Vector2(x0, y0 + h), Vector2(x0 + w, y0 + h), Vector2(x0 + w, y0)},
-                     {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, tc, t->id);
+                     {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)}, tc, t);
             }
         }
     }
@@ -389,8 +392,9 @@ void UiPainter::drawObject(GameObject& object, const Canvas& canvas, const Color
 }
 
 void UiPainter::draw(World& world, int width, int height, const std::optional<CameraView>& camera) {
+    drawCalls_ = 0;
     if (!glReady_) return;
-    ++frame_;
+    atlas_.nextFrame();
     width_ = width;
     height_ = height;
     camera_ = camera;
@@ -414,38 +418,21 @@ void UiPainter::draw(World& world, int width, int height, const std::optional<Ca
     glBindVertexArray(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Pictures not drawn for a few seconds go (changing labels would otherwise pile up).
-    if (frame_ % 240 == 0)
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (frame_ - it->second.lastUsed > 240) {
-                glDeleteTextures(1, &it->second.id);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+    if (++frame_ % 240 == 0) atlas_.evict(240);
 }
 
 QuadBitmaps UiPainter::quadBitmaps() {
     QuadBitmaps q;
-    q.text = [this](const QuadDraw& d, int pixelHeight) -> const Bitmap* {
-        if (worldRasters_.size() > 256) worldRasters_.clear();  // the renderer keeps its own copy
+    q.text = [this](const QuadDraw& d, int pixelHeight) {
         const Color fill(d.colour.r, d.colour.g, d.colour.b);
         const Color outline(d.outlineColour.r, d.outlineColour.g, d.outlineColour.b);
         const int outlinePx = d.outlineColour.a > 0.0f ? std::max(1, pixelHeight / 12) : 0;
-        Bitmap b = rasterText(d.content, pixelHeight, d.bold, fill,
-                              outlinePx ? std::optional<Color>(outline) : std::nullopt, outlinePx);
-        if (b.empty()) return nullptr;
-        // Colour is baked in; the quad then draws it untinted.
-        auto& slot = worldRasters_[d.content + std::to_string(pixelHeight)] = std::move(b);
-        return &slot;
+        return rasterText(d.content, pixelHeight, d.bold, fill,
+                          outlinePx ? std::optional<Color>(outline) : std::nullopt, outlinePx);
     };
-    q.sprite = [this](const std::string& key, int pixelHeight) -> const Bitmap* {
-        if (!sprites_) return nullptr;
-        std::optional<Bitmap> b = sprites_(key, pixelHeight, pixelHeight, std::nullopt);
-        if (!b || b->empty()) return nullptr;
-        if (worldRasters_.size() > 256) worldRasters_.clear();
-        auto& slot = worldRasters_["sprite:" + key + std::to_string(pixelHeight)] = std::move(*b);
-        return &slot;
+    q.sprite = [this](const std::string& key, int pixelHeight) {
+        if (!sprites_) return Bitmap{};
+        return sprites_(key, pixelHeight, pixelHeight, std::nullopt).value_or(Bitmap{});
     };
     return q;
 }

@@ -20,6 +20,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/sdl/TextureAtlas.h"
 
 namespace engine {
 
@@ -57,6 +58,10 @@ class UiPainter {
     Bitmap rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
                       std::optional<Color> outline, int outlinePixels, int wrapWidth = 0);
     bool fontsLoaded() const { return ttfReady_; }
+    /// GL draw calls of the last draw(): one per run of widgets on one texture.
+    int lastDrawCalls() const { return drawCalls_; }
+    /// Sprite and text pictures cached for the canvases.
+    const TextureAtlas& atlas() const { return atlas_; }
     /// Why the canvas program could not be built; empty when it was (canvases are then not drawn).
     const std::string& glError() const { return glError_; }
 
@@ -64,16 +69,10 @@ class UiPainter {
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
-    struct Texture {
-        unsigned id = 0;
-        int width = 0, height = 0;
-        std::uint64_t lastUsed = 0;
-    };
 
     void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
                     float pressScale, Vector2 pressCentre);
     void flush(unsigned texture);
-    Texture* cachedTexture(const std::string& key, const std::function<Bitmap()>& make);
     TTF_Font* font(int pixelSize, bool bold);
     std::array<Vector2, 4> toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const;
 
@@ -87,9 +86,9 @@ class UiPainter {
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::unordered_map<std::string, Texture> textures_;
-    std::unordered_map<std::string, Bitmap> worldRasters_;
+    TextureAtlas atlas_;
     std::uint64_t frame_ = 0;
+    int drawCalls_ = 0;
     const art::SpriteBook* book_ = nullptr;  ///< also tells which pressed and disabled looks exist
     SpritePictureSource sprites_;
 };

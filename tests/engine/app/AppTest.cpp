@@ -90,9 +90,9 @@ TEST(App, HapticsAreRecordedWithTimeAndReachTheDevice) {
 
 TEST(CommandLine, ParsesEveryOption) {
     std::string error;
-    const auto line = parseCommandLine(
-        {"--headless", "--frames", "120", "--seconds=2.5", "--seed", "42", "--data-dir", "/tmp/d", "--content=/tmp/c"},
-        error);
+    const auto line = parseCommandLine({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "42", "--data-dir",
+                                        "/tmp/d", "--content=/tmp/c", "--msaa", "4"},
+                                       error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->frames, 120u);
@@ -100,6 +100,9 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(line->seed, 42u);
     EXPECT_EQ(line->dataDir, "/tmp/d");
     EXPECT_EQ(line->contentDir, "/tmp/c");
+    EXPECT_EQ(line->multisampling, 4);
+    EXPECT_EQ(parseCommandLine({"--msaa=0"}, error)->multisampling, 0);
+    EXPECT_FALSE(parseCommandLine({}, error)->multisampling);  // the window's default
     EXPECT_FALSE(line->help);
     EXPECT_FALSE(line->version);
     EXPECT_TRUE(parseCommandLine({"--help"}, error)->help);
@@ -115,6 +118,8 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
         {{"--seconds", "nan"}, "--seconds: \"nan\" is not a positive number of seconds"},
         {{"--seed", "abc"}, "--seed: \"abc\" is not a whole number"},
         {{"--data-dir="}, "--data-dir: empty folder name"},
+        {{"--msaa", "3"}, "--msaa: \"3\" is not 0, 2 or 4 samples"},
+        {{"--msaa", "-4"}, "--msaa: \"-4\" is not 0, 2 or 4 samples"},
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--headless=1"}, "unknown option \"--headless=1\""},
         {{"--version=2"}, "unknown option \"--version=2\""},

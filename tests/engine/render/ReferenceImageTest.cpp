@@ -19,6 +19,11 @@
 #include "engine/render/sdl/Png.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldSystems.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/sdl/UiPainter.h"
 #include "game/art/sprites/GameSprites.h"
 #include "tests/engine/render/ReferenceScenes.h"
@@ -150,6 +155,136 @@ TEST_F(ReferenceImages, MeshesOfMoreCornersThanShortIndicesReachDrawWhole) {
     const double fine = sphereCoverage(300, 150);  // about 180 000 corners
     ASSERT_GT(coarse, 0.02);
     EXPECT_NEAR(fine, coarse, coarse * 0.05);
+}
+
+namespace {
+
+// Health bars as the units carry them: a world-space canvas facing the camera with a plain
+// back, a filled picture and a number, one per unit of a crowd in a grid; plus floating labels
+// and blob shadows. Each bar's number differs, so every one has a picture of its own.
+void buildBarCrowd(World& world, int count) {
+    const Quaternion facing = quatFromEuler({43.5f, 0.0f, 0.0f});  // the reference camera's turn
+    for (int i = 0; i < count; ++i) {
+        const Vector3 at(-4.5f + static_cast<float>(i % 10), 1.5f, -4.0f + 1.5f * static_cast<float>(i / 10));
+        GameObject& bar = world.createObject("HealthBar");
+        bar.transform().setPosition(at);
+        bar.transform().setRotation(facing);
+        bar.transform().setLocalScale(Vector3(0.009f));
+        bar.addComponent<Canvas>(CanvasRenderMode::WorldSpace).rectTransform().setSizeDelta({100.0f, 18.0f});
+        GameObject& back = world.createObject("Back", &bar.transform());
+        auto& backImg = back.addComponent<engine::Image>();
+        backImg.setColor(Color(0.1f, 0.1f, 0.1f, 0.8f));
+        backImg.rectTransform().setSizeDelta({100.0f, 18.0f});
+        GameObject& fill = world.createObject("Fill", &bar.transform());
+        auto& fillImg = fill.addComponent<engine::Image>(Sprite("healthbar_fill_green", {200.0f, 32.0f}));
+        fillImg.setType(ImageType::Filled);
+        fillImg.setFillMethod(FillMethod::Horizontal);
+        fillImg.setFillAmount(0.3f + 0.01f * static_cast<float>(i));
+        fillImg.rectTransform().setSizeDelta({96.0f, 14.0f});
+        GameObject& label = world.createObject("Text", &bar.transform());
+        auto& text = label.addComponent<Text>(std::to_string(100 + i));
+        text.setFontSize(14.0f);
+        text.setAlignment(TextAlignment::Center);
+        text.rectTransform().setSizeDelta({100.0f, 18.0f});
+        GameObject& unit = world.createObject("Unit");
+        unit.transform().setPosition({at.x, 0.0f, at.z});
+        unit.addComponent<BlobShadow>(0.4f);
+        unit.addComponent<TextRenderer>("+" + std::to_string(i)).height = 0.3f;
+    }
+}
+
+}  // namespace
+
+TEST_F(ReferenceImages, HealthBarsLabelsAndShadowsOfACrowdDrawInAFewCalls) {
+    WorldConfig config;
+    config.screenWidth = kRefWidth * 2;
+    config.screenHeight = kRefHeight * 2;
+    World world(config);
+    buildBarCrowd(world, 60);
+    world.tick(1.0f / 60.0f);
+    draw(world);
+    // All 60 bars (back, fill and number each) share one texture page: one call. The renderer:
+    // sky, one for every shadow and one for every floating label.
+    EXPECT_LE(painter_->lastDrawCalls(), 2);
+    EXPECT_LE(renderer_->lastDrawCalls(), 4);
+    EXPECT_GE(painter_->atlas().pictureCount(), 61u);  // every number and the fill
+    // The next frame finds every picture cached and draws the same way.
+    draw(world);
+    EXPECT_LE(painter_->lastDrawCalls(), 2);
+}
+
+TEST_F(ReferenceImages, ABarPackedAmongManyLooksAsItDoesAlone) {
+    // The crowd's pictures fill the atlas in one order; a fresh painter given only one bar puts
+    // its pictures elsewhere. The bar must come out the same either way.
+    WorldConfig config;
+    config.screenWidth = kRefWidth * 2;
+    config.screenHeight = kRefHeight * 2;
+    World world(config);
+    buildBarCrowd(world, 60);
+    world.tick(1.0f / 60.0f);
+    auto canvases = [&] {
+        std::vector<GameObject*> out;
+        for (Canvas* c : uiOf(world).canvasesInDrawOrder()) out.push_back(&c->gameObject());
+        return out;
+    }();
+    ASSERT_EQ(canvases.size(), 60u);
+    Bitmap crowd;
+    draw(world, &crowd);
+    for (GameObject* bar : canvases) bar->setActive(false);
+    Bitmap empty;
+    draw(world, &empty);
+    GameObject* kept = canvases[4];
+    kept->setActive(true);
+    painter_ = std::make_unique<UiPainter>(&gameSprites());
+    renderer_->setImages(painter_->quadBitmaps());
+    Bitmap alone;
+    draw(world, &alone);
+    // Where the lone bar shows, the crowd's picture is the same.
+    int shown = 0, differing = 0;
+    for (int y = 0; y < alone.height; ++y)
+        for (int x = 0; x < alone.width; ++x) {
+            const std::uint8_t* a = alone.pixel(x, y);
+            const std::uint8_t* e = empty.pixel(x, y);
+            const std::uint8_t* c = crowd.pixel(x, y);
+            if (std::abs(a[0] - e[0]) + std::abs(a[1] - e[1]) + std::abs(a[2] - e[2]) < 12) continue;
+            ++shown;
+            if (std::abs(a[0] - c[0]) + std::abs(a[1] - c[1]) + std::abs(a[2] - c[2]) > 12) ++differing;
+        }
+    std::string error;
+    writePng((std::filesystem::temp_directory_path() / "hexhorde-bars-crowd.png").string(), crowd, error);
+    writePng((std::filesystem::temp_directory_path() / "hexhorde-bars-alone.png").string(), alone, error);
+    ASSERT_GT(shown, 150) << "the bar is on the picture";
+    EXPECT_LT(differing, shown / 50) << "of " << shown << " pixels of the bar";
+}
+
+TEST_F(ReferenceImages, TheOutOfViewPartOfALongMeshIsLeftOutWithTheSamePicture) {
+    // A checkered ground 190 units long, its colour changing row by row, as one mesh (which the renderer slices and
+    // culls slice by slice) and as one mesh per row (which the draw list culls row by row).
+    auto tile = [](MeshBuilder& b, int x, int z) {
+        b.box(trsMatrix({static_cast<float>(x), -0.5f, static_cast<float>(z)}, Quaternion(1, 0, 0, 0), kVectorOne),
+              Vector3(1.0f),
+              Vector4(0.1f + 0.2f * static_cast<float>((z + 30) % 5), 0.55f, (x + z) % 2 ? 0.2f : 0.7f, 1.0f));
+    };
+    World whole, rows;
+    MeshBuilder all;
+    for (int z = -30; z < 160; ++z) {
+        MeshBuilder row;
+        for (int x = -4; x <= 4; ++x) {
+            tile(all, x, z);
+            tile(row, x, z);
+        }
+        rows.createObject("row").addComponent<MeshRenderer>(row.share());
+    }
+    const MeshPtr ground = all.share();
+    whole.createObject("ground").addComponent<MeshRenderer>(ground);
+    const Bitmap sliced = draw(whole);
+    const std::size_t drawn = renderer_->lastTriangles();
+    const Bitmap reference = draw(rows);
+    EXPECT_LT(drawn, ground->triangleCount() / 2) << "most of the ground is behind or beyond the view";
+    EXPECT_GT(drawn, 0u);
+    const BitmapDifference diff = compareBitmaps(sliced, reference, 20);
+    EXPECT_LT(diff.meanAbsolute, 0.5);
+    EXPECT_LT(diff.worstPixelShare, 0.002);
 }
 
 #endif  // HEXHORDE_HAS_GL

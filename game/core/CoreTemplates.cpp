@@ -52,6 +52,7 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         card.canAffectEnemy = canAffectEnemy;
         card.usedCard = label;
         card.img = CardFaceSprite(type);
+        card.canvasGroup = &root.addComponent<engine::CanvasGroup>();  // the used card fades out
         // The picture is the widget the finger starts its drag on.
         root.addComponent<engine::Image>(engine::Sprite(card.img, engine::Vector2(200.0f, 280.0f)));
         root.getComponent<engine::RectTransform>()->setSizeDelta(engine::Vector2(200.0f, 280.0f));

@@ -494,7 +494,15 @@ void GamePlayCanvas::InitProgressBar() {
             progress_imgs[i]->setSprite(static_cast<int>(i) <= done ? finishLevel_sprite : unfinishLevel_sprite);
 }
 
-void GamePlayCanvas::UpdateGoldText(int gold) { SetText(goldTxt, std::to_string(gold)); }
+void GamePlayCanvas::UpdateGoldText(int gold) {
+    SetText(goldTxt, std::to_string(gold));
+    // Gold that arrives while the start panel shows (a reward paid after the reload, a kill) can
+    // make an upgrade affordable or not any more: the buttons must not keep offering the old deal.
+    if (startPanel && startPanel->activeInHierarchy()) {
+        InitCoinUpgrade();
+        InitPowerUpgrade();
+    }
+}
 
 // --- settings and haptics ---------------------------------------------------------------------------
 

@@ -66,6 +66,7 @@ class GamePlayCanvas : public UICanvas {
     void UpgradePower();
     void Reward_Upgrade_Btn(bool isCoinUpgrade);
     void InitProgressBar();
+    /// `goldTxt` = `gold`; on the start panel both upgrade buttons are refreshed for it too.
     void UpdateGoldText(int gold);
 
     // --- settings and haptics -----------------------------------------------------------------------

@@ -94,6 +94,31 @@ TEST(HudUpgrades, SixtyGoldBuysIncomeOnceAndTurnsPowerIntoAnAdButton) {
     EXPECT_TRUE(hud.upg2_btn->isInteractable());
 }
 
+// Gold that arrives while the start panel shows (a reward paid after the reload) must turn an ad
+// button into a purchase at once, and gold that leaves must turn it back.
+TEST(HudUpgrades, GoldArrivingOnTheStartPanelRefreshesBothButtons) {
+    PlayerData record = Record(3, 0);
+    record.incomeLevel = 1;  // costs 70
+    HudWorld h(record);
+    GamePlayCanvas& hud = *h.hud;
+    ASSERT_TRUE(h.shown("Upgrade1Ads"));
+    ASSERT_TRUE(h.shown("Upgrade2Ads"));
+
+    DataManager::Instance(h.w)->ChangeGold(145);
+    h.w.tick(hudtest::kFrame);
+    for (const char* coin : {"Upgrade1Coin", "Upgrade2Coin"}) EXPECT_TRUE(h.shown(coin)) << coin;
+    for (const char* ads : {"Upgrade1Ads", "Upgrade2Ads"}) EXPECT_FALSE(h.shown(ads)) << ads;
+    h.press("Upgrade1Button");
+    EXPECT_EQ(h.data().gold, 75) << "the income button spends gold instead of playing an ad";
+    EXPECT_EQ(h.data().incomeLevel, 2);
+    EXPECT_EQ(hud.upg1_gold_require_text->text(), "98");
+
+    DataManager::Instance(h.w)->ChangeGold(-40);  // 35 left: neither 98 nor 50 is affordable
+    h.w.tick(hudtest::kFrame);
+    EXPECT_TRUE(h.shown("Upgrade1Ads"));
+    EXPECT_TRUE(h.shown("Upgrade2Ads"));
+}
+
 TEST(HudUpgrades, TwoTapsWithinTheLockBuyOnce) {
     HudWorld h(Record(3, 1000));
     h.press("Upgrade1Button");

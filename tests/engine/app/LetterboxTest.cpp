@@ -27,9 +27,10 @@ TEST(Letterbox, KeepsThePortraitAspectInsideAnyWindow) {
     for (const Case& c : cases) {
         const ViewRect v = portraitView(c.w, c.h);
         EXPECT_EQ(v, c.expected) << c.what << ": got " << v.x << "," << v.y << " " << v.width << "x" << v.height;
-        if (c.w > 1 && c.h > 1)
+        if (c.w > 1 && c.h > 1) {
             EXPECT_LE(static_cast<float>(v.width) / static_cast<float>(v.height), engine::kPortraitAspect + 0.002f)
                 << c.what;
+        }
         EXPECT_GE(v.x, 0) << c.what;
         EXPECT_LE(v.x + v.width, std::max(c.w, 1)) << c.what;
     }

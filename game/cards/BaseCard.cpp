@@ -4,8 +4,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/cards/CardAlignment.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
 #include "game/core/PoolingSystem.h"
@@ -35,7 +37,11 @@ void BaseCard::ShowFace() {
     }
     for (engine::Transform* child : transform().children())
         if (child->gameObject().name() == "Value")
-            if (auto* label = child->gameObject().getComponent<engine::Text>()) label->setText(FaceText());
+            if (auto* label = child->gameObject().getComponent<engine::Text>()) {
+                const std::string value = FaceText();
+                label->setText(value);
+                label->setFontSize(CardValueFontSize(value, label->rectTransform().sizeDelta().x));
+            }
 }
 
 int BaseCard::ComputeCard(int /*input*/) { return 0; }

@@ -62,7 +62,7 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         valueRect.setAnchoredPosition(engine::Vector2(0.0f, -15.0f));
         valueRect.setSizeDelta(engine::Vector2(132.0f, 110.0f));
         engine::Text& label = value.addComponent<engine::Text>();
-        label.setFontSize(64.0f);
+        label.setFontSize(kCardValueFontSize);
         label.setBold(true);
         label.setWrap(false);
         label.setColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));

@@ -136,6 +136,8 @@ class GamePlayCanvas : public UICanvas {
     int bonusCardInt = 3;
     engine::GameObject* newCardPanel = nullptr;
     engine::Image* newCard_img = nullptr;
+    engine::Text* newCard_name = nullptr;   ///< the new card's name, under its picture
+    engine::Text* newCard_value = nullptr;  ///< the value its catalogue entry shows, on the picture
     engine::GameObject* SoundOn = nullptr;
     engine::GameObject* SoundOff = nullptr;
     engine::GameObject* VibraOn = nullptr;

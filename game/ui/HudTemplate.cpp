@@ -260,6 +260,8 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& freshBox = b.image(fresh, "NewCardBox").gameObject();
     b.text(freshBox, "NewCardTitle", true, false);
     hud.newCard_img = &b.decal(freshBox, "NewCardImage");
+    hud.newCard_value = &b.text(hud.newCard_img->gameObject(), "NewCardValue", true, true);
+    hud.newCard_name = &b.text(freshBox, "NewCardName", true, true);
     engine::Button& cont = b.button(freshBox, "NewCardCloseButton", [&hud] { hud.Btn_Close_NewCard(); });
     b.text(cont.gameObject(), "NewCardCloseLabel", true, true);
 }

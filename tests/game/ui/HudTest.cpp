@@ -119,6 +119,34 @@ TEST(HudUpgrades, GoldArrivingOnTheStartPanelRefreshesBothButtons) {
     EXPECT_TRUE(h.shown("Upgrade2Ads"));
 }
 
+// The new-card popup names the unlocked card and shows the value its catalogue entry shows, so
+// the player is not left with a bare picture.
+TEST(HudNewCard, ThePopupNamesTheCardAndShowsItsValue) {
+    struct Case {
+        const char* picture;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"card_multiply", "Multiply", "x3"}, {"card_add", "Add", "+5"},           {"card_transform", "Transform", ""},
+        {"card_action", "Lightning", ""},    {"card_color_purple", "Colour", ""}, {"", "", ""},
+    };
+    HudWorld h(Record(3));
+    GamePlayCanvas& hud = *h.hud;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        hud.SetupUnlockCard(c.picture);
+        EXPECT_EQ(hud.newCard_img->sprite().name, c.picture);
+        EXPECT_EQ(hud.newCard_name->text(), c.name);
+        EXPECT_EQ(hud.newCard_value->text(), c.value);
+    }
+    hud.SetupUnlockCard("card_add");
+    hud.Show_Popup_NewCard();
+    h.w.tick(hudtest::kFrame);
+    EXPECT_TRUE(h.shown("NewCardName"));
+    EXPECT_TRUE(h.shown("NewCardValue"));
+}
+
 TEST(HudUpgrades, TwoTapsWithinTheLockBuyOnce) {
     HudWorld h(Record(3, 1000));
     h.press("Upgrade1Button");

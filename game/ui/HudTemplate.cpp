@@ -91,7 +91,7 @@ constexpr bool kCatalogueShowsValue[] = {true, true, false, false, false, false}
 void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& start = b.node(root, "StartPanel");
     hud.startPanel = &start;
-    // Top bar: settings, level, gold, catalogue, progress.
+    // Top bar: settings, level, gold, catalogue.
     GameObject& upper = b.node(start, "UpperPanel");
     hud.upperPanel = upper.getComponent<engine::RectTransform>();
     engine::Button& setting = b.button(upper, "SettingButton", [&hud] { hud.Btn_OpenSetting(); });
@@ -103,7 +103,12 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.goldTxt->setAlignment(engine::TextAlignment::Right);
     engine::Button& catalogue = b.button(upper, "CatalogueButton", [&hud] { hud.Btn_OpenCard_Panel(); });
     b.decal(catalogue.gameObject(), "CatalogueIcon");
-    GameObject& progress = b.image(upper, "ProgressBar").gameObject();
+
+    // Bottom bar: the progress, the two upgrades and start. The progress sits here, over empty
+    // ground in front of the army: under the top bar it would hide a boss standing in stage 0.
+    GameObject& lower = b.node(start, "LowerPanel");
+    hud.lowerPanel = lower.getComponent<engine::RectTransform>();
+    GameObject& progress = b.image(lower, "ProgressBar").gameObject();
     hud.last_boss_img = &b.decal(progress, "LastBoss");
     hud.next_boss_img = &b.decal(progress, "NextBoss");
     for (int i = 0; i < 10; ++i) hud.progress_imgs.push_back(&b.decal(progress, "Progress_" + std::to_string(i)));
@@ -113,9 +118,6 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.last_boss_img->setSprite(SpriteOf("boss_brontle"));
     hud.last_boss_img->setColor(Color(1.0f, 1.0f, 1.0f, 0.55f));  // the beaten one, faded
 
-    // Bottom bar: the two upgrades and start.
-    GameObject& lower = b.node(start, "LowerPanel");
-    hud.lowerPanel = lower.getComponent<engine::RectTransform>();
     struct Upgrade {
         const char* prefix;
         const char* title;

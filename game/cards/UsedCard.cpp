@@ -1,5 +1,5 @@
 // The used-card label and its two templates: a bold outlined value ("x3", "+5") for the cloning
-// cards, and a card picture over a light badge for the others. Both stand on the centre marker
+// cards, and a card picture for the others (a colour card's shows as the background). Both stand on the centre marker
 // and lift their content above the ground so the crowd does not hide it.
 #include "game/cards/UsedCard.h"
 
@@ -72,11 +72,11 @@ engine::GameObject& BuildLabel(engine::World& w, const char* key, bool picture) 
     content.transform().setParent(&root.transform(), false);
     content.transform().setLocalPosition(Vector3(0.0f, kLift, 0.0f));
     if (picture) {
-        // The background's badge, then the card picture in front of it.
+        // The background, then the picture in front of it; both card-sized.
         engine::GameObject& bg = w.createObject("Background");
         bg.transform().setParent(&content.transform(), false);
         auto& back = bg.addComponent<engine::SpriteRenderer>();
-        back.size = {1.9f, 2.3f};
+        back.size = {1.4f, 1.96f};
         back.billboard = true;
         back.sortingOrder = 20;
         engine::GameObject& pic = w.createObject("Picture");

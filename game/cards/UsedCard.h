@@ -27,7 +27,9 @@ class UsedCard : public engine::Component {
     std::optional<std::string> sprite;      ///< picture renderer; absent on text-only labels
     float spriteScale = 1.0f;               ///< uniform scale of the picture renderer
     std::optional<std::string> background;  ///< background renderer; may be absent
-    std::string bg_default = "panel_light";
+    /// None: the card pictures carry their own frame, and a badge behind the half-size upgrade
+    /// picture read as an empty white box.
+    std::string bg_default;
 
     engine::LegacyAnimation* anim = nullptr;               ///< the pop-in; plays on every reuse
     engine::TextRenderer* textRenderer = nullptr;          ///< shows `text`

@@ -362,6 +362,7 @@ TEST(CardBase, ADragBeginningOnTheCardLiftsIt) {
 TEST(UsedCardLabel, EmptyTextKeepsTheOldOneAndNoBackgroundShowsTheDefault) {
     engine::World w;
     UsedCard& label = w.createObject("label").addComponent<UsedCard>();
+    label.bg_default = "badge";  // an authored default, so that falling back to it shows
     label.text = "x2";
     label.background = "";
     label.SetupCard("", "pic", "");

@@ -3,8 +3,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/cards/CardAlignment.h"
+#include "game/cards/CardFace.h"
 #include "game/cards/CardManager.h"
 #include "game/cards/RangeController.h"
 #include "game/core/PoolingSystem.h"
@@ -16,7 +19,9 @@ BaseCard::BaseCard(engine::GameObject& owner) : engine::Component(owner) {}
 
 void BaseCard::onCreate() { transform().setLocalScale(engine::kVectorOne); }
 
-void BaseCard::onEnable() { canvasGroupAlpha = 1.0f; }
+void BaseCard::onEnable() {
+    if (canvasGroup) canvasGroup->setAlpha(1.0f);
+}
 
 void BaseCard::onBeginDrag(engine::PointerEventData& /*event*/) { OnClickedMove(); }
 
@@ -32,7 +37,11 @@ void BaseCard::ShowFace() {
     }
     for (engine::Transform* child : transform().children())
         if (child->gameObject().name() == "Value")
-            if (auto* label = child->gameObject().getComponent<engine::Text>()) label->setText(FaceText());
+            if (auto* label = child->gameObject().getComponent<engine::Text>()) {
+                const std::string value = FaceText();
+                label->setText(value);
+                label->setFontSize(CardValueFontSize(value, label->rectTransform().sizeDelta().x));
+            }
 }
 
 int BaseCard::ComputeCard(int /*input*/) { return 0; }
@@ -85,12 +94,12 @@ void BaseCard::OnUsedMove(std::function<void()> action) {
     PlaySfx(&SoundManager::UI_Click);
     engine::Tweens& tweens = this->tweens();
     tweens.localMoveY(transform(), usedHeight, speedMove);
-    engine::Handle<BaseCard> self(this);
+    engine::Handle<engine::CanvasGroup> group(canvasGroup);
     tweens
         .tweenFloat(
-            this, [self]() { return self ? self->canvasGroupAlpha : 0.0f; },
-            [self](float a) {
-                if (BaseCard* c = self.get()) c->canvasGroupAlpha = a;
+            this, [group]() { return group ? group->alpha() : 0.0f; },
+            [group](float a) {
+                if (engine::CanvasGroup* g = group.get()) g->setAlpha(a);
             },
             0.0f, speedMove)
         .onComplete([action = std::move(action)]() {

@@ -12,6 +12,9 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/core/Catalogue.h"
 
+namespace engine {
+class CanvasGroup;
+}
 class BaseActor;
 class UsedCard;
 class SoundManager;
@@ -53,7 +56,7 @@ class BaseCard : public engine::Component, public engine::BeginDragHandler, publ
     bool canAffectEnemy = false;  ///< authored per template
     float effectRange = 1.0f;
     HasEffectOn hasEffectOn = HasEffectOn::HumanUnit;
-    float canvasGroupAlpha = 1.0f;  ///< opacity of the whole card, 0..1
+    engine::CanvasGroup* canvasGroup = nullptr;  ///< opacity of the whole card widget; set by the template
     EnumPrefab usedCard = EnumPrefab::Prefab_Txt_UsedCard;
     int number = 0;
     bool hasClicked = false;

@@ -77,9 +77,12 @@ void CardAlignment::HandDecking(const std::vector<engine::Transform*>& cardDeck,
             path.push_back(anchor->localPosition());
             tweens.localRotate(t, anchor->localEulerAngles(), 0.4f);
             tweens.localPath(t, path, 0.45f, 10).setEase(engine::Ease::OutQuad);
+            t.setLocalScale(anchor->localScale());
         } else {
             tweens.localMove(t, anchor->localPosition(), 0.25f);
             tweens.localRotate(t, anchor->localEulerAngles(), 0.25f);
+            // A long hand's anchors hold smaller cards, so every value stays readable.
+            tweens.scale(t, anchor->localScale(), 0.25f);
         }
         card->UpdateInitTrans(*anchor);
     }

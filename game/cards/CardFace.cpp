@@ -1,5 +1,6 @@
 #include "game/cards/CardFace.h"
 
+#include <algorithm>
 #include <array>
 
 std::string CardFaceSprite(CardType type, int colour) {
@@ -51,4 +52,10 @@ std::string CardFaceText(CardType type, int number) {
         default:
             return {};
     }
+}
+
+float CardValueFontSize(const std::string& text, float boxWidth, float fullSize) {
+    constexpr float kEmPerCharacter = 0.76f;  // a little above the glyphs' advance, for the outline
+    if (text.empty() || boxWidth <= 0.0f) return fullSize;
+    return std::min(fullSize, boxWidth / (kEmPerCharacter * static_cast<float>(text.size())));
 }

@@ -216,17 +216,7 @@ void RangeController::UseCard() {
     engine::GameObject* label =
         pool->SpawnOnNewPooling(card->usedCard, CenterPosition() + engine::Vector3(0.0f, 0.0f, 0.5f));
     if (label) {
-        UsedCard* used = label->getComponent<UsedCard>();
-        if (!used) {
-            // Labels built without the component get it on first use; the picture label carries
-            // a picture and a background, the text label neither.
-            used = &label->addComponent<UsedCard>();
-            if (card->usedCard == EnumPrefab::Prefab_Img_UsedCard) {
-                used->sprite = std::string();
-                used->background = used->bg_default;
-            }
-        }
-        card->SetupUseCard(*used);
+        if (UsedCard* used = label->getComponent<UsedCard>()) card->SetupUseCard(*used);
     }
     card->AffectOnActor(selectedActors);
     manager->RemoveCard(card);

@@ -35,5 +35,5 @@ void UpgradeCard::AffectOnActor(std::vector<BaseActor*> actorList) {
 
 void UpgradeCard::SetupUseCard(UsedCard& usedCard) {
     usedCard.SetupCard("", img, "");
-    usedCard.spriteScale = 0.5f;
+    usedCard.SetPictureScale(0.5f);
 }

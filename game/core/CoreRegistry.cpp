@@ -49,9 +49,10 @@ void BuildStartupScene(World& w) {
     w.createObject("CounterHelper").addComponent<CounterHelper>();
 }
 
-// The targeting circle as the player sees it: a glowing rim on the ground with a faint fill,
-// one unit in radius so that it matches the trigger volume at every scale the cards give it.
-static void BuildTargetingCircle(World& w) {
+// The targeting circle as the player sees it: a glowing rim on the ground with a faint fill and
+// a centre dot, one unit in radius so that it matches the trigger volume at every scale the cards
+// give it.
+void BuildTargetingCircle(World& w) {
     World::BuildScope scope(w);
     GameObject& root = w.createObject("RangeController");
     RangeController& range = root.addComponent<RangeController>();
@@ -70,6 +71,17 @@ static void BuildTargetingCircle(World& w) {
     auto& fillLook = fill.addComponent<engine::MeshRenderer>(disc.share(), engine::Vector4(1.0f, 0.95f, 0.6f, 0.28f));
     fillLook.emissive = 1.0f;
     range.simulateCircle = &circle;
+    // The centre marker stays on the ground (distances and the label are measured from it); its
+    // dot floats just above the fill, and shows and hides with it.
+    GameObject& centre = w.createObject("Center", &root.transform());
+    GameObject& dot = w.createObject("Dot", &centre.transform());
+    dot.transform().setLocalPosition(Vector3(0.0f, 0.08f, 0.0f));
+    engine::MeshBuilder dotShape;
+    dotShape.cylinder(engine::trsMatrix(Vector3(0.0f), engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f), Vector3(1.0f)),
+                      0.11f, 0.11f, 0.02f, white, 20);
+    auto& dotLook = dot.addComponent<engine::MeshRenderer>(dotShape.share(), engine::Vector4(1.0f, 1.0f, 1.0f, 0.9f));
+    dotLook.emissive = 1.0f;
+    range.center = &centre.transform();
 }
 
 void BuildGamePlayScene(World& w) {

@@ -14,3 +14,5 @@ void RegisterCore(engine::World& world);
 /// The scene builders, also used directly by tests.
 void BuildStartupScene(engine::World& world);
 void BuildGamePlayScene(engine::World& world);
+/// The gameplay scene's targeting circle: ring, fill, centre dot and its RangeController.
+void BuildTargetingCircle(engine::World& world);

@@ -52,6 +52,7 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         card.canAffectEnemy = canAffectEnemy;
         card.usedCard = label;
         card.img = CardFaceSprite(type);
+        card.canvasGroup = &root.addComponent<engine::CanvasGroup>();  // the used card fades out
         // The picture is the widget the finger starts its drag on.
         root.addComponent<engine::Image>(engine::Sprite(card.img, engine::Vector2(200.0f, 280.0f)));
         root.getComponent<engine::RectTransform>()->setSizeDelta(engine::Vector2(200.0f, 280.0f));
@@ -61,7 +62,7 @@ void RegisterCard(World& w, EnumPrefab id, CardType type, bool canAffectEnemy, E
         valueRect.setAnchoredPosition(engine::Vector2(0.0f, -15.0f));
         valueRect.setSizeDelta(engine::Vector2(132.0f, 110.0f));
         engine::Text& label = value.addComponent<engine::Text>();
-        label.setFontSize(64.0f);
+        label.setFontSize(kCardValueFontSize);
         label.setBold(true);
         label.setWrap(false);
         label.setColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));

@@ -231,6 +231,37 @@ void GamePlayCanvas::SetupUnlockCard(const std::string& img) {
     if (!newCard_img) return;
     const engine::Vector2 size = newCard_img->rectTransform().sizeDelta();
     newCard_img->setSprite(img.empty() ? engine::Sprite() : engine::Sprite(img, size));
+    // A bare picture says little: the popup names the card and shows the value its catalogue
+    // entry shows. Colour cards share one entry whatever their colour.
+    const auto kindOf = [](const std::string& sprite) {
+        const std::string colour = "card_color_";
+        return sprite.compare(0, colour.size(), colour) == 0 ? colour : sprite;
+    };
+    std::string name, value;
+    for (engine::GameObject* entry : Desc_Card) {
+        if (!entry) continue;
+        std::string picture, title, shownValue;
+        std::vector<engine::Transform*> stack{&entry->transform()};
+        while (!stack.empty()) {
+            engine::GameObject& go = stack.back()->gameObject();
+            stack.pop_back();
+            const std::string& n = go.name();
+            if (auto* image = go.getComponent<engine::Image>(); image && n.rfind("DescImage_", 0) == 0)
+                picture = image->sprite().name;
+            if (auto* text = go.getComponent<engine::Text>()) {
+                if (n.rfind("DescTitle_", 0) == 0) title = text->text();
+                if (n.rfind("DescValue_", 0) == 0) shownValue = text->text();
+            }
+            for (engine::Transform* c : go.transform().children()) stack.push_back(c);
+        }
+        if (!img.empty() && kindOf(picture) == kindOf(img)) {
+            name = title;
+            value = shownValue;
+            break;
+        }
+    }
+    SetText(newCard_name, name);
+    SetText(newCard_value, value);
 }
 
 // --- new-card popup, notifications, retry -----------------------------------------------------------
@@ -495,7 +526,15 @@ void GamePlayCanvas::InitProgressBar() {
             progress_imgs[i]->setSprite(static_cast<int>(i) <= done ? finishLevel_sprite : unfinishLevel_sprite);
 }
 
-void GamePlayCanvas::UpdateGoldText(int gold) { SetText(goldTxt, std::to_string(gold)); }
+void GamePlayCanvas::UpdateGoldText(int gold) {
+    SetText(goldTxt, std::to_string(gold));
+    // Gold that arrives while the start panel shows (a reward paid after the reload, a kill) can
+    // make an upgrade affordable or not any more: the buttons must not keep offering the old deal.
+    if (startPanel && startPanel->activeInHierarchy()) {
+        InitCoinUpgrade();
+        InitPowerUpgrade();
+    }
+}
 
 // --- settings and haptics ---------------------------------------------------------------------------
 

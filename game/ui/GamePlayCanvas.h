@@ -66,6 +66,7 @@ class GamePlayCanvas : public UICanvas {
     void UpgradePower();
     void Reward_Upgrade_Btn(bool isCoinUpgrade);
     void InitProgressBar();
+    /// `goldTxt` = `gold`; on the start panel both upgrade buttons are refreshed for it too.
     void UpdateGoldText(int gold);
 
     // --- settings and haptics -----------------------------------------------------------------------
@@ -135,6 +136,8 @@ class GamePlayCanvas : public UICanvas {
     int bonusCardInt = 3;
     engine::GameObject* newCardPanel = nullptr;
     engine::Image* newCard_img = nullptr;
+    engine::Text* newCard_name = nullptr;   ///< the new card's name, under its picture
+    engine::Text* newCard_value = nullptr;  ///< the value its catalogue entry shows, on the picture
     engine::GameObject* SoundOn = nullptr;
     engine::GameObject* SoundOff = nullptr;
     engine::GameObject* VibraOn = nullptr;

@@ -91,7 +91,7 @@ constexpr bool kCatalogueShowsValue[] = {true, true, false, false, false, false}
 void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& start = b.node(root, "StartPanel");
     hud.startPanel = &start;
-    // Top bar: settings, level, gold, catalogue, progress.
+    // Top bar: settings, level, gold, catalogue.
     GameObject& upper = b.node(start, "UpperPanel");
     hud.upperPanel = upper.getComponent<engine::RectTransform>();
     engine::Button& setting = b.button(upper, "SettingButton", [&hud] { hud.Btn_OpenSetting(); });
@@ -103,7 +103,12 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.goldTxt->setAlignment(engine::TextAlignment::Right);
     engine::Button& catalogue = b.button(upper, "CatalogueButton", [&hud] { hud.Btn_OpenCard_Panel(); });
     b.decal(catalogue.gameObject(), "CatalogueIcon");
-    GameObject& progress = b.image(upper, "ProgressBar").gameObject();
+
+    // Bottom bar: the progress, the two upgrades and start. The progress sits here, over empty
+    // ground in front of the army: under the top bar it would hide a boss standing in stage 0.
+    GameObject& lower = b.node(start, "LowerPanel");
+    hud.lowerPanel = lower.getComponent<engine::RectTransform>();
+    GameObject& progress = b.image(lower, "ProgressBar").gameObject();
     hud.last_boss_img = &b.decal(progress, "LastBoss");
     hud.next_boss_img = &b.decal(progress, "NextBoss");
     for (int i = 0; i < 10; ++i) hud.progress_imgs.push_back(&b.decal(progress, "Progress_" + std::to_string(i)));
@@ -113,9 +118,6 @@ void BuildStartPanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     hud.last_boss_img->setSprite(SpriteOf("boss_brontle"));
     hud.last_boss_img->setColor(Color(1.0f, 1.0f, 1.0f, 0.55f));  // the beaten one, faded
 
-    // Bottom bar: the two upgrades and start.
-    GameObject& lower = b.node(start, "LowerPanel");
-    hud.lowerPanel = lower.getComponent<engine::RectTransform>();
     struct Upgrade {
         const char* prefix;
         const char* title;
@@ -196,13 +198,13 @@ void BuildGamePanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
                                                &hand.cards_5, &hand.cards_6, &hand.cards_7, &hand.cards_8};
     for (int n = 1; n <= 8; ++n) {
         GameObject& set = b.node(handObj, "Anchors_" + std::to_string(n));
-        // Fewer cards spread wider, so a short hand does not huddle in the middle.
-        const float step = n == 1 ? 0.0f : std::min(210.0f, 860.0f / static_cast<float>(n - 1));
+        const HandFan fan = HandFanFor(n);
         for (int i = 0; i < n; ++i) {
             const float offset = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
             GameObject& anchor = b.node(set, "Anchor_" + std::to_string(i));
-            anchor.transform().setLocalPosition(engine::Vector3(offset * step, -offset * offset * 2.0f, 0.0f));
-            anchor.transform().setLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -offset * 3.0f));
+            anchor.transform().setLocalPosition(engine::Vector3(offset * fan.step, -offset * offset * 2.0f, 0.0f));
+            anchor.transform().setLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -offset * kFanDegrees));
+            anchor.transform().setLocalScale(engine::Vector3(fan.scale));
             sets[n - 1]->push_back(&anchor.transform());
         }
     }
@@ -218,6 +220,8 @@ void BuildGamePanel(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     engine::Button& bonus = b.button(hiding, "BonusCardButton", [&hud] { hud.Btn_Bonus_Action_Card(); });
     b.decal(bonus.gameObject(), "BonusCardVideo");
     hud.bonusCardTxt = &b.text(bonus.gameObject(), "BonusCardText", true, true);
+    // A lifted card rises past the bonus button at the right edge: the hand draws above it.
+    handObj.transform().setAsLastSibling();
 }
 
 void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
@@ -258,6 +262,8 @@ void BuildPopups(Builder& b, GameObject& root, GamePlayCanvas& hud) {
     GameObject& freshBox = b.image(fresh, "NewCardBox").gameObject();
     b.text(freshBox, "NewCardTitle", true, false);
     hud.newCard_img = &b.decal(freshBox, "NewCardImage");
+    hud.newCard_value = &b.text(hud.newCard_img->gameObject(), "NewCardValue", true, true);
+    hud.newCard_name = &b.text(freshBox, "NewCardName", true, true);
     engine::Button& cont = b.button(freshBox, "NewCardCloseButton", [&hud] { hud.Btn_Close_NewCard(); });
     b.text(cont.gameObject(), "NewCardCloseLabel", true, true);
 }
@@ -319,6 +325,22 @@ void BuildTutorial(Builder& b, GameObject& root, GamePlayCanvas& hud) {
 }
 
 }  // namespace
+
+HandFan HandFanFor(int count) {
+    // A card is 200 x 280 canvas units; its value stays inside the middle 132, and a neighbour
+    // turned 3 degrees further leans up to 8 units over it at the top.
+    constexpr float kHalfWidth = 100.0f, kHalfHeight = 140.0f, kValueHalf = 66.0f + 10.0f;
+    constexpr float kReach = 1080.0f * 0.5f - 20.0f;  // the outer card's far corner stays on screen
+    constexpr float kMaxStep = 210.0f;                // a short hand does not scatter
+    if (count <= 1) return {};
+    const float outer = static_cast<float>(count - 1) * 0.5f;
+    const float tilt = glm::radians(outer * kFanDegrees);
+    const float extent = kHalfWidth * std::cos(tilt) + kHalfHeight * std::sin(tilt);
+    HandFan fan;
+    fan.scale = std::min(1.0f, kReach / (outer * (kHalfWidth + kValueHalf) + extent));
+    fan.step = std::min(kMaxStep, (kReach - fan.scale * extent) / outer);
+    return fan;
+}
 
 GameObject& BuildHud(World& w) {
     GameObject& root = w.createObject("hud");

@@ -73,11 +73,16 @@ void AddHealthBar(engine::World& w, BaseActor& unit, float height, float width) 
     fillImg.rectTransform().setSizeDelta(engine::Vector2(96.0f, 14.0f));
 
     engine::GameObject& label = w.createObject("Text", &bar.transform());
+    // The number rides on the bar, taller than it: from the stage view a bar is about 40 pixels
+    // wide on a 591 x 1280 screen, and a font of the bar's own height would be 4 to 5 pixels.
     auto& text = label.addComponent<engine::Text>();
-    text.setFontSize(14.0f);
+    text.setFontSize(36.0f);
+    text.setBold(true);
+    text.setOutline(true);
+    text.setEffectColor(engine::Color(0.08f, 0.08f, 0.12f, 1.0f));
     text.setRaycastTarget(false);
     text.setAlignment(engine::TextAlignment::Center);
-    text.rectTransform().setSizeDelta(engine::Vector2(100.0f, 18.0f));
+    text.rectTransform().setSizeDelta(engine::Vector2(140.0f, 44.0f));
 
     unit.healthBar = &bar;
     unit.healthImg = &fillImg;

@@ -10,6 +10,7 @@
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "game/art/models/Models.h"
+#include "game/cards/UsedCard.h"
 #include "game/ui/EffectGold.h"
 #include "game/units/ModelLook.h"
 #include "game/units/TemplateParts.h"
@@ -20,15 +21,6 @@ using engine::Vector3;
 using engine::Vector4;
 
 namespace {
-
-void RegisterLook(engine::World& world, const std::string& key, const std::string& look, Vector4 colour, float scale) {
-    world.templates().registerTemplate(key, [key, look, colour, scale](engine::World& w) -> engine::GameObject& {
-        engine::GameObject& go = w.createObject(key);
-        go.addComponent<ModelLook>(look, colour);
-        go.transform().setLocalScale(Vector3(scale));
-        return go;
-    });
-}
 
 // An effect plays each time its object is enabled, so pooled effects replay on every reuse.
 void RegisterEffect(engine::World& world, const std::string& key, EffectKind kind, Vector4 colour) {
@@ -106,6 +98,5 @@ void RegisterEffectTemplates(engine::World& world) {
         gold.anim = &anim;
         return go;
     });
-    RegisterLook(world, "Prefab_Txt_UsedCard", "UsedCardText", Vector4(1.0f), 1.0f);
-    RegisterLook(world, "Prefab_Img_UsedCard", "UsedCardImage", Vector4(1.0f), 1.0f);
+    RegisterUsedCardTemplates(world);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/app/App.h"
+#include "engine/app/Letterbox.h"
 #include "engine/app/WindowBackend.h"
 #include "engine/audio/sdl/MixerBackend.h"
 #include "engine/input/Input.h"
@@ -189,13 +190,16 @@ class SdlWindowBackend final : public RuntimeBackend {
     }
 
   private:
-    /// Render resolution from the drawable: at most 1280 pixels high, aspect kept. True if it changed.
+    /// Render resolution from the drawable's portrait view (a wide window gets bars, so the canvas
+    /// never scales with a landscape width): at most 1280 pixels high, aspect kept. True if it changed.
     bool updateRenderSize() {
         int dw = 1, dh = 1;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        int w = dw, h = dh;
+        const ViewRect view = portraitView(dw, dh);
+        int w = view.width, h = view.height;
         if (h > kMaxRenderHeight) {
-            w = static_cast<int>(std::nearbyint(static_cast<float>(dw) / static_cast<float>(dh) * kMaxRenderHeight));
+            w = static_cast<int>(
+                std::nearbyint(static_cast<float>(view.width) / static_cast<float>(view.height) * kMaxRenderHeight));
             h = kMaxRenderHeight;
         }
         w = std::max(w, 1);

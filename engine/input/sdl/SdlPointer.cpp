@@ -1,5 +1,7 @@
 #include "engine/input/sdl/SdlPointer.h"
 
+#include "engine/app/Letterbox.h"
+
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -17,9 +19,7 @@ Vector2 SdlPointer::toTarget(float windowX, float windowY) const {
     // Points → drawable pixels (top-left) → bottom-left → the shown rectangle → target pixels.
     const float px = windowX * drawableScale_;
     const float py = static_cast<float>(drawableHeight_) - windowY * drawableScale_;
-    const float w = static_cast<float>(std::max(rect_[2], 1)), h = static_cast<float>(std::max(rect_[3], 1));
-    return {(px - static_cast<float>(rect_[0])) / w * static_cast<float>(targetWidth_),
-            (py - static_cast<float>(rect_[1])) / h * static_cast<float>(targetHeight_)};
+    return windowToView({rect_[0], rect_[1], rect_[2], rect_[3]}, {px, py}, targetWidth_, targetHeight_);
 }
 
 bool SdlPointer::handle(const SDL_Event& e, Input& input, bool multiTouch) {

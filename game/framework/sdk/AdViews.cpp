@@ -84,7 +84,10 @@ AdOverlayView::AdOverlayView(engine::World& world, const std::string& sdkName, A
     auto& button = close.addComponent<engine::Button>();
     button.setInteractable(false);
     button.onClick().addListener(std::move(onClose));
-    Label(world, close, "Label", "X", 64.0f);
+    // The mark fills its box: a default-sized rectangle would hang off the box's corner.
+    engine::Text& mark = Label(world, close, "Label", "X", 64.0f);
+    mark.setBold(true);
+    Stretch(engine::requireRectTransform(mark.gameObject()));
     widgets_->close = button;
 }
 

@@ -17,7 +17,9 @@
 #include "engine/render/sdl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldSystems.h"
 #include "engine/ui/Canvas.h"
@@ -26,6 +28,9 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/sdl/UiPainter.h"
 #include "game/art/sprites/GameSprites.h"
+#include "game/cards/BaseCard.h"
+#include "game/cards/RangeController.h"
+#include "game/cards/UsedCard.h"
 #include "tests/engine/render/ReferenceScenes.h"
 
 using namespace engine;
@@ -75,10 +80,8 @@ class ReferenceImages : public ::testing::Test {
 
 TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
     const std::vector<SceneCase> cases = {
-        {"shapes", buildShapesScene},
-        {"lineup", buildLineupScene},
-        {"battlefield", buildBattlefieldScene},
-        {"ui", buildUiScene},
+        {"shapes", buildShapesScene}, {"lineup", buildLineupScene},     {"battlefield", buildBattlefieldScene},
+        {"ui", buildUiScene},         {"cardplay", buildCardPlayScene}, {"bossstart", buildBossStartPanelScene},
     };
     const std::filesystem::path refDir = std::filesystem::path(HEXHORDE_TEST_DATA) / "reference";
     const std::filesystem::path outDir = std::filesystem::temp_directory_path() / "hexhorde-reference";
@@ -88,6 +91,7 @@ TEST_F(ReferenceImages, FixedScenesMatchTheirPictures) {
         WorldConfig config;
         config.screenWidth = kRefWidth * 2;  // canvases lay out for the picture's size
         config.screenHeight = kRefHeight * 2;
+        config.seed = 1;  // booted game scenes deal from the world's random numbers
         World world(config);
         c.build(world);
         for (int i = 0; i < 12; ++i) world.tick(1.0f / 60.0f);  // effects a little way in
@@ -119,6 +123,51 @@ TEST_F(ReferenceImages, OutlineDrawsARimAroundTheSelectedBodyOnly) {
     const BitmapDifference diff = compareBitmaps(with, without, 20);
     EXPECT_GT(diff.worstPixelShare, 0.002);  // a visible rim
     EXPECT_LT(diff.worstPixelShare, 0.05);   // but only a rim, not a repainted body
+}
+
+// Each piece of card play must reach the picture, not only the scene: take it away and the picture
+// changes. The used-card labels, the circle's centre dot and a used card's fade are small against
+// the whole frame, so each is checked on its own.
+TEST_F(ReferenceImages, CardPlayDrawsTheLabelsTheCentreDotAndTheFade) {
+    struct Case {
+        const char* what;
+        std::function<void(World&)> takeAway;
+        double atLeast;  ///< share of the picture that must change
+    };
+    const auto label = [](World& w, const char* name) {
+        for (UsedCard* l : findObjectsOfType<UsedCard>(w))
+            if (l->gameObject().name() == name) l->gameObject().setActive(false);
+    };
+    const Case cases[] = {
+        {"the text label", [&](World& w) { label(w, "Prefab_Txt_UsedCard"); }, 0.0015},
+        {"the picture label", [&](World& w) { label(w, "Prefab_Img_UsedCard"); }, 0.006},
+        {"the centre dot",
+         [](World& w) {
+             for (Transform* dot : findObjectOfType<RangeController>(w)->center->children())
+                 dot->gameObject().setActive(false);
+         },
+         0.00015},
+        {"the used card's fade",
+         [](World& w) {
+             for (BaseCard* card : findObjectsOfType<BaseCard>(w)) card->canvasGroup->setAlpha(1.0f);
+         },
+         0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldConfig config;
+        config.screenWidth = kRefWidth * 2;
+        config.screenHeight = kRefHeight * 2;
+        World world(config);
+        buildCardPlayScene(world);
+        for (int i = 0; i < 12; ++i) world.tick(1.0f / 60.0f);
+        Bitmap with;
+        draw(world, &with);
+        c.takeAway(world);
+        Bitmap without;
+        draw(world, &without);
+        EXPECT_GT(compareBitmaps(with, without, 20).worstPixelShare, c.atLeast);
+    }
 }
 
 TEST_F(ReferenceImages, MeshBuffersFollowTheMeshesLifetime) {

@@ -3,12 +3,24 @@
 #include "engine/input/Input.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/Game.h"
 #include "game/art/models/Models.h"
+#include "game/cards/BaseCard.h"
+#include "game/cards/RangeController.h"
+#include "game/cards/UsedCard.h"
+#include "game/core/CoreRegistry.h"
+#include "game/core/CoreTemplates.h"
+#include "game/core/PlayerData.h"
+#include "game/core/PlayerDataJson.h"
+#include "game/ui/UIManager.h"
 
 using namespace engine;
 
@@ -165,4 +177,52 @@ void buildUiScene(World& world) {
         Vector2(static_cast<float>(world.config().screenWidth), static_cast<float>(world.config().screenHeight));
     const float scale = screen.x / 1080.0f;
     world.input().pointerDown(screen * 0.5f + Vector2(0.0f, -600.0f) * scale);
+}
+
+void buildCardPlayScene(World& world) {
+    MeshBuilder ground;
+    ground.box(trsMatrix({0.0f, -0.05f, 0.0f}, Quaternion(1, 0, 0, 0), kVectorOne), {12.0f, 0.1f, 30.0f},
+               rgb(0x6BBF59));
+    place(world, "ground", ground.share(), {0.0f, 0.0f, 0.0f});
+    RegisterCoreTemplates(world);
+    RegisterUsedCardTemplates(world);
+
+    // The circle, live, at its rest size.
+    BuildTargetingCircle(world);
+    RangeController* range = world.findObjectOfType<RangeController>();
+    range->transform().setPosition({0.5f, 0.0f, 1.0f});
+    range->hasChosenCard = true;
+    range->simulateCircle->setActive(true);
+    range->center->gameObject().setActive(true);
+
+    // The labels a used multiply card and a used transform card leave.
+    GameObject* text = world.templates().instantiate("Prefab_Txt_UsedCard");
+    text->transform().setPosition(range->center->position());
+    text->getComponent<UsedCard>()->SetupCard("x3", "", "");
+    GameObject* picture = world.templates().instantiate("Prefab_Img_UsedCard");
+    picture->transform().setPosition({-3.2f, 0.0f, 5.0f});
+    picture->getComponent<UsedCard>()->SetupCard("", "card_transform", "");
+
+    // A card at rest and a used one, 0.2 s into its 0.3 s fade.
+    GameObject& canvas = world.createObject("Hand");
+    canvas.addComponent<Canvas>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* card = world.templates().instantiate("Prefab_Multiple_Card", &canvas.transform());
+        card->getComponent<RectTransform>()->setAnchoredPosition({-220.0f + 440.0f * i, -600.0f});
+        BaseCard* c = card->getComponent<BaseCard>();
+        c->InitCard(3);
+        c->ShowFace();
+        if (i == 1) c->OnUsedMove(nullptr);
+    }
+}
+
+void buildBossStartPanelScene(World& world) {
+    RegisterGame(world);
+    PlayerData record;
+    record.level = 9;
+    world.store().setString("gamedata", engine::toJson(record));
+    world.scenes().loadScene(kStartupScene);
+    for (int i = 0; i < 600 && !UIManager::Instance(world)->IsOpenedUI(UIID::UICGamePlay); ++i)
+        world.tick(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) world.tick(1.0f / 60.0f);  // the start panel's bars settle
 }

@@ -18,3 +18,9 @@ void buildBattlefieldScene(engine::World& world);
 /// A screen-space canvas: bar, outlined title, fills, a faded group and three button looks.
 /// Needs a world whose screen is the target's size.
 void buildUiScene(engine::World& world);
+/// Card play at the targeting circle: the ring with its centre dot, the text label of a used
+/// multiply card on the dot, a picture label beside it, and on the canvas a card at rest beside a
+/// used one a little way into its fade. Needs a world whose screen is the target's size.
+void buildCardPlayScene(engine::World& world);
+/// The booted game's start panel at a boss level (stored level 9), its boss in the first stage.
+void buildBossStartPanelScene(engine::World& world);

@@ -330,10 +330,10 @@ TEST(CardBase, LiftingASecondCardPutsTheFirstBackAndAReusedCardIsOpaque) {
     c.manager->RemoveCard(b);
     c.run(0.4f);
     EXPECT_FALSE(b->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(b->canvasGroupAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(b->canvasGroup->alpha(), 0.0f);
     BaseCard* again = c.card(EnumPrefab::Prefab_Add_Card, 4);
     EXPECT_EQ(again, b) << "the pool hands the same card out again";
-    EXPECT_FLOAT_EQ(again->canvasGroupAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(again->canvasGroup->alpha(), 1.0f);
     EXPECT_FALSE(again->hasClicked);
 }
 
@@ -362,6 +362,7 @@ TEST(CardBase, ADragBeginningOnTheCardLiftsIt) {
 TEST(UsedCardLabel, EmptyTextKeepsTheOldOneAndNoBackgroundShowsTheDefault) {
     engine::World w;
     UsedCard& label = w.createObject("label").addComponent<UsedCard>();
+    label.bg_default = "badge";  // an authored default, so that falling back to it shows
     label.text = "x2";
     label.background = "";
     label.SetupCard("", "pic", "");

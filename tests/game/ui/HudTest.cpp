@@ -14,6 +14,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -24,6 +27,7 @@
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SoundManager.h"
 #include "game/units/ActorSpawner.h"
+#include "game/units/BossBase.h"
 #include "game/units/PlayerSide.h"
 #include "game/units/PlayerSideManager.h"
 #include "tests/TempDir.h"
@@ -92,6 +96,59 @@ TEST(HudUpgrades, SixtyGoldBuysIncomeOnceAndTurnsPowerIntoAnAdButton) {
     EXPECT_TRUE(h.shown("Upgrade2Ads"));
     EXPECT_FALSE(h.shown("Upgrade2Coin"));
     EXPECT_TRUE(hud.upg2_btn->isInteractable());
+}
+
+// Gold that arrives while the start panel shows (a reward paid after the reload) must turn an ad
+// button into a purchase at once, and gold that leaves must turn it back.
+TEST(HudUpgrades, GoldArrivingOnTheStartPanelRefreshesBothButtons) {
+    PlayerData record = Record(3, 0);
+    record.incomeLevel = 1;  // costs 70
+    HudWorld h(record);
+    GamePlayCanvas& hud = *h.hud;
+    ASSERT_TRUE(h.shown("Upgrade1Ads"));
+    ASSERT_TRUE(h.shown("Upgrade2Ads"));
+
+    DataManager::Instance(h.w)->ChangeGold(145);
+    h.w.tick(hudtest::kFrame);
+    for (const char* coin : {"Upgrade1Coin", "Upgrade2Coin"}) EXPECT_TRUE(h.shown(coin)) << coin;
+    for (const char* ads : {"Upgrade1Ads", "Upgrade2Ads"}) EXPECT_FALSE(h.shown(ads)) << ads;
+    h.press("Upgrade1Button");
+    EXPECT_EQ(h.data().gold, 75) << "the income button spends gold instead of playing an ad";
+    EXPECT_EQ(h.data().incomeLevel, 2);
+    EXPECT_EQ(hud.upg1_gold_require_text->text(), "98");
+
+    DataManager::Instance(h.w)->ChangeGold(-40);  // 35 left: neither 98 nor 50 is affordable
+    h.w.tick(hudtest::kFrame);
+    EXPECT_TRUE(h.shown("Upgrade1Ads"));
+    EXPECT_TRUE(h.shown("Upgrade2Ads"));
+}
+
+// The new-card popup names the unlocked card and shows the value its catalogue entry shows, so
+// the player is not left with a bare picture.
+TEST(HudNewCard, ThePopupNamesTheCardAndShowsItsValue) {
+    struct Case {
+        const char* picture;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"card_multiply", "Multiply", "x3"}, {"card_add", "Add", "+5"},           {"card_transform", "Transform", ""},
+        {"card_action", "Lightning", ""},    {"card_color_purple", "Colour", ""}, {"", "", ""},
+    };
+    HudWorld h(Record(3));
+    GamePlayCanvas& hud = *h.hud;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        hud.SetupUnlockCard(c.picture);
+        EXPECT_EQ(hud.newCard_img->sprite().name, c.picture);
+        EXPECT_EQ(hud.newCard_name->text(), c.name);
+        EXPECT_EQ(hud.newCard_value->text(), c.value);
+    }
+    hud.SetupUnlockCard("card_add");
+    hud.Show_Popup_NewCard();
+    h.w.tick(hudtest::kFrame);
+    EXPECT_TRUE(h.shown("NewCardName"));
+    EXPECT_TRUE(h.shown("NewCardValue"));
 }
 
 TEST(HudUpgrades, TwoTapsWithinTheLockBuyOnce) {
@@ -296,6 +353,52 @@ TEST(HudLayout, StartPanelWidgetsDoNotOverlap) {
                     a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
                 EXPECT_TRUE(apart) << boxes[i].first << " overlaps " << boxes[j].first;
             }
+    }
+}
+
+// At a boss level the boss stands in the first stage, far up the screen: no start-panel widget
+// may cover it (its body from the feet up, nor the health number over its head).
+TEST(HudLayout, NoStartPanelWidgetCoversTheBossOfABossLevel) {
+    struct Case {
+        int level;
+        int bossLevel;
+    };
+    for (const Case c : {Case{9, 0}, Case{19, 1}, Case{29, 2}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        PlayerData record = Record(c.level);
+        record.bossLevel = c.bossLevel;
+        HudWorld h(record);
+        engine::Camera* camera = engine::Camera::main(h.w);
+        ASSERT_NE(camera, nullptr);
+        BossBase* boss = nullptr;
+        for (BossBase* b : engine::findObjectsOfType<BossBase>(h.w))
+            if (b->gameObject().activeInHierarchy()) boss = b;
+        ASSERT_NE(boss, nullptr);
+        // The boss on the screen: its collider's box, and up to the top of its health bar.
+        const engine::Bounds box = boss->gameObject().getComponent<engine::Collider>()->bounds();
+        engine::Vector2 lo(1e9f), hi(-1e9f);
+        auto cover = [&](const engine::Vector3& world) {
+            const engine::Vector3 p = camera->worldToScreenPoint(world);
+            lo = glm::min(lo, engine::Vector2(p));
+            hi = glm::max(hi, engine::Vector2(p));
+        };
+        for (int i = 0; i < 8; ++i)
+            cover({i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
+                   i & 4 ? box.max().z : box.min().z});
+        ASSERT_NE(boss->healthBar, nullptr);
+        for (const engine::Vector3& p : boss->healthBar->getComponent<engine::RectTransform>()->worldCorners())
+            cover(p);
+        std::vector<engine::Transform*> stack{&h.find("StartPanel")->transform()};
+        while (!stack.empty()) {
+            engine::GameObject& go = stack.back()->gameObject();
+            stack.pop_back();
+            if (!go.activeInHierarchy()) continue;
+            for (engine::Transform* child : go.transform().children()) stack.push_back(child);
+            if (!go.getComponent<engine::Image>() && !go.getComponent<engine::Text>()) continue;
+            const auto r = go.getComponent<engine::RectTransform>()->screenCorners();
+            const bool apart = r[2].x <= lo.x || r[0].x >= hi.x || r[2].y <= lo.y || r[0].y >= hi.y;
+            EXPECT_TRUE(apart) << go.name() << " covers the boss";
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "engine/render/Renderers.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/Catalogue.h"
 #include "game/core/CoreTemplates.h"
 #include "game/units/ModelSetup.h"
@@ -156,6 +158,43 @@ TEST(ModelLooksHealthBar, StaysSquareToTheCameraWhileTheUnitTurns) {
         world.tick(1.0f / 60.0f);
         const float same = std::abs(glm::dot(bar->transform().rotation(), cam.transform().rotation()));
         EXPECT_NEAR(same, 1.0f, 1e-4f) << "unit turned " << yaw;
+    }
+}
+
+// The number on a health bar must be readable where the fights are seen from, on the 591 x 1280
+// screen: a font of at least 11 pixels over the army, and of 9 over the far enemies of the stage.
+TEST(ModelLooksHealthBar, ItsNumberIsReadableFromTheStageView) {
+    engine::World world;  // the virtual screen of a phone: 591 x 1280
+    RegisterUnitTemplates(world);
+    engine::GameObject& cam = world.createObject("Camera");
+    cam.setTag("MainCamera");
+    auto& camera = cam.addComponent<engine::Camera>();
+    cam.transform().setPosition(engine::Vector3(0.0f, 13.3f, -15.3f));
+    cam.transform().setEulerAngles(engine::Vector3(43.5f, 0.0f, 0.0f));
+    struct Case {
+        const char* shell;
+        float z;
+        float pixels;
+    };
+    for (const Case& c : {Case{"Prefab_PlayerSideActor", 0.0f, 11.0f}, Case{"Prefab_EnemySideActor", 12.0f, 9.0f}}) {
+        const char* shell = c.shell;
+        SCOPED_TRACE(shell);
+        engine::GameObject* unit = world.templates().instantiate(shell);
+        ASSERT_NE(unit, nullptr);
+        unit->transform().setPosition(engine::Vector3(0.0f, 0.0f, c.z));
+        world.tick(1.0f / 60.0f);
+        engine::GameObject* bar = ChildNamed(*unit, "HealthBar");
+        ASSERT_NE(bar, nullptr);
+        engine::GameObject* label = ChildNamed(*bar, "Text");
+        ASSERT_NE(label, nullptr);
+        const auto* text = label->getComponent<engine::Text>();
+        const auto corners = label->getComponent<engine::RectTransform>()->worldCorners();
+        const float pixelsTall =
+            std::abs(camera.worldToScreenPoint(corners[1]).y - camera.worldToScreenPoint(corners[0]).y);
+        const float unitsTall = label->getComponent<engine::RectTransform>()->rect().height;
+        EXPECT_GE(text->fontSize() * pixelsTall / unitsTall, c.pixels);
+        EXPECT_TRUE(text->bold());
+        EXPECT_TRUE(text->outline()) << "it sits over the battlefield";
     }
 }
 

@@ -2,6 +2,11 @@
 // level, the bonus and offer cards, the catalogue, and retry.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -92,6 +97,66 @@ TEST(HudScenario, BonusCardJoinsTheHandFromAboveAndHidesItsButton) {
         EXPECT_NEAR(at.x, (*anchors)[i]->localPosition().x, 0.5f) << i;
         EXPECT_NEAR(at.y, (*anchors)[i]->localPosition().y, 0.5f) << i;
     }
+}
+
+namespace {
+
+/// True when `p` lies strictly inside the convex quad `q` (corners in order).
+bool Inside(const engine::Vector3& p, const std::array<engine::Vector3, 4>& q) {
+    float sign = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector3& a = q[static_cast<std::size_t>(i)];
+        const engine::Vector3& b = q[static_cast<std::size_t>((i + 1) % 4)];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (std::abs(cross) < 1e-3f) return false;
+        if (sign != 0.0f && (cross > 0.0f) != (sign > 0.0f)) return false;
+        sign = cross;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Every hand size from one to eight cards, each worth "+100": all cards stay on the screen, no
+// card covers its neighbour's value, and a lifted card draws above the bonus button it rises past.
+TEST(HudScenario, EveryHandSizeFitsTheScreenAndShowsEveryValue) {
+    Hud h(Record(4));
+    h.press("StartButton");
+    ASSERT_TRUE(h.runUntil([&] { return Dealt(h); }, 1.0f));
+    h.run(0.6f);
+    const float width = static_cast<float>(h.w.config().screenWidth);
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " cards");
+        Hand(h)->ClearCard();
+        for (int i = 0; i < n; ++i) CardManager::Instance(h.w)->SpawnCard(EnumPrefab::Prefab_Add_Card, 100, 0.0f);
+        Hand(h)->AlignCard(true);
+        h.run(0.8f);
+        std::vector<std::array<engine::Vector3, 4>> faces, values;
+        for (const auto& card : Hand(h)->cards) {
+            faces.push_back(card->gameObject().getComponent<engine::RectTransform>()->screenCorners());
+            ASSERT_FALSE(card->transform().children().empty());
+            engine::GameObject& value = card->transform().children().front()->gameObject();
+            ASSERT_EQ(value.name(), "Value");
+            ASSERT_EQ(value.getComponent<engine::Text>()->text(), "+100");
+            values.push_back(value.getComponent<engine::RectTransform>()->screenCorners());
+        }
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            for (const engine::Vector3& p : faces[i]) {
+                EXPECT_GE(p.x, 0.0f) << "card " << i << " runs off the left edge";
+                EXPECT_LE(p.x, width) << "card " << i << " runs off the right edge";
+            }
+            // Later cards draw over earlier ones.
+            for (std::size_t j = i + 1; j < faces.size(); ++j)
+                for (const engine::Vector3& p : values[i])
+                    EXPECT_FALSE(Inside(p, faces[j])) << "card " << j << " covers the value of card " << i;
+        }
+    }
+    engine::GameObject* hand = h.find("Hand");
+    engine::GameObject* bonus = h.find("InGameHiding");
+    ASSERT_TRUE(hand && bonus);
+    ASSERT_EQ(&hand->transform().parent()->gameObject(), &bonus->transform().parent()->gameObject());
+    EXPECT_GT(hand->transform().siblingIndex(), bonus->transform().siblingIndex())
+        << "a lifted card must draw above the bonus button";
 }
 
 TEST(HudScenario, BonusCardAppearsAtTwoHundredAboveTheHand) {

@@ -332,4 +332,44 @@ TEST_F(LevelContent, LineUpsFeedTheGenerator) {
     }
 }
 
+// A generated stage buys its enemies from the budget onto the markers in list order (a partial team
+// takes its first markers). The markers must hold all the budget buys, or it goes unspent and the
+// level pays less; and a strike of the hand's lightning (radius 2.5) must never hold half a group,
+// or one card ends the fight before it starts.
+TEST_F(LevelContent, GeneratedGroupsTakeTheWholeBudgetAndStandApart) {
+    ASSERT_TRUE(loaded_) << loadError_;
+    constexpr float kStrikeRadius = 2.5f;
+    const std::vector<EnemyLineup>* byStage[] = {&lineUps_.lineUp_s1, &lineUps_.lineUp_s2};
+    for (int s = 0; s < 2; ++s) {
+        for (std::size_t i = 0; i < byStage[s]->size(); ++i) {
+            const EnemyLineup& lineUp = (*byStage[s])[i];
+            SCOPED_TRACE("stage " + std::to_string(s) + " line-up " + std::to_string(i));
+            std::vector<Vector3> markers;
+            for (const EnemyTeam& team : lineUp.teams)
+                markers.insert(markers.end(), team.enemyPos.begin(), team.enemyPos.end());
+            ASSERT_FALSE(lineUp.maxLvEnemy.actorEvolutionType.empty());
+            // The cheapest generated enemy is one of level 20, bought from the budget's start value.
+            const int cheapest = lineUp.ComputeEnemyPower(lineUp.ComputeEnemyHealth(Constant::TOTAL_ENEMY_NUM),
+                                                          lineUp.ComputeEnemyDamage(Constant::TOTAL_ENEMY_NUM));
+            ASSERT_GE(cheapest, 1);
+            EXPECT_GT(static_cast<int>(markers.size()), Constant::POWER_BASE / cheapest);
+
+            const float z0 = kStage * static_cast<float>(s);
+            for (std::size_t n = 6; n <= markers.size(); ++n) {
+                std::size_t most = 0;
+                for (float x = -6.0f; x <= 6.0f; x += 0.25f)
+                    for (float z = 5.0f + z0; z <= 15.0f + z0; z += 0.25f) {
+                        std::size_t in = 0;
+                        for (std::size_t m = 0; m < n; ++m) {
+                            const float dx = markers[m].x - x, dz = markers[m].z - z;
+                            in += dx * dx + dz * dz <= kStrikeRadius * kStrikeRadius ? 1 : 0;
+                        }
+                        most = std::max(most, in);
+                    }
+                EXPECT_LE(2 * most, n) << "a strike holds " << most << " of a group of " << n;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -71,7 +71,7 @@ class OrderedList {
         std::uint64_t order;
         T* component;  ///< null = removed
     };
-    std::vector<Entry>::iterator find(std::uint64_t order) {
+    typename std::vector<Entry>::iterator find(std::uint64_t order) {
         return std::lower_bound(entries_.begin(), entries_.end(), order,
                                 [](const Entry& e, std::uint64_t o) { return e.order < o; });
     }

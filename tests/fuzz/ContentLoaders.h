@@ -66,7 +66,7 @@ inline Lines LoadSoundRecipe(std::string_view text) {
 inline Lines LoadRecord(std::string_view text) {
     const PlayerDataReading read = ReadPlayerData(text);
     Lines lines;
-    if (read.damaged || read.unreadable) lines.push_back("(record): " + read.error);
+    if (read.damaged || read.unreadable) lines.push_back("(text): " + read.error);
     for (const PlayerDataReading::Fix& fix : read.fixes)
         if (fix.wrong) lines.push_back(fix.line);  // a missing field is not a fault
     for (const std::string& problem : PlayerDataRangeProblems(read.record))

@@ -26,6 +26,7 @@ struct CommandLine {
     std::string dataDir;  ///< empty = the default data folder
     std::string contentDir;
     std::string screenshotPath;  ///< window only: write a PNG here, then quit
+    std::string recordPath;      ///< write a replay of the run here when it ends; empty = none
     double screenshotAfterSeconds = 1.0;
     bool autoplay = false;  ///< the bot plays a campaign
     /// Stored level numbers A-B (inclusive) for --autoplay; none = from the record through 40.

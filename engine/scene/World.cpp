@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/App.h"
+#include "engine/app/Replay.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -351,6 +352,7 @@ void World::tick(float unscaledDelta) {
     c.time_ += c.deltaTime_;
     c.realtime_ += unscaledDelta;
     log_->setFrame(c.frameCount_);
+    replayOf(*this).frameBegan(*this, unscaledDelta);
     runStartPass();
     // 3. fixed steps
     impl_->fixedAccumulator_ += c.deltaTime_;
@@ -437,6 +439,7 @@ void World::notifyQuit() {
     for (std::size_t i = 0; i < n && i < impl_->components_.size(); ++i)
         if (Component* comp = impl_->components_[i]; comp && comp->enableDelivered_) comp->onApplicationQuit();
     quitRequested_ = true;
+    replayOf(*this).quitHeard();
 }
 
 // --- routines and delayed calls ------------------------------------------------------------

@@ -6,11 +6,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class World;
+
+/// One stored value: an integer when `number` is set, else the text.
+struct StoreEntry {
+    std::string key;
+    std::optional<std::int32_t> number;
+    std::string text;
+    bool operator==(const StoreEntry&) const = default;
+};
 
 class Store {
   public:
@@ -34,6 +44,8 @@ class Store {
     bool flush();
 
     std::size_t keyCount() const;
+    /// Every value, in key order (a replay starts from them and compares its end with them).
+    std::vector<StoreEntry> entries() const;
     /// File behind the store; empty for an in-memory store.
     const std::string& path() const;
 

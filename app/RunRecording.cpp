@@ -170,8 +170,8 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
             return 1;
         }
     } else if (replay->driver != "pointer") {
-        std::fprintf(stderr, "%s: %s: driver \"%s\" is neither the pointer nor the bot\n", me.c_str(),
-                     a->file.c_str(), replay->driver.c_str());
+        std::fprintf(stderr, "%s: %s: driver \"%s\" is neither the pointer nor the bot\n", me.c_str(), a->file.c_str(),
+                     replay->driver.c_str());
         return 1;
     }
 

@@ -141,9 +141,7 @@ bool parseNumber(std::string_view text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-bool parseReal(std::string_view text, double& out) {
-    return parseNumber(text, out) && std::isfinite(out);
-}
+bool parseReal(std::string_view text, double& out) { return parseNumber(text, out) && std::isfinite(out); }
 
 // "i KEY N" or "s KEY TEXT" (TEXT is the rest of the line and may be empty).
 bool parseStoreEntry(std::string_view rest, StoreEntry& e, std::string& problem) {
@@ -267,8 +265,8 @@ std::optional<Replay> parseReplay(const std::string& text, std::string& error) {
         if (tag == "t" || tag == "p" || tag == "e" || tag == "s") {
             std::uint64_t frame = 0;
             if (!parseNumber(word(rest), frame) || frame == 0) return fail("a frame number of 1 or more is missing");
-            if (frame < lastFrame) return fail("frame " + std::to_string(frame) + " comes after frame " +
-                                               std::to_string(lastFrame));
+            if (frame < lastFrame)
+                return fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame));
             lastFrame = frame;
             if (tag == "t") {
                 double seconds = 0.0;
@@ -416,7 +414,8 @@ std::string hashContentFolder(const std::string& folder) {
     std::vector<std::pair<std::string, fs::path>> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), folder, ec).generic_string(), it->path());
+        if (it->is_regular_file(ec))
+            files.emplace_back(fs::relative(it->path(), folder, ec).generic_string(), it->path());
     std::sort(files.begin(), files.end());
     std::uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](const char* data, std::size_t n) {

@@ -3,8 +3,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -73,8 +73,9 @@ std::optional<AutoplayOptions> ParseAutoplayDriver(const std::string& driver, st
         seen.insert(key);
     }
     if (seen.size() != 7) {
-        error = "driver: the bot needs all of first, last, skipAfterLosses, skipAfterStuck, single, buyUpgrades, "
-                "matchTimeout";
+        error =
+            "driver: the bot needs all of first, last, skipAfterLosses, skipAfterStuck, single, buyUpgrades, "
+            "matchTimeout";
         return std::nullopt;
     }
     if (o.lastLevel < o.firstLevel) {

@@ -24,9 +24,12 @@ void SdkWorker::Post(std::function<void()> job, double delay) {
         j.run = std::move(job);
         j.delay = delay > 0.0 ? delay : 0.0;
         j.due = lastPump_ + j.delay;
+        j.readyAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(j.delay));
         // Gated jobs need no time on the worker; a free one with no delay is ready at once.
         j.ready = timing_ == Timing::Gated || j.delay <= 0.0;
         jobs_.push_back(std::move(j));
+        if (stopping_) released_ = jobs_.size();  // posted by a job that ran on the way out
     }
     wake_.notify_all();
 }
@@ -75,7 +78,7 @@ std::size_t SdkWorker::Pending() const {
 void SdkWorker::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        // A released job runs first; otherwise a free job waits out its delay here, on the worker.
+        // A released job runs first; otherwise the worker waits out a free job's delay.
         const auto unreadyFree = [this]() -> Job* {
             for (std::size_t i = released_; i < jobs_.size(); ++i)
                 if (!jobs_[i].ready) return &jobs_[i];
@@ -95,12 +98,12 @@ void SdkWorker::Run() {
             continue;
         }
         if (Job* j = unreadyFree()) {
-            const double delay = j->delay;
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-            lock.lock();
-            // The deque may have grown meanwhile but the waiting job is still unready and unreleased.
-            if (Job* same = unreadyFree()) same->ready = true;
+            const auto readyAt = j->readyAt;
+            // Woken early by a release or the end; the job is then still unready and unreleased.
+            if (!wake_.wait_until(lock, readyAt, [this] { return released_ > 0 || stopping_; }))
+                if (Job* same = unreadyFree()) same->ready = true;
+            if (stopping_)
+                for (Job& job : jobs_) job.ready = true;
             continue;
         }
         if (stopping_ && jobs_.empty()) return;

@@ -7,6 +7,7 @@
 // and a replay releases the counts it recorded (`Release(count)`).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,8 +27,8 @@ class SdkWorker {
     SdkWorker(const SdkWorker&) = delete;
     SdkWorker& operator=(const SdkWorker&) = delete;
 
-    /// Any thread. `delay` s before the job may be released: real seconds waited on the worker
-    /// (Free) or unscaled game seconds after the last pump (Gated). [Limit: >= 0]
+    /// Any thread. `delay` s before the job may be released: real seconds from now (Free) or
+    /// unscaled game seconds after the last pump (Gated). [Limit: >= 0]
     void Post(std::function<void()> job, double delay = 0.0);
     /// Main thread, once per pump: the number of waiting jobs due at unscaled game time `now`
     /// (none while held). Jobs posted after this call count their delay from `now`.
@@ -47,8 +48,9 @@ class SdkWorker {
     struct Job {
         std::function<void()> run;
         double delay = 0.0;
-        double due = 0.0;    ///< Gated: unscaled game seconds
-        bool ready = false;  ///< Free: its delay has passed on the worker
+        double due = 0.0;                               ///< Gated: unscaled game seconds
+        std::chrono::steady_clock::time_point readyAt;  ///< Free
+        bool ready = false;                             ///< Free: its delay has passed
     };
     void Run();
 

@@ -488,9 +488,9 @@ void ReplaySession::play(std::shared_ptr<const Replay> replay, bool feedPointer)
     for (const Replay::SdkResults& s : playback_->sdk) sdkByFrame_[{s.frame, s.channel}] += s.count;
 }
 
-void ReplaySession::diverged(World& world, const std::string& what) {
+void ReplaySession::diverged(World& world, std::uint64_t frame, const std::string& what) {
     if (!divergence_.empty()) return;
-    divergence_ = "frame " + std::to_string(world.clock().frameCount()) + ": " + what;
+    divergence_ = "frame " + std::to_string(frame) + ": " + what;
     world.log().error("replay: the run left its recording at " + divergence_);
 }
 
@@ -525,8 +525,11 @@ void ReplaySession::pointerFrame(World& world, std::vector<PointerEvent>& events
                 same = events[i].kind == recorded[i].kind && events[i].position.x == recorded[i].position.x &&
                        events[i].position.y == recorded[i].position.y;
             if (!same)
-                diverged(world, "the pointer did " + std::to_string(events.size()) + " things, the recording " +
-                                    std::to_string(recorded.size()));
+                diverged(world, frame,
+                         events.size() != recorded.size()
+                             ? "the pointer sent " + std::to_string(events.size()) +
+                                   " events where the recording has " + std::to_string(recorded.size())
+                             : std::string("a pointer event differs from the recording"));
         }
     }
     if (recording_)
@@ -544,8 +547,9 @@ std::size_t ReplaySession::sdkResults(World& world, const std::string& channel, 
         auto it = sdkByFrame_.find({frame, channel});
         count = it == sdkByFrame_.end() ? 0 : it->second;
         if (count > pending) {
-            diverged(world, channel + " had " + std::to_string(pending) + " results waiting, the recording " +
-                                std::to_string(count));
+            diverged(world, frame,
+                     channel + " had " + std::to_string(pending) + " results waiting, the recording " +
+                         std::to_string(count));
             count = pending;
         }
     }

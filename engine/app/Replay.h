@@ -128,7 +128,7 @@ class ReplaySession {
     void recordedWindowEvents(std::uint64_t frame, std::vector<BackendEvent>& out);
 
   private:
-    void diverged(World& world, const std::string& what);
+    void diverged(World& world, std::uint64_t frame, const std::string& what);
 
     bool recording_ = false;
     Replay rec_;

@@ -23,7 +23,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // Pumps a gated worker once per 60 Hz frame, as SdkPump does, and notes the frame each job ran in.
 struct GatedPumps {
     SdkWorker worker{SdkWorker::Timing::Gated};
-    int frame = 0;  // written by the main thread only while no job runs
+    int frame = 0;                         // written by the main thread only while no job runs
     std::vector<std::pair<int, int>> ran;  // (job, frame), appended on the worker
 
     void Post(int job, double delay) {

@@ -191,6 +191,7 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
     config.screenWidth = replay->screenWidth;
     config.screenHeight = replay->screenHeight;
     config.utcStart = replay->utcStart;
+    config.fixedDeltaTime = replay->fixedStep;
     config.echoLog = true;
 #ifndef NDEBUG
     config.developmentBuild = true;

@@ -198,6 +198,7 @@ std::string formatReplay(const Replay& r) {
     out += "screen " + std::to_string(r.screenWidth) + " " + std::to_string(r.screenHeight) + "\n";
     out += "utc " + std::to_string(r.utcStart) + "\n";
     out += std::string("mode ") + (r.headless ? "headless" : "window") + "\n";
+    out += "step " + number(r.fixedStep, 9) + "\n";
     out += "driver " + escape(r.driver, false) + "\n";
     writeStore(out, "store", r.store);
     // The frame-ordered items, merged so that the file reads as the run did.
@@ -340,6 +341,10 @@ std::optional<Replay> parseReplay(const std::string& text, std::string& error) {
         } else if (tag == "mode") {
             if (rest != "headless" && rest != "window") return fail("mode is \"headless\" or \"window\"");
             r.headless = rest == "headless";
+        } else if (tag == "step") {
+            double step = 0.0;
+            if (!parseReal(rest, step) || step <= 0.0) return fail("the fixed step needs a number of seconds > 0");
+            r.fixedStep = static_cast<float>(step);
         } else if (tag == "driver") {
             const std::optional<std::string> driver = unescape(rest);
             if (!driver || driver->empty()) return fail("the driver is missing");
@@ -457,6 +462,7 @@ void ReplaySession::startRecording(World& world, std::string version, std::strin
     rec_.screenHeight = world.app().screenHeight();
     rec_.utcStart = utcStartOf(config);
     rec_.headless = config.headless;
+    rec_.fixedStep = world.clock().fixedDeltaTime();
     rec_.store = world.store().entries();
     recording_ = true;
     quitHeard_ = false;

@@ -39,6 +39,7 @@ struct Replay {
     /// The run followed headless rules (a fixed step, the scripted ad viewer, rest poses); a
     /// playback keeps them whichever backend shows it.
     bool headless = true;
+    float fixedStep = 1.0f / 60.0f;  ///< s of one fixed step
     /// Who played: "pointer" (the pointer events are the input) or a bot's own description,
     /// which the bot reads back to play again (its pointer events then only check the playback).
     std::string driver = "pointer";

@@ -32,6 +32,7 @@ Replay Sample() {
     r.screenHeight = 1280;
     r.utcStart = -5;
     r.headless = false;
+    r.fixedStep = 0.02f;
     r.driver = "autoplay first=0 last=2";
     r.store = {{"gamedata", std::nullopt, "{\"level\":3,\"name\":\"a b\\\\c\"}\nsecond line\r"},
                {"key with spaces", 7, ""},
@@ -63,6 +64,7 @@ TEST(Replay, TheTextFormKeepsEveryItem) {
     EXPECT_EQ(back->seed, r.seed);
     EXPECT_EQ(back->utcStart, -5);
     EXPECT_FALSE(back->headless);
+    EXPECT_EQ(back->fixedStep, 0.02f);
     EXPECT_EQ(back->driver, r.driver);
     EXPECT_EQ(back->store, r.store);
     EXPECT_EQ(back->finalStore, r.finalStore);
@@ -103,8 +105,9 @@ TEST(Replay, ABadFileIsOneLineNamingWhereAndWhat) {
         {replaced("seed 18446744073709551615", "seed 18446744073709551616"), "line 4: seed"},
         {replaced("screen 591 1280", "screen 591 0"), "line 5: the screen needs"},
         {replaced("mode window", "mode tv"), "line 7: mode is"},
-        {replaced("t 40 0.0333333015", "t 40 -1"), "line 20: frame time \"-1\""},
-        {replaced("t 40 0.0333333015", "t 1 0.5"), "line 20: frame 1 comes after frame 9"},
+        {replaced("step 0.0199999996", "step 0"), "line 8: the fixed step needs"},
+        {replaced("t 40 0.0333333015", "t 40 -1"), "line 21: frame time \"-1\""},
+        {replaced("t 40 0.0333333015", "t 1 0.5"), "line 21: frame 1 comes after frame 9"},
         {replaced("p 2 d ", "p 2 x "), "is not one of d m u D U"},
         {replaced("p 2 u 0 0.999", "p 2 u 0"), "needs x and y"},
         {replaced("p 2 u 0 0.999", "p 2 u nan 0.5"), "needs x and y"},
@@ -113,7 +116,7 @@ TEST(Replay, ABadFileIsOneLineNamingWhereAndWhat) {
         {replaced("s 3 analytics 1", "s 3 analytics"), "an SDK line is"},
         {replaced("store i key\\swith\\sspaces 7", "store i key\\swith\\sspaces 7.5"), "is not a 32-bit integer"},
         {replaced("\\nsecond", "\\qsecond"), "store entry gamedata: a bad escape"},
-        {replaced("store s empty", "store s empty\\q"), "line 11: a store entry needs a key"},
+        {replaced("store s empty", "store s empty\\q"), "line 12: a store entry needs a key"},
         {replaced("end 49 quit", "end 40 quit"), "frame 50 lies past the end at frame 40"},
         {good + "t 60 0.1\n", "\"t\" after the end line"},
         {good.substr(0, good.find("end 49")), "no end line (cut short?)"},

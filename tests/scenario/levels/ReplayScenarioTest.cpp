@@ -145,6 +145,7 @@ TEST(ReplayScenario, ALevelPlayedThroughThePointerPlaysBackToTheSameEnd) {
     config.seed = replay->seed;
     config.headless = replay->headless;
     config.utcStart = replay->utcStart;
+    config.fixedDeltaTime = replay->fixedStep;
     engine::World w(config);
     for (const engine::StoreEntry& e : replay->store) {
         if (e.number)

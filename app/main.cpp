@@ -5,6 +5,7 @@
 // run, 2 bad arguments, 3 the campaign stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
     if (!line->contentDir.empty() && !std::filesystem::is_directory(line->contentDir, ec)) {
         std::fprintf(stderr, "%s: --content: %s is not a folder\nTry '%s --help' for the options.\n", program.c_str(),
                      line->contentDir.c_str(), program.c_str());
+        return 2;
+    }
+
+    // A long run must not find out at its end that its replay has nowhere to go.
+    if (!line->recordPath.empty() && !std::ofstream(line->recordPath, std::ios::app)) {
+        std::fprintf(stderr, "%s: --record: %s cannot be written\n", program.c_str(), line->recordPath.c_str());
         return 2;
     }
 

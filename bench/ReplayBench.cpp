@@ -45,7 +45,8 @@ void BM_FormatAMinute(benchmark::State& state) {
         const std::uint64_t inSecond = f % 60;
         if (inSecond < 10)
             r.pointer.push_back({f, inSecond == 0 ? PointerEvent::Kind::Down : PointerEvent::Kind::Move,
-                                 0.1 + 0.07 * static_cast<double>(inSecond), 0.123456 + 0.01 * static_cast<double>(f % 7)});
+                                 0.1 + 0.07 * static_cast<double>(inSecond),
+                                 0.123456 + 0.01 * static_cast<double>(f % 7)});
         if (inSecond == 10) r.pointer.push_back({f, PointerEvent::Kind::Up, 0.8, 0.5});
         if (f % 300 == 0) r.sdk.push_back({f, "mobile-ads", 1});
     }

@@ -185,6 +185,10 @@ TEST(SeededRun, ARecordedRunPlaysBackToItsEndAndAnUnfitReplayIsRefused) {
          4,
          "played differently: the store at the end: key gamedata holds another value"},
         {{"replay", "--headless"}, 2, "which replay? give the FILE"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.file("unused"), "--record",
+          dir.file("no/such/folder/run.replay")},
+         2,
+         "--record: " + dir.file("no/such/folder/run.replay") + " cannot be written"},
     };
     int n = 0;
     for (const Case& c : cases) {

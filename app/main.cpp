@@ -1,9 +1,11 @@
 // The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
-// optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign. As first
-// argument, `balance` runs the balance report and `icon` writes the game's icon. Exit codes:
-// 0 done, 1 cannot run, 2 bad arguments, 3 the campaign stopped before its range was played.
+// optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign; `--record`
+// writes a replay of the run. As first argument, `balance` runs the balance report, `replay`
+// plays a recorded run again and `icon` writes the game's icon. Exit codes: 0 done, 1 cannot
+// run, 2 bad arguments, 3 the campaign stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "app/ContentLocation.h"
 #include "app/IconCommand.h"
 #include "app/ScratchDataDir.h"
+#include "app/RunRecording.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
@@ -35,6 +38,8 @@ int main(int argc, char** argv) {
         return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "balance")
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "replay")
+        return RunReplayCommand(program, std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "icon")
         return RunIconCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
@@ -99,6 +104,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A long run must not find out at its end that its replay has nowhere to go.
+    if (!line->recordPath.empty() && !std::ofstream(line->recordPath, std::ios::app)) {
+        std::fprintf(stderr, "%s: --record: %s cannot be written\n", program.c_str(), line->recordPath.c_str());
+        return 2;
+    }
+
     const std::string contentDir = ContentDirFor(line->contentDir);
     // Broken content would only fail later, mid-match: refuse to start instead.
     if (!ContentIsValid(contentDir, stderr)) return 1;
@@ -113,16 +124,18 @@ int main(int argc, char** argv) {
     config.developmentBuild = true;
 #endif
     engine::World world(config);
+    AutoplayOptions options;
+    if (line->levels) {
+        options.firstLevel = line->levels->first;
+        options.lastLevel = line->levels->last;
+    }
+    // Before the first scene: the recording starts from the store as the run found it.
+    if (!line->recordPath.empty()) StartRunRecording(world, line->autoplay ? &options : nullptr);
 
     const std::string firstScene = RegisterGame(world);
     if (!world.scenes().loadScene(firstScene)) return 1;
     std::unique_ptr<Campaign> campaign;
     if (line->autoplay) {
-        AutoplayOptions options;
-        if (line->levels) {
-            options.firstLevel = line->levels->first;
-            options.lastLevel = line->levels->last;
-        }
         campaign = std::make_unique<Campaign>(world, options, [](const std::string& text) {
             std::printf("%s\n", text.c_str());
             std::fflush(stdout);
@@ -153,6 +166,13 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(world, *backend, engine::RunLimits{line->frames, line->seconds});
     const std::uint64_t frames = runtime.run();
     if (line->headless) world.log().info("hexhorde: ran " + std::to_string(frames) + " frames headless");
+    if (!line->recordPath.empty()) {
+        if (!SaveRunRecording(world, line->recordPath, error)) {
+            std::fprintf(stderr, "%s: --record: %s\n", program.c_str(), error.c_str());
+            return 1;
+        }
+        world.log().info("hexhorde: recorded the run in " + line->recordPath);
+    }
     if (campaign && !campaign->summary().finished) return 3;  // stopped before the range was played
     return 0;
 }

@@ -151,6 +151,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             line.screenshotPath = *v;
+        } else if (option == "--record") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--record: empty file name";
+                return std::nullopt;
+            }
+            line.recordPath = *v;
         } else if (option == "--after-seconds") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -189,7 +197,10 @@ std::string usageText(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] [--content DIR]\n"
            "       [--screenshot PATH [--after-seconds S]] [--msaa N] [--autoplay [--levels A-B]]\n"
-           "       [--events LIST] [--version] [--help]\n"
+           "       [--events LIST] [--record FILE] [--version] [--help]\n"
+           "       " +
+           program +
+           " replay FILE [--headless] [--data-dir DIR] [--content DIR]\n"
            "       " +
            program +
            " balance --help\n"
@@ -213,9 +224,14 @@ std::string usageText(const std::string& program) {
            "                  from the record's level through 40)\n"
            "  --events LIST   (headless) window events at frames, e.g. pause@600,resume@660\n"
            "                  (pause, resume, focus-lost, focus-gained; frames from 1)\n"
+           "  --record FILE   write a replay of the run to FILE when it ends (an unseeded run gets a seed)\n"
            "  F12 in the window writes screenshot-<time>.png into the data folder\n"
            "  --version       print the name and version, e.g. \"hexhorde 0.1\"\n"
            "  --help          show this text\n"
+           "  replay FILE     play a recorded run again (in a window, or --headless) and check that it\n"
+           "                  ends with the recorded store; it plays in a fresh data folder unless\n"
+           "                  --data-dir is given; a replay made with other content or another\n"
+           "                  version is refused\n"
            "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n";
 }
 

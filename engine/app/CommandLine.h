@@ -40,6 +40,7 @@ struct CommandLine {
     std::string dataDir;  ///< empty = the default data folder
     std::string contentDir;
     std::string screenshotPath;  ///< window only: write a PNG here, then quit
+    std::string recordPath;      ///< write a replay of the run here when it ends; empty = none
     double screenshotAfterSeconds = 1.0;
     /// Window only: samples per pixel of the 3D picture (0 = off, 2 or 4); none = the window's default.
     std::optional<int> multisampling;

@@ -2,6 +2,7 @@
 #include "engine/app/Runtime.h"
 
 #include "engine/app/App.h"
+#include "engine/app/Replay.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
@@ -33,6 +34,7 @@ bool Runtime::limitReached() const {
 }
 
 void Runtime::handle(const BackendEvent& event) {
+    replayOf(world_).windowEvent(world_, event);
     switch (event.kind) {
         case BackendEvent::Kind::Pause:
             world_.notifyPause(true);

@@ -4,6 +4,7 @@
 // convert from their top-left coordinates). A scripted source feeds the same path for bots.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +13,14 @@
 namespace engine {
 
 class World;
+
+/// One pointer or back-key event as Input receives it; `position` in screen pixels (none for
+/// the back key).
+struct PointerEvent {
+    enum class Kind { Down, Move, Up, BackDown, BackUp };
+    Kind kind;
+    Vector2 position{0.0f};
+};
 
 class Input {
   public:
@@ -27,6 +36,10 @@ class Input {
     void pointerMove(const Vector2& screen);
     void pointerUp(const Vector2& screen);
     void backKey(bool down);
+    /// Events pushed since the last frame.
+    std::size_t pendingEvents() const { return queue_.size(); }
+    /// Drops the pending events after the first `count` (a replay ignores the device).
+    void discardPendingFrom(std::size_t count);
 
     // --- this frame's state ---------------------------------------------------------------------
     bool pointerHeld() const { return held_; }
@@ -52,14 +65,10 @@ class Input {
     PointerScript& script() { return script_; }
 
   private:
-    enum class Kind { Down, Move, Up, BackDown, BackUp };
-    struct Event {
-        Kind kind;
-        Vector2 position;
-    };
+    using Kind = PointerEvent::Kind;
 
     World& world_;
-    std::vector<Event> queue_;
+    std::vector<PointerEvent> queue_;
     PointerScript script_;
     bool held_ = false;
     bool pressed_ = false;

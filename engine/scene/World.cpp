@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/App.h"
+#include "engine/app/Replay.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -492,6 +493,7 @@ void World::tick(float unscaledDelta) {
     c.time_ += c.deltaTime_;
     c.realtime_ += unscaledDelta;
     log_->setFrame(c.frameCount_);
+    replayOf(*this).frameBegan(*this, unscaledDelta);
     runStartPass();
     // 3. fixed steps
     impl_->fixedAccumulator_ += c.deltaTime_;
@@ -573,6 +575,7 @@ void World::notifyQuit() {
         if (comp.enableDelivered_) comp.onApplicationQuit();
     });
     quitRequested_ = true;
+    replayOf(*this).quitHeard();
 }
 
 // --- routines and delayed calls ------------------------------------------------------------

@@ -353,6 +353,19 @@ bool Store::flush() { return impl_->flush(); }
 
 std::size_t Store::keyCount() const { return impl_->values.size(); }
 
+std::vector<StoreEntry> Store::entries() const {
+    std::vector<StoreEntry> out;
+    for (const auto& [key, value] : impl_->values) {
+        StoreEntry e{key, std::nullopt, {}};
+        if (const auto* n = std::get_if<std::int32_t>(&value))
+            e.number = *n;
+        else
+            e.text = std::get<std::string>(value);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 const std::string& Store::path() const { return impl_->path; }
 
 const std::string& Store::notSavedReason() const { return impl_->reason; }

@@ -12,10 +12,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class World;
+
+/// One stored value: an integer when `number` is set, else the text.
+struct StoreEntry {
+    std::string key;
+    std::optional<std::int32_t> number;
+    std::string text;
+    bool operator==(const StoreEntry&) const = default;
+};
 
 class Store {
   public:
@@ -48,6 +57,8 @@ class Store {
     const std::string& notSavedReason() const;
 
     std::size_t keyCount() const;
+    /// Every value, in key order (a replay starts from them and compares its end with them).
+    std::vector<StoreEntry> entries() const;
     /// File behind the store; empty for an in-memory store.
     const std::string& path() const;
 

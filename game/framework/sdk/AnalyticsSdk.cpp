@@ -1,11 +1,10 @@
 #include "game/framework/sdk/AnalyticsSdk.h"
 
 #include <array>
-#include <chrono>
-#include <thread>
 
 #include "engine/scene/World.h"
 #include "game/framework/FrameworkContent.h"
+#include "game/framework/sdk/SdkPump.h"
 
 namespace NLX::Sdk {
 
@@ -32,34 +31,39 @@ AnalyticsSdk& AnalyticsSdk::Of(engine::World& world) {
     AnalyticsSlot& slot = world.state<AnalyticsSlot>();
     if (!slot.sdk) {
         const AnalyticsStandInConfig config = LoadStandInSettings(world).analytics;
-        slot.sdk = std::make_unique<AnalyticsSdk>(
-            AnalyticsRecorder::Of(world), DependencyStatusFromName(config.dependencyStatus), config.dependencyCheckMs);
+        slot.sdk = std::make_unique<AnalyticsSdk>(AnalyticsRecorder::Of(world),
+                                                  DependencyStatusFromName(config.dependencyStatus),
+                                                  config.dependencyCheckMs, WorkerTimingOf(world));
+        AnalyticsSdk* sdk = slot.sdk.get();
+        engine::World* w = &world;
+        SdkPump::Create(world, "Analytics SDK (stand-in)", [sdk, w] { PumpWorker(*w, sdk->Worker(), "analytics"); });
     }
     return *slot.sdk;
 }
 
-AnalyticsSdk::AnalyticsSdk(std::shared_ptr<AnalyticsRecorder> recorder, DependencyStatus status, float checkMs)
-    : recorder_(std::move(recorder)), status_(status), checkMs_(checkMs) {}
+AnalyticsSdk::AnalyticsSdk(std::shared_ptr<AnalyticsRecorder> recorder, DependencyStatus status, float checkMs,
+                           SdkWorker::Timing timing)
+    : recorder_(std::move(recorder)), status_(status), checkMs_(checkMs), worker_(timing) {}
 
 AnalyticsSdk::~AnalyticsSdk() { HoldChecks(false); }
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    double seconds;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++checks_;
+        seconds = checkMs_ / 1000.0;
     }
-    worker_.Post([this, done = std::move(done)] {
-        DependencyStatus status;
-        float ms;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            released_.wait(lock, [this] { return !held_; });
-            status = status_;
-            ms = checkMs_;
-        }
-        if (ms > 0.0f) std::this_thread::sleep_for(std::chrono::duration<float, std::milli>(ms));
-        if (done) done(status);
-    });
+    worker_.Post(
+        [this, done = std::move(done)] {
+            DependencyStatus status;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                status = status_;
+            }
+            if (done) done(status);
+        },
+        seconds);
 }
 
 void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
@@ -75,13 +79,7 @@ void AnalyticsSdk::SetDependencyStatus(DependencyStatus status) {
     status_ = status;
 }
 
-void AnalyticsSdk::HoldChecks(bool hold) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = hold;
-    }
-    released_.notify_all();
-}
+void AnalyticsSdk::HoldChecks(bool hold) { worker_.Hold(hold); }
 
 int AnalyticsSdk::CheckCount() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -24,13 +24,18 @@ MobileAdsSdk& MobileAdsSdk::Of(engine::World& world) {
     if (!slot.sdk) {
         slot.sdk = std::make_unique<MobileAdsSdk>(world, LoadStandInSettings(world).mobileAds);
         MobileAdsSdk* sdk = slot.sdk.get();
-        SdkPump::Create(world, "Mobile Ads SDK (stand-in)", [sdk] { sdk->Network().Pump(); });
+        engine::World* w = &world;
+        SdkPump::Create(world, "Mobile Ads SDK (stand-in)", [sdk, w] {
+            sdk->Network().Pump();
+            // What the network answered this frame reaches the game through the SDK's thread now.
+            PumpWorker(*w, sdk->Worker(), "mobile-ads");
+        });
     }
     return *slot.sdk;
 }
 
 MobileAdsSdk::MobileAdsSdk(engine::World& world, AdStandInConfig config)
-    : world_(world), network_(world, "Mobile Ads", std::move(config)) {}
+    : world_(world), network_(world, "Mobile Ads", std::move(config)), worker_(WorkerTimingOf(world)) {}
 
 MobileAdsSdk::~MobileAdsSdk() = default;
 

@@ -2,7 +2,8 @@
 // rewarded and app-open ads) with load, show and event handlers. Like the real thing it calls the
 // interstitial, rewarded and app-open handlers from its own worker thread, so the framework must
 // hand them to the main thread itself; the start-completion and banner-loaded handlers run on the
-// main thread. One SDK per World (`Of`), advanced every frame by a small pump object it creates.
+// main thread. One SDK per World (`Of`), advanced every frame by a small pump object it creates;
+// the worker's handlers run at that pump, while the main thread waits (see SdkWorker).
 //
 // Handlers are copied under a lock and called outside it; set them before Load() or Show().
 #pragma once
@@ -63,7 +64,7 @@ class MobileAdsSdk {
     float AppVolume() const;
 
     AdStandIn& Network() { return network_; }
-    /// Waits until every event handed to the worker so far has been delivered.
+    /// Delivers every event handed to the worker so far, and waits for it.
     void Drain() { worker_.Drain(); }
     SdkWorker& Worker() { return worker_; }
     engine::World& World() { return world_; }

@@ -1,9 +1,21 @@
 #include "game/framework/sdk/SdkPump.h"
 
+#include "engine/app/Replay.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Clock.h"
 
 namespace NLX::Sdk {
+
+SdkWorker::Timing WorkerTimingOf(engine::World& world) {
+    return world.config().headless || engine::replayOf(world).playing() ? SdkWorker::Timing::Gated
+                                                                        : SdkWorker::Timing::Free;
+}
+
+void PumpWorker(engine::World& world, SdkWorker& worker, const std::string& channel) {
+    const std::size_t due = worker.Due(world.clock().realtimeSinceStartup());
+    worker.Release(engine::replayOf(world).sdkResults(world, channel, due, worker.Pending()));
+}
 
 void SdkPump::Create(engine::World& world, const std::string& name, std::function<void()> pump) {
     engine::GameObject& go = world.createObject(name);

@@ -1,12 +1,20 @@
-// A hidden object that advances an SDK stand-in once per frame, after the game's own updates.
+// A hidden object that advances an SDK stand-in once per frame, after the game's own updates,
+// and the pump of an SDK thread: the point in the frame where its results reach the game.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "game/framework/sdk/SdkWorker.h"
 
 namespace NLX::Sdk {
+
+/// Gated (results at frames fixed by game time) in headless runs and replays; Free in a window.
+SdkWorker::Timing WorkerTimingOf(engine::World& world);
+/// Delivers the results of `worker` that are due this frame (a replay: those it recorded for
+/// this frame), waiting for them, and records how many for a replay. `channel` names the SDK.
+void PumpWorker(engine::World& world, SdkWorker& worker, const std::string& channel);
 
 class SdkPump : public engine::Component {
   public:

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/ContentLocation.h"
+#include "app/RunRecording.h"
 #include "engine/app/CommandLine.h"
 #include "game/bot/BalanceReport.h"
 #include "game/bot/BalanceRun.h"
@@ -307,6 +308,17 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
     BalanceRunOptions run;
     run.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     run.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    // Every lost or unfinished run leaves a replay: `hexhorde replay DIR/replays/L17-r3.replay`.
+    const std::filesystem::path replays = std::filesystem::path(o.outDir) / "replays";
+    run.replayPath = [replays](int level, int r) {
+        return (replays / ("L" + std::to_string(level) + "-r" + std::to_string(r) + ".replay")).string();
+    };
+    run.recorder.start = [](engine::World& world, const AutoplayOptions& bot) { StartRunRecording(world, &bot); };
+    run.recorder.save = [replays](engine::World& world, const std::string& path, std::string& error) {
+        std::error_code ec;
+        std::filesystem::create_directories(replays, ec);
+        return SaveRunRecording(world, path, error);
+    };
     const double started = WallNow();
     const BalancePart part = RunBalance(plan, run);
     std::fprintf(stderr, "balance: %zu runs over %d levels in %.0f s with %d threads; %d error lines\n",

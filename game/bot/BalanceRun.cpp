@@ -82,9 +82,11 @@ engine::WorldConfig Config(const std::string& contentDir, const std::string& dat
 }
 
 /// Boots the game in `world` from `record` (none = a fresh one) and attaches the bot.
-AutoPlayer* Boot(engine::World& world, const std::optional<PlayerData>& record, const AutoplayOptions& options) {
+AutoPlayer* Boot(engine::World& world, const std::optional<PlayerData>& record, const AutoplayOptions& options,
+                 const std::function<void(engine::World&)>& beforeFirstScene = {}) {
     const std::string first = RegisterGame(world);
     if (record) world.store().setString("gamedata", engine::toJson(*record));
+    if (beforeFirstScene) beforeFirstScene(world);
     if (!world.scenes().loadScene(first)) return nullptr;
     return &AttachAutoPlayer(world, options);
 }
@@ -194,7 +196,8 @@ std::uint64_t BalanceRunSeed(int level, int run) {
 }
 
 LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& contentDir, const std::string& dataDir,
-                           const std::function<void(const std::string&)>& print, int* errorLines) {
+                           const std::function<void(const std::string&)>& print, int* errorLines,
+                           const BalanceRecorder* recorder) {
     engine::World world(Config(contentDir, dataDir, order.seed));
     AutoplayOptions options;
     options.firstLevel = order.level;
@@ -202,9 +205,11 @@ LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& cont
     options.singleLevel = true;
     options.skipAfterLosses = 0;
     options.skipAfterStuck = 0;
-    // A replay recorder attaches here when order.recordPath is set, and keeps its file only for
-    // a run that was lost or did not finish (see the result below).
-    AutoPlayer* bot = Boot(world, order.record, options);
+    // Every run is recorded (in memory, cheap); only a lost or unfinished one keeps its file.
+    const bool recording = recorder && *recorder && !order.recordPath.empty();
+    AutoPlayer* bot = Boot(world, order.record, options, [&](engine::World& w) {
+        if (recording) recorder->start(w, options);
+    });
     while (bot && !bot->finished() && world.clock().timePrecise() < kRunLimitSeconds) world.tick(kStep);
     LevelResult r;
     if (bot && bot->finished() && !bot->results().empty()) {
@@ -213,6 +218,14 @@ LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& cont
         r.level = order.level;
         r.timedOut = true;
         DescribeUnfinished(world, "level " + std::to_string(order.level) + " run " + std::to_string(order.run), print);
+    }
+    if (recording && (!r.won || r.timedOut)) {
+        std::string error;
+        if (recorder->save(world, order.recordPath, error))
+            print("balance: level " + std::to_string(order.level) + " run " + std::to_string(order.run) + " " +
+                  (r.timedOut ? "did not finish" : "was lost") + "; its replay is " + order.recordPath);
+        else
+            print("balance: " + error);
     }
     if (errorLines) *errorLines += static_cast<int>(world.log().errorCount());
     return r;
@@ -296,7 +309,7 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
                                 std::lock_guard<std::mutex> printing(mutex);
                                 print(line);
                             },
-                            &runErrors);
+                            &runErrors, &options.recorder);
                     }
                     errorLines += runErrors;
                     lock.lock();

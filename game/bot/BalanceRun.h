@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/WorldFwd.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BalanceReport.h"
 #include "game/core/PlayerData.h"
@@ -49,12 +50,23 @@ struct BalancePart {
     int errorLines = 0;                  ///< error lines the worlds wrote (not kept in the part file)
 };
 
+/// Records a run's world and saves the recording; both set or neither.
+struct BalanceRecorder {
+    /// Called once the store holds the run's starting record, before the first scene loads.
+    std::function<void(engine::World&, const AutoplayOptions&)> start;
+    /// Writes what was recorded to `path`; false and one line in `error` when it cannot.
+    std::function<bool(engine::World&, const std::string& path, std::string& error)> save;
+    explicit operator bool() const { return start && save; }
+};
+
 struct BalanceRunOptions {
     int jobs = 1;  ///< worker threads [Limit: >= 1]
     /// Progress and diagnostics, one line each (called under a lock, from any worker thread).
     std::function<void(const std::string&)> print;
     /// Where the run of (level, run) saves its replay when lost or stuck; unset = no replays.
     std::function<std::string(int level, int run)> replayPath;
+    /// The recorder the replays come from (the executable's; the game library has none of its own).
+    BalanceRecorder recorder;
 };
 
 /// The world seed of one run: from its level and run number only.
@@ -65,8 +77,10 @@ BalancePart RunBalance(const BalancePlan& plan, const BalanceRunOptions& options
 
 /// Plays one level run from `order` in a world of its own (`dataDir` is its data folder); adds
 /// the error lines the world wrote to `errorLines` when given.
+/// With `recorder` and an order's recordPath, a lost or unfinished run is saved there as a replay.
 LevelResult PlayBalanceRun(const BalanceRunOrder& order, const std::string& contentDir, const std::string& dataDir,
-                           const std::function<void(const std::string&)>& print, int* errorLines = nullptr);
+                           const std::function<void(const std::string&)>& print, int* errorLines = nullptr,
+                           const BalanceRecorder* recorder = nullptr);
 
 /// The part as JSON text, and back (none with "field: problem").
 std::string BalancePartJson(const BalancePart& part);

@@ -247,6 +247,7 @@ bool Navigation::buildNavMesh() {
 }
 
 bool Navigation::installNavMesh(const std::vector<unsigned char>& bytes) {
+    ++meshesInstalled_;
     auto fail = [this](const char* stage) {
         logOf(world_).error(std::string("navigation: navmesh build failed at ") + stage);
         impl_->freeAll();
@@ -418,7 +419,17 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
                           std::max(2.0f, agent.settings_.radius * 4.0f)};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, &m.filter, &ref, nearest)) || !ref) return false;
+    if (agent.lookedUpOn_ == meshesInstalled_ && agent.lookedUp_ == target && agent.lookedUpExtent_ == ext[0]) {
+        ref = static_cast<dtPolyRef>(agent.lookedUpPoly_);
+        std::copy_n(&agent.lookedUpPoint_.x, 3, nearest);
+    } else {
+        if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, &m.filter, &ref, nearest)) || !ref) return false;
+        agent.lookedUpOn_ = meshesInstalled_;
+        agent.lookedUp_ = target;
+        agent.lookedUpExtent_ = ext[0];
+        agent.lookedUpPoly_ = ref;
+        agent.lookedUpPoint_ = toVector(nearest);
+    }
     const Vector3 onMesh = toVector(nearest);
     agent.remaining_ = horizontalDistance(agent.currentPosition_, onMesh);
     if (agent.stopped_) return true;

@@ -91,6 +91,7 @@ class Navigation {
     float accumulator_ = 0.0f;
     bool dirty_ = true;
     std::uint64_t recastBuilds_ = 0;
+    std::uint64_t meshesInstalled_ = 0;  ///< a new mesh makes agents' looked-up points stale
     std::unique_ptr<Impl> impl_;
 };
 

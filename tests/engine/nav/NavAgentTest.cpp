@@ -226,6 +226,29 @@ TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
     EXPECT_EQ(again.log().errorCount(), 0u);
 }
 
+// A destination that stays put is looked up on the mesh once; a new mesh looks it up again.
+TEST_F(NavFixture, StillDestinationFollowsTheGroundWhenTheMeshChanges) {
+    NavSurface& ground = world.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(10, 0, 8));
+    auto& agent = spawn("unit", {0, 0, 2});
+    const Vector3 goal{4.0f, 0.0f, 2.0f};
+    agent.setDestination(goal);
+    run(0.5f);
+    EXPECT_GT(agent.transform().position().x, 0.5f);  // on its way to x = 4 on the wide ground
+
+    ground.setSize(Vector3(6, 0, 8));  // now x in [-3, 3]: the goal lies a unit off it
+    ASSERT_TRUE(world.navigation().buildNavMesh());
+    for (int i = 0; i < 3.0f / kFrame; ++i) {
+        agent.setDestination(goal);  // chased every frame, as units do
+        world.tick(kFrame);
+    }
+    EXPECT_LT(agent.transform().position().x, 3.01f);
+    EXPECT_GT(agent.transform().position().x, 2.0f);
+    // Measured to the new ground's nearest point (its edge), not to the old goal a unit further.
+    agent.setDestination(goal);
+    EXPECT_LT(agent.remainingDistance(), goal.x - agent.transform().position().x - 0.5f);
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
 TEST_F(NavFixture, DefaultGroundWhenNoSurfaceExists) {
     auto& agent = spawn("unit", {-7, 0, -11});
     EXPECT_TRUE(agent.isOnNavMesh());

@@ -95,6 +95,10 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<NullAudioBackend>(now_);
     nullBackend_ = dynamic_cast<NullAudioBackend*>(backend.get());
     backend_ = std::move(backend);
+    if (backend_->hearsSamples()) {
+        for (const std::string& name : silent_) clips_.erase(name);
+        silent_.clear();
+    }
 }
 
 SourceId Audio::createSource() { return nextSource_++; }
@@ -117,8 +121,10 @@ ClipRef Audio::clip(std::string_view name) {
     if (!plain || !std::filesystem::is_regular_file(file)) {
         error = file + ": (file): no recipe for the clip \"" + std::string(name) + "\"";
     } else {
-        synth::RenderedRecipe r = synth::renderRecipeFile(file);
+        const bool heard = backend_->hearsSamples();
+        synth::RenderedRecipe r = synth::renderRecipeFile(file, heard);
         if (r.error.empty()) {
+            if (!heard) silent_.emplace_back(name);
             addClip(std::move(r.clip));
             return clips_.find(name)->second;
         }

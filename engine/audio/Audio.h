@@ -26,8 +26,13 @@ struct AudioClip {
     int channels = 1;        ///< 1 or 2
     bool loopable = false;   ///< rendered so that its end runs into its start without a click
     std::vector<float> samples;
+    /// The length of a clip kept without its samples (made while nothing could hear it).
+    std::size_t silentFrames = 0;
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        if (samples.empty()) return silentFrames;
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
     /// Samples as 16-bit integers (rounded, saturated).
     std::vector<std::int16_t> toInt16() const;
@@ -55,6 +60,9 @@ class AudioBackend {
     virtual bool isPlaying(SourceId source) const = 0;
     /// The source is gone; its sounds stop.
     virtual void release(SourceId source) { stop(source); }
+    /// Whether samples handed to it reach a listener; clips rendered while it is installed
+    /// keep only their length when it says no.
+    virtual bool hearsSamples() const { return true; }
 };
 
 /// Opens no device: records every call so tests can read what would have been heard. With a
@@ -78,6 +86,7 @@ class NullAudioBackend : public AudioBackend {
     void stop(SourceId source) override;
     void setVolume(SourceId source, float volume) override;
     bool isPlaying(SourceId source) const override;
+    bool hearsSamples() const override { return false; }
 
     const std::vector<Call>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
@@ -117,7 +126,9 @@ class Audio {
     /// Adds or replaces a clip of the same name.
     void addClip(AudioClip clip);
     /// The clip of that name; null when there is none. With a recipe folder set, a clip not yet
-    /// in the library is rendered from `<folder>/<name>.json` on first use.
+    /// in the library is rendered from `<folder>/<name>.json` on first use; while the backend
+    /// hears no samples only its length is worked out (see AudioClip::silentFrames), and
+    /// installing a backend that hears them renders such clips in full on their next use.
     ClipRef clip(std::string_view name);
     /// Clips in the library (rendered or added) by name.
     std::vector<std::string> clipNames() const;
@@ -139,6 +150,7 @@ class Audio {
     std::string recipeFolder_;
     Log* recipeLog_ = nullptr;
     std::map<std::string, bool, std::less<>> refused_;  ///< names whose recipe failed: not retried
+    std::vector<std::string> silent_;                   ///< recipe clips kept with their length only
 };
 
 /// The world's audio, made on first use with the null backend and the world's game clock.

@@ -573,6 +573,12 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
     return recipe;
 }
 
+std::size_t frameCount(const Recipe& recipe) {
+    const std::size_t total = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(recipe.length * kRate)));
+    const std::size_t tile = static_cast<std::size_t>(std::max(1, recipe.tile));
+    return std::max<std::size_t>(1, total / tile) * tile;
+}
+
 AudioClip render(const Recipe& recipe) {
     AudioClip clip;
     clip.name = recipe.name;
@@ -648,7 +654,7 @@ AudioClip render(const Recipe& recipe) {
     return clip;
 }
 
-RenderedRecipe renderRecipeFile(const std::string& file) {
+RenderedRecipe renderRecipeFile(const std::string& file, bool samples) {
     RenderedRecipe result;
     std::string error;
     const std::optional<Json> json = loadJsonFile(file, error);
@@ -662,7 +668,14 @@ RenderedRecipe renderRecipeFile(const std::string& file) {
         result.error = file + ": " + error;
         return result;
     }
-    result.clip = render(*recipe);
+    if (samples) {
+        result.clip = render(*recipe);
+    } else {
+        result.clip.name = recipe->name;
+        result.clip.sampleRate = kRate;
+        result.clip.loopable = recipe->loop;
+        result.clip.silentFrames = frameCount(*recipe);
+    }
     return result;
 }
 

@@ -82,14 +82,17 @@ std::optional<Recipe> parseRecipe(const Json& json, const std::string& name, std
 
 /// The clip (mono, 44.1 kHz) of a recipe.
 AudioClip render(const Recipe& recipe);
+/// The clip's frame count, as render() makes it.
+std::size_t frameCount(const Recipe& recipe);
 
 struct RenderedRecipe {
     AudioClip clip;
     std::string error;  ///< "file: field: problem" when the recipe was refused
 };
 
-/// Reads and renders one file; the clip is named after the file's stem.
-RenderedRecipe renderRecipeFile(const std::string& file);
+/// Reads and renders one file; the clip is named after the file's stem. Without `samples` the
+/// recipe is only read and checked, and the clip carries its length alone (silentFrames).
+RenderedRecipe renderRecipeFile(const std::string& file, bool samples = true);
 /// Every `*.json` of a folder, by file name, rendered in parallel.
 std::vector<RenderedRecipe> renderRecipeFolder(const std::string& folder);
 

@@ -5,6 +5,7 @@
 // It stops and stands still within `stoppingDistance` of its destination.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -87,6 +88,13 @@ class NavMeshAgent final : public Component {
     bool stopped_ = false;
     bool arrived_ = true;
     bool registered_ = false;
+    // The destination last looked up on the mesh and the mesh point found, so that chasing a
+    // target that stands still does not search the mesh again each frame.
+    std::uint64_t lookedUpOn_ = 0;  ///< the mesh it was looked up on (Navigation's count); 0 = none
+    Vector3 lookedUp_{0.0f};
+    float lookedUpExtent_ = 0.0f;
+    std::uint64_t lookedUpPoly_ = 0;
+    Vector3 lookedUpPoint_{0.0f};
 };
 
 }  // namespace engine

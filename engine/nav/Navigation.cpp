@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -46,6 +49,8 @@ struct Navigation::Impl {
     float crowdMaxRadius = 0.0f;
     dtQueryFilter filter;
     std::vector<NavMeshAgent*> agents;  ///< enabled agents, in enable order
+    /// Navmesh data of recent builds by what went into them (geometry and settings), newest last.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
 
     ~Impl() { freeAll(); }
     void freeCrowd() {
@@ -159,6 +164,20 @@ bool Navigation::buildNavMesh() {
     cfg.bmax[2] = hi.z + 1.0f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
+    // Everything the mesh is made from, byte for byte: equal keys give equal meshes.
+    std::string key;
+    const auto keep = [&key](const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); };
+    keep(&cfg, sizeof cfg);
+    const float agent[3] = {bs.agentHeight, bs.agentRadius, bs.agentMaxClimb};
+    keep(agent, sizeof agent);
+    keep(verts.data(), verts.size() * sizeof(float));
+    keep(tris.data(), tris.size() * sizeof(int));
+    auto& built = impl_->built;
+    const auto found =
+        std::find_if(built.begin(), built.end(), [&key](const auto& entry) { return entry.first == key; });
+    if (found != built.end()) return installNavMesh(found->second);
+    ++recastBuilds_;
+
     rcContext ctx(false);
     RecastScratch r;
     auto fail = [this](const char* stage) {
@@ -219,6 +238,26 @@ bool Navigation::buildNavMesh() {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("navmesh data");
+    std::vector<unsigned char> bytes(data, data + dataSize);
+    dtFree(data);
+    constexpr std::size_t kKept = 4;
+    if (built.size() >= kKept) built.erase(built.begin());
+    built.emplace_back(std::move(key), bytes);
+    return installNavMesh(bytes);
+}
+
+bool Navigation::installNavMesh(const std::vector<unsigned char>& bytes) {
+    ++meshesInstalled_;
+    auto fail = [this](const char* stage) {
+        logOf(world_).error(std::string("navigation: navmesh build failed at ") + stage);
+        impl_->freeAll();
+        return false;
+    };
+    // The mesh takes the data over and frees it with dtFree.
+    const int dataSize = static_cast<int>(bytes.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) return fail("navmesh data");
+    std::memcpy(data, bytes.data(), bytes.size());
 
     // Agents rejoin the new mesh where they stand.
     std::vector<Vector3> standing;
@@ -380,7 +419,17 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
                           std::max(2.0f, agent.settings_.radius * 4.0f)};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, &m.filter, &ref, nearest)) || !ref) return false;
+    if (agent.lookedUpOn_ == meshesInstalled_ && agent.lookedUp_ == target && agent.lookedUpExtent_ == ext[0]) {
+        ref = static_cast<dtPolyRef>(agent.lookedUpPoly_);
+        std::copy_n(&agent.lookedUpPoint_.x, 3, nearest);
+    } else {
+        if (dtStatusFailed(m.query->findNearestPoly(&target.x, ext, &m.filter, &ref, nearest)) || !ref) return false;
+        agent.lookedUpOn_ = meshesInstalled_;
+        agent.lookedUp_ = target;
+        agent.lookedUpExtent_ = ext[0];
+        agent.lookedUpPoly_ = ref;
+        agent.lookedUpPoint_ = toVector(nearest);
+    }
     const Vector3 onMesh = toVector(nearest);
     agent.remaining_ = horizontalDistance(agent.currentPosition_, onMesh);
     if (agent.stopped_) return true;

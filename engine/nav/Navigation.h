@@ -42,9 +42,13 @@ class Navigation {
     void fixedStep(float dt);
 
     /// Builds the navmesh now from the enabled surfaces (or the default ground); agents in the
-    /// crowd rejoin it where they stand. False (with an error line) when Recast fails.
+    /// crowd rejoin it where they stand. False (with an error line) when Recast fails. The same
+    /// surfaces and settings always give the same mesh, so a mesh built before for them (the
+    /// last few are kept) is reused instead of voxelising again.
     bool buildNavMesh();
     bool hasNavMesh() const;
+    /// Builds that ran Recast; the others reused a kept mesh.
+    std::uint64_t recastBuilds() const { return recastBuilds_; }
     /// Surfaces changed since the last build: the next need rebuilds.
     bool meshOutOfDate() const { return dirty_; }
     const NavMeshBuildSettings& buildSettings() const { return buildSettings_; }
@@ -74,6 +78,7 @@ class Navigation {
   private:
     struct Impl;
     bool ensureNavMesh(bool allowRebuild);
+    bool installNavMesh(const std::vector<unsigned char>& bytes);
     bool ensureCrowd(float radius);
     void joinCrowd(NavMeshAgent& agent, const Vector3& position);
     void leaveCrowd(NavMeshAgent& agent);
@@ -85,6 +90,8 @@ class Navigation {
     float crowdRate_ = 30.0f;
     float accumulator_ = 0.0f;
     bool dirty_ = true;
+    std::uint64_t recastBuilds_ = 0;
+    std::uint64_t meshesInstalled_ = 0;  ///< a new mesh makes agents' looked-up points stale
     std::unique_ptr<Impl> impl_;
 };
 

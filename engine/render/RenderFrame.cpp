@@ -82,6 +82,8 @@ void collectFrame(World& world, const CameraView& camera, RenderFrame& out) {
     out.quads.clear();
     out.culled = 0;
     const RenderRegistry& reg = world.state<RenderRegistry>();
+    for (FramePoser* p : reg.posers)
+        if (p->isActiveAndEnabled()) p->poseForFrame();
     const Frustum frustum(camera.viewProjection());
     auto eyeDepth = [&](const Vector3& p) { return glm::dot(p - camera.position, camera.forward); };
 

@@ -27,6 +27,9 @@ MeshRenderer::MeshRenderer(GameObject& owner, MeshPtr m, Vector4 c) : Component(
 MeshRenderer::~MeshRenderer() { delist(registry(*this).meshes, this); }
 bool MeshRenderer::drawable() const { return visible && mesh && !mesh->empty() && isActiveAndEnabled(); }
 
+FramePoser::FramePoser(GameObject& owner) : Component(owner) { enlist(registry(*this).posers, this); }
+FramePoser::~FramePoser() { delist(registry(*this).posers, this); }
+
 LineRenderer::LineRenderer(GameObject& owner) : Component(owner) { enlist(registry(*this).lines, this); }
 LineRenderer::~LineRenderer() { delist(registry(*this).lines, this); }
 Vector3 LineRenderer::worldStart() const { return useWorldSpace ? start : transform().transformPoint(start); }

@@ -121,8 +121,19 @@ struct RenderSettings {
     Vector4 skyBottom = rgb(0xDDF1FF);  ///< bottom of the screen
 };
 
+/// Poses parts that only the picture shows (effect particles, flashes): collectFrame asks every
+/// active one to pose just before it reads the renderers, so a world nobody draws (a headless
+/// run) never pays for it. poseForFrame must not create or destroy components.
+class FramePoser : public Component {
+  public:
+    explicit FramePoser(GameObject& owner);
+    ~FramePoser() override;
+    virtual void poseForFrame() = 0;
+};
+
 /// Every renderer component of a world, in creation order; components register themselves.
 struct RenderRegistry {
+    std::vector<FramePoser*> posers;
     std::vector<MeshRenderer*> meshes;
     std::vector<LineRenderer*> lines;
     std::vector<SpriteRenderer*> sprites;

@@ -314,7 +314,15 @@ void BaseActor::LookAtTarget(Vector3 target) {
     Vector3 dir = target - trans->position();
     dir.y = 0.0f;
     if (engine::sqrMagnitude(dir) == 0.0f) return;  // standing on the point: no direction to face
-    model->setRotation(engine::slerp(model->rotation(), engine::lookRotation(dir), 0.25f));
+    // rotation() and setRotation() each walk up the parents; the parents' turn is read once.
+    engine::Transform* parent = model->parent();
+    if (!parent) {
+        model->setRotation(engine::slerp(model->rotation(), engine::lookRotation(dir), 0.25f));
+        return;
+    }
+    const engine::Quaternion above = parent->rotation();
+    const engine::Quaternion now = glm::normalize(above * model->localRotation());
+    model->setLocalRotation(glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f));
 }
 
 void BaseActor::Dance() {

@@ -4,9 +4,9 @@
 
 FsmSystem::~FsmSystem() = default;
 
-std::shared_ptr<IFsmState> FsmSystem::stateAt(int index) const {
+IFsmState* FsmSystem::stateAt(int index) const {
     if (!_hasTable || index < 0 || index >= static_cast<int>(_states.size())) return nullptr;
-    return _states[static_cast<std::size_t>(index)];
+    return _states[static_cast<std::size_t>(index)].get();
 }
 
 void FsmSystem::init(int capacity) {
@@ -44,6 +44,8 @@ void FsmSystem::clearAll() {
         if (auto current = stateAt(_curIndex)) current->exit(*this);
     }
     _indexTbl.clear();
+    if (_running > 0)
+        for (auto& state : _states) _retired.push_back(std::move(state));
     _states.clear();
     _hasTable = false;
     _isEntry = false;
@@ -53,22 +55,24 @@ void FsmSystem::clearAll() {
 
 void FsmSystem::execute() {
     if (!stateAt(_curIndex)) return;
+    ++_running;
     ACTION result = ACTION::CONTINUE;
     for (;;) {
         if (_isEntry && _curIndex != _nextIndex) {
-            if (auto old = stateAt(_curIndex)) old->exit(*this);
+            if (IFsmState* old = stateAt(_curIndex)) old->exit(*this);
             _isEntry = false;
             _curIndex = _nextIndex;
         }
-        if (result != ACTION::CONTINUE) return;
-        std::shared_ptr<IFsmState> state = stateAt(_curIndex);
-        if (!state) return;
+        if (result != ACTION::CONTINUE) break;
+        IFsmState* state = stateAt(_curIndex);
+        if (!state) break;
         if (!_isEntry) {
             state->entry(*this);
             _isEntry = true;
         }
         result = _curIndex == _nextIndex ? state->execute(*this) : ACTION::END;
     }
+    if (--_running == 0) _retired.clear();
 }
 
 void FsmSystem::setState(const std::string& name) {

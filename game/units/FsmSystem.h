@@ -47,11 +47,14 @@ class FsmSystem {
     int nextStateIndex() const { return _nextIndex; }
 
   private:
-    /// The state in slot `index`, or null. Shared so that a callback that clears or replaces the
-    /// table while it runs does not destroy the state under its own feet.
-    std::shared_ptr<IFsmState> stateAt(int index) const;
+    /// The state in slot `index`, or null.
+    IFsmState* stateAt(int index) const;
 
     std::vector<std::shared_ptr<IFsmState>> _states;
+    /// Tables cleared or replaced while a tick runs: kept until it ends, so that a callback doing
+    /// so does not destroy its own state under its feet (and no tick pays for shared counts).
+    std::vector<std::shared_ptr<IFsmState>> _retired;
+    int _running = 0;
     bool _hasTable = false;
     std::unordered_map<std::string, int> _indexTbl;
     int _stateCnt = 0;

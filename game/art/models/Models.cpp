@@ -1024,16 +1024,14 @@ GameObject& buildTestTube(World& world, Transform* parent) {
 namespace {
 
 /// Plays a built effect: `drive(t)` poses its parts `t` seconds after the effect was enabled.
-class EffectPlayer : public Component {
+/// Only the picture shows those parts, so they are posed when a frame is drawn, not each tick.
+class EffectPlayer : public FramePoser {
   public:
-    EffectPlayer(GameObject& owner, float duration, bool loop) : Component(owner), duration_(duration), loop_(loop) {}
+    EffectPlayer(GameObject& owner, float duration, bool loop) : FramePoser(owner), duration_(duration), loop_(loop) {}
     std::function<void(float)> drive;
-    void onEnable() override {
-        time_ = 0.0f;
-        if (drive) drive(0.0f);
-    }
-    void onUpdate() override {
-        time_ += gameObject().world().clock().deltaTime();
+    void onEnable() override { time_ = 0.0f; }
+    void onUpdate() override { time_ += gameObject().world().clock().deltaTime(); }
+    void poseForFrame() override {
         float t = time_;
         if (loop_ && duration_ > 0.0f) t = std::fmod(time_, duration_);
         if (drive) drive(std::min(t, duration_));

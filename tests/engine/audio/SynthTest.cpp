@@ -328,6 +328,21 @@ TEST_F(ShippedRecipes, LoopsRunFromTheirEndIntoTheirStartWithoutAJump) {
     }
 }
 
+TEST_F(ShippedRecipes, LengthOnlyClipsLastExactlyAsLongAsTheRenderedOnes) {
+    // A run nobody hears keeps clips without samples; when their sounds end must not change.
+    for (const auto& r : *rendered_) {
+        SCOPED_TRACE(r.clip.name);
+        const synth::RenderedRecipe bare =
+            synth::renderRecipeFile(HEXHORDE_CONTENT_DIR "/sounds/" + r.clip.name + ".json", false);
+        EXPECT_EQ(bare.error, "");
+        EXPECT_TRUE(bare.clip.samples.empty());
+        EXPECT_EQ(bare.clip.name, r.clip.name);
+        EXPECT_EQ(bare.clip.frames(), r.clip.frames());
+        EXPECT_EQ(bare.clip.seconds(), r.clip.seconds());
+        EXPECT_EQ(bare.clip.loopable, r.clip.loopable);
+    }
+}
+
 // --- refusing bad recipes ------------------------------------------------------------------------
 
 TEST(Recipes, BadFieldGivesOneErrorLineNamingFileAndField) {
@@ -409,4 +424,43 @@ TEST(Recipes, RenderedOnFirstUseWithEachProblemLoggedOnce) {
     EXPECT_TRUE(log.contains(dir.file("Bad.json") + ": layers[0].wave: unknown \"sqare\""));
     EXPECT_TRUE(log.contains(dir.file("Absent.json") + ": (file): no recipe for the clip \"Absent\""));
     EXPECT_TRUE(log.contains("no recipe for the clip \"../"));
+}
+
+namespace {
+/// A backend that hears what it is given and does nothing else.
+class ListeningBackend : public AudioBackend {
+  public:
+    void play(SourceId, const ClipRef&, bool) override {}
+    void playOneShot(SourceId, const ClipRef&, float) override {}
+    void stop(SourceId) override {}
+    void setVolume(SourceId, float) override {}
+    bool isPlaying(SourceId) const override { return false; }
+};
+}  // namespace
+
+TEST(Recipes, UnheardClipsKeepTheirLengthUntilABackendHearsThem) {
+    TempDir dir;
+    // Tiled, so the length is not simply length times rate.
+    std::ofstream(dir.file("Loop.json"))
+        << R"({"length": 0.30001, "loop": true, "tile": 4, "layers": [{"wave": "sine"}]})";
+    Log log;
+    Audio audio;
+    audio.useRecipes(dir.str(), log);
+    const ClipRef silent = audio.clip("Loop");
+    ASSERT_TRUE(silent);
+    EXPECT_TRUE(silent->samples.empty());
+    EXPECT_EQ(audio.clip("Loop"), silent);  // worked out once
+
+    audio.setBackend(std::make_unique<ListeningBackend>());
+    const ClipRef heard = audio.clip("Loop");
+    ASSERT_TRUE(heard);
+    EXPECT_NE(heard, silent);
+    EXPECT_EQ(heard->samples.size(), heard->frames());
+    EXPECT_EQ(heard->frames(), silent->frames());
+    EXPECT_GT(rms(heard->samples), 0.1);
+    EXPECT_EQ(audio.clip("Loop"), heard);
+
+    audio.setBackend(nullptr);  // back to the recorder: what was heard stays as it is
+    EXPECT_EQ(audio.clip("Loop"), heard);
+    EXPECT_EQ(log.errorCount(), 0u);
 }

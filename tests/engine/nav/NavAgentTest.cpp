@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -178,6 +180,72 @@ TEST_F(NavFixture, MeshComesFromSurfacesOnSceneLoad) {
     run(3.0f);
     EXPECT_LT(agent.transform().position().z, 2.01f);
     EXPECT_GT(agent.transform().position().z, 1.0f);  // wall avoidance keeps about a radius off the edge
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+// A scene that comes back with the same ground gets the mesh built for it before, and agents
+// walk on it exactly as on a fresh build; other ground is built anew.
+TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
+    const auto addScenes = [](World& w) {
+        for (const auto& [name, width] : {std::pair{"Field", 4.0f}, std::pair{"Wide", 10.0f}})
+            w.scenes().registerScene(name, [width = width](World& in) {
+                in.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(width, 0, 8));
+            });
+    };
+    const auto walk = [](World& w) {
+        GameObject& o = w.createObject("unit");
+        o.transform().setPosition({-1.5f, 0, -1.5f});
+        auto& agent = o.addComponent<NavMeshAgent>(NavAgentSettings{});
+        EXPECT_TRUE(agent.setDestination({1.5f, 0, 5.5f}));
+        std::vector<Vector3> path;
+        for (int i = 0; i < 90; ++i) {
+            w.tick(kFrame);
+            path.push_back(o.transform().position());
+        }
+        return path;
+    };
+    World fresh, again;
+    addScenes(fresh);
+    addScenes(again);
+    fresh.scenes().loadScene("Field");
+    fresh.tick(kFrame);
+    EXPECT_EQ(fresh.navigation().recastBuilds(), 1u);
+
+    for (const char* scene : {"Field", "Wide", "Field"}) {
+        again.scenes().loadScene(scene);
+        again.tick(kFrame);
+    }
+    EXPECT_EQ(again.navigation().recastBuilds(), 2u);
+    Vector3 p;
+    EXPECT_FALSE(again.navigation().samplePosition({4, 0, 2}, 0.3f, p));  // the wide ground is gone
+    EXPECT_TRUE(again.navigation().samplePosition({1.5f, 0, 2}, 0.3f, p));
+
+    const std::vector<Vector3> first = walk(fresh), reused = walk(again);
+    EXPECT_EQ(first, reused);
+    EXPECT_GT(flatDistance(reused.front(), reused.back()), 2.0f);
+    EXPECT_EQ(again.log().errorCount(), 0u);
+}
+
+// A destination that stays put is looked up on the mesh once; a new mesh looks it up again.
+TEST_F(NavFixture, StillDestinationFollowsTheGroundWhenTheMeshChanges) {
+    NavSurface& ground = world.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(10, 0, 8));
+    auto& agent = spawn("unit", {0, 0, 2});
+    const Vector3 goal{4.0f, 0.0f, 2.0f};
+    agent.setDestination(goal);
+    run(0.5f);
+    EXPECT_GT(agent.transform().position().x, 0.5f);  // on its way to x = 4 on the wide ground
+
+    ground.setSize(Vector3(6, 0, 8));  // now x in [-3, 3]: the goal lies a unit off it
+    ASSERT_TRUE(world.navigation().buildNavMesh());
+    for (int i = 0; i < 3.0f / kFrame; ++i) {
+        agent.setDestination(goal);  // chased every frame, as units do
+        world.tick(kFrame);
+    }
+    EXPECT_LT(agent.transform().position().x, 3.01f);
+    EXPECT_GT(agent.transform().position().x, 2.0f);
+    // Measured to the new ground's nearest point (its edge), not to the old goal a unit further.
+    agent.setDestination(goal);
+    EXPECT_LT(agent.remainingDistance(), goal.x - agent.transform().position().x - 0.5f);
     EXPECT_EQ(world.log().errorCount(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/render/ModelRig.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/World.h"
 #include "game/art/models/Models.h"
@@ -32,6 +33,33 @@ float modelHeight(const GameObject& root) {
         }
     }
     return hi - lo;
+}
+
+// What an effect shows: every part's local pose, colour and visibility, and its lines.
+std::vector<float> effectPose(GameObject& root) {
+    std::vector<float> out;
+    const auto put = [&out](const auto& v) {
+        for (int i = 0; i < v.length(); ++i) out.push_back(v[i]);
+    };
+    for (Transform* t : root.getComponentsInChildren<Transform>(true)) {
+        put(t->localPosition());
+        put(t->localScale());
+        put(t->localRotation());
+    }
+    for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) {
+        put(r->colour);
+        out.push_back(r->visible ? 1.0f : 0.0f);
+    }
+    for (TextRenderer* r : root.getComponentsInChildren<TextRenderer>(true)) {
+        put(r->colour);
+        out.push_back(r->visible ? 1.0f : 0.0f);
+    }
+    for (LineRenderer* l : root.getComponentsInChildren<LineRenderer>(true)) {
+        put(l->start);
+        put(l->end);
+        out.push_back(l->enabled() ? 1.0f : 0.0f);
+    }
+    return out;
 }
 
 const MonsterColour kColours[] = {MonsterColour::Blue, MonsterColour::Green, MonsterColour::Orange,
@@ -113,6 +141,34 @@ TEST(Models, SceneryCastleTubeAndEffectsBuild) {
         buildEffect(world, k);
     for (int i = 0; i < 120; ++i) world.tick(kFrame);  // every effect plays through without a fault
     EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+// Effects pose their parts only for a drawn frame, from the time since they were enabled: a
+// world nobody draws leaves them as built, and one frame at the end shows what a frame drawn
+// on every tick would.
+TEST(Effects, ArePosedForADrawnFrameFromTheirTimeAlone) {
+    const CameraView cam =
+        makeCameraView({0.0f, 13.3f, -15.3f}, quatFromEuler({43.5f, 0.0f, 0.0f}), 60.0f, 0.3f, 1000.0f, 591, 1280);
+    for (EffectKind k :
+         {EffectKind::Confetti, EffectKind::Hit, EffectKind::PunchHit, EffectKind::Gold, EffectKind::Lightning,
+          EffectKind::Explosion, EffectKind::Transform, EffectKind::Meteor, EffectKind::Target}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        World lazy, eager;
+        GameObject& a = buildEffect(lazy, k);
+        GameObject& b = buildEffect(eager, k);
+        lazy.tick(kFrame);  // enabled: its clock starts
+        eager.tick(kFrame);
+        const std::vector<float> built = effectPose(a);
+        for (int i = 0; i < 14; ++i) {
+            lazy.tick(kFrame);
+            eager.tick(kFrame);
+            collectFrame(eager, cam);
+        }
+        EXPECT_EQ(effectPose(a), built);
+        collectFrame(lazy, cam);
+        EXPECT_EQ(effectPose(a), effectPose(b));
+        EXPECT_NE(effectPose(a), built);
+    }
 }
 
 // The battle fills the strip (|x| < 6.5): only flat details may lie on it, and the scenery

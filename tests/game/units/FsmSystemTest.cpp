@@ -222,4 +222,17 @@ TEST(FsmSystem, ClearingTheMachineFromInsideACallbackIsSafe) {
     EXPECT_TRUE(m.tick().empty());
 }
 
+// Replacing the table from the running state's execute exits that state and keeps it alive to
+// the tick's end; the next tick runs the new table.
+TEST(FsmSystem, ReplacingTheTableFromInsideACallbackIsSafe) {
+    ScriptedMachine m({"a"});
+    m.onExecute["a"] = [&m] {
+        m.fsm.init({m.make("x"), m.make("y")});
+        return ACTION::END;
+    };
+    EXPECT_EQ(m.tick(), (Calls{"a.entry", "a.execute", "a.exit"}));
+    EXPECT_TRUE(m.fsm.isState(0));
+    EXPECT_EQ(m.tick(), (Calls{"x.entry", "x.execute"}));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/ContentLocation.h"
 #include "app/RunRecording.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/Replay.h"
 #include "game/bot/BalanceReport.h"
 #include "game/bot/BalanceRun.h"
 #include "game/bot/BalanceTargets.h"
@@ -313,7 +314,11 @@ int RunBalanceCommand(const std::string& program, const std::vector<std::string>
     run.replayPath = [replays](int level, int r) {
         return (replays / ("L" + std::to_string(level) + "-r" + std::to_string(r) + ".replay")).string();
     };
-    run.recorder.start = [](engine::World& world, const AutoplayOptions& bot) { StartRunRecording(world, &bot); };
+    // One hash of the content folder for every run, not one per run.
+    run.recorder.start = [hash = engine::hashContentFolder(plan.contentDir)](engine::World& world,
+                                                                             const AutoplayOptions& bot) {
+        StartRunRecording(world, &bot, hash);
+    };
     run.recorder.save = [replays](engine::World& world, const std::string& path, std::string& error) {
         std::error_code ec;
         std::filesystem::create_directories(replays, ec);

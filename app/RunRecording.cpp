@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/ContentLocation.h"
+#include "app/ScratchDataDir.h"
 #include "app/ValidateCommand.h"
 #include "engine/app/Replay.h"
 #include "engine/app/Runtime.h"
@@ -44,7 +45,8 @@ std::string Usage(const std::string& program) {
            "  plays a run recorded with --record again, frame by frame, and checks that it ends with the\n"
            "  store the recording ended with\n"
            "  --headless      without a window, as fast as the CPU allows\n"
-           "  --data-dir DIR  play in this data folder (default: a fresh temporary one, removed after)\n"
+           "  --data-dir DIR  play in this new or empty data folder (default: a fresh temporary one,\n"
+           "                  removed after); one that holds a store is refused\n"
            "  --content DIR   the content folder (it must be the one the run was recorded with)\n";
 }
 
@@ -88,30 +90,13 @@ std::string FirstDifference(const std::vector<engine::StoreEntry>& recorded,
     return {};
 }
 
-// A temporary data folder for one playback, removed with it.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "hexhorde-replay-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 }  // namespace
 
-void StartRunRecording(engine::World& world, const AutoplayOptions* bot) {
-    engine::replayOf(world).startRecording(world, HEXHORDE_VERSION,
-                                           engine::hashContentFolder(ContentDirFor(world.config().contentDir)),
-                                           bot ? AutoplayDriver(*bot) : std::string("pointer"));
+void StartRunRecording(engine::World& world, const AutoplayOptions* bot, const std::string& contentHash) {
+    engine::replayOf(world).startRecording(
+        world, HEXHORDE_VERSION,
+        contentHash.empty() ? engine::hashContentFolder(ContentDirFor(world.config().contentDir)) : contentHash,
+        bot ? AutoplayDriver(*bot) : std::string("pointer"));
 }
 
 bool SaveRunRecording(engine::World& world, const std::string& path, std::string& error) {
@@ -176,8 +161,14 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
     }
 
     // --- a world set up as the recorded one was ----------------------------------------------
-    TempFolder temp;
+    ScratchDataDir temp("hexhorde-replay");
     const std::string dataDir = a->dataDir.empty() ? temp.path() : a->dataDir;
+    // The playback replaces the folder's store with the recorded one: never a save that is there.
+    if (!a->dataDir.empty() && std::filesystem::exists(std::filesystem::path(a->dataDir) / "store.sqlite3", ec)) {
+        std::fprintf(stderr, "%s: %s already holds a store; give an empty or new folder\n", me.c_str(),
+                     a->dataDir.c_str());
+        return 1;
+    }
     std::filesystem::create_directories(dataDir, ec);
     if (dataDir.empty() || !std::filesystem::is_directory(dataDir, ec)) {
         std::fprintf(stderr, "%s: no data folder to play in (%s)\n", me.c_str(), dataDir.c_str());

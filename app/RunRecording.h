@@ -13,8 +13,9 @@ class World;
 
 /// Starts recording `world` with this executable's version and the hash of its content folder.
 /// `bot` is the bot that plays the run (none: the pointer is the input). Call it once the store
-/// holds what the run starts from and before the first scene loads.
-void StartRunRecording(engine::World& world, const AutoplayOptions* bot);
+/// holds what the run starts from and before the first scene loads. `contentHash` is the content
+/// folder's hash when the caller has it already (many runs of one folder); empty hashes the folder.
+void StartRunRecording(engine::World& world, const AutoplayOptions* bot, const std::string& contentHash = {});
 /// Writes what has been recorded so far, ending at the current frame; false and one line in
 /// `error` when the file cannot be written.
 bool SaveRunRecording(engine::World& world, const std::string& path, std::string& error);

@@ -1,5 +1,5 @@
 // A fresh data folder under the system temp folder for a run that must not touch the player's
-// own save (a bot campaign without --data-dir); removed with the object.
+// own save (a bot campaign without --data-dir, a replay's playback); removed with the object.
 #pragma once
 
 #include <stdlib.h>
@@ -10,11 +10,11 @@
 
 class ScratchDataDir {
   public:
-    ScratchDataDir() {
+    explicit ScratchDataDir(const std::string& prefix = "hexhorde-autoplay") {
         std::error_code ec;
         const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
         if (ec) return;
-        std::string pattern = (temp / "hexhorde-autoplay-XXXXXX").string();
+        std::string pattern = (temp / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDataDir() {

@@ -502,6 +502,12 @@ void ReplaySession::diverged(World& world, std::uint64_t frame, const std::strin
 
 void ReplaySession::frameBegan(World& world, float seconds) {
     if (!recording_) return;
+    if (rec_.frameTimes.empty()) {
+        // A window sizes the screen when its backend starts, after the recording began: the run
+        // is played at the size its first frame has.
+        rec_.screenWidth = world.app().screenWidth();
+        rec_.screenHeight = world.app().screenHeight();
+    }
     if (rec_.frameTimes.empty() || rec_.frameTimes.back().seconds != seconds)
         rec_.frameTimes.push_back({world.clock().frameCount(), seconds});
 }

@@ -24,17 +24,17 @@ std::string position(std::string_view text, std::size_t byte) {
 }
 
 // The byte where `text` nests arrays and objects deeper than kMaxJsonDepth or holds a NUL byte,
-// or npos. Parsing itself is not recursive, but copying or printing a value is: a hostile text a
-// million brackets deep would end the game on a stack overflow instead of giving its one line.
-// The library reads a NUL as the end of the text, so a torn write's padding would pass unseen.
-std::size_t refused(std::string_view text, std::string& what) {
+// with its one-line `error`, or npos. Parsing itself is not recursive, but copying or printing a value is: a hostile
+// text a million brackets deep would end the game on a stack overflow instead of giving its one line. The library reads
+// a NUL as the end of the text, so a torn write's padding would pass unseen.
+std::size_t refused(std::string_view text, std::string& error) {
     std::size_t depth = 0;
     bool inString = false;
     bool escaped = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\0') {
-            what = "a NUL byte";
+            error = "(root): not valid JSON at " + position(text, i + 1) + ": a NUL byte";
             return i;
         }
         if (inString) {
@@ -48,7 +48,8 @@ std::size_t refused(std::string_view text, std::string& what) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth) {
-                what = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+                error = "(root): nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
+                        position(text, i + 1);
                 return i;
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
@@ -61,13 +62,7 @@ std::size_t refused(std::string_view text, std::string& what) {
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text, std::string& error) {
-    std::string what;
-    if (const std::size_t at = refused(text, what); at != std::string_view::npos) {
-        // Depth reads "nested deeper than N levels at line L column C"; a NUL byte is a syntax fault.
-        error = what == "a NUL byte" ? "(root): not valid JSON at " + position(text, at + 1) + ": " + what
-                                     : "(root): " + what + " at " + position(text, at + 1);
-        return std::nullopt;
-    }
+    if (refused(text, error) != std::string_view::npos) return std::nullopt;
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

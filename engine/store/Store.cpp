@@ -217,7 +217,6 @@ struct Store::Impl {
             seenValues.clear();
             seenForeign.clear();
         }
-        closeDb();
         db = opened.db;
         std::string error;
         if (!setUp(error)) {

@@ -51,17 +51,24 @@ constexpr EnumPrefab kBossOrder[] = {EnumPrefab::Prefab_Boss_Brontle, EnumPrefab
                                      EnumPrefab::Prefab_Boss_Pellow};
 constexpr int kLevelCount = Constant::TOTAL_LEVEL;
 
-/// The paths in a folder (and its subfolders when `deep`); an unreadable folder or entry is left
-/// out instead of throwing, as a range-for over a directory iterator would on the next step.
-std::vector<fs::path> Listing(const std::string& folder, bool deep = false) {
+/// The paths in a folder (and its subfolders when `deep`), without throwing as a range-for over a
+/// directory iterator would. A folder that cannot be opened lists nothing (the files it should hold
+/// are then reported missing); an entry that cannot be stepped past ends the listing and says so
+/// in `error`, so the files after it are never passed over in silence.
+std::vector<fs::path> Listing(const std::string& folder, bool deep, std::string& error) {
     std::vector<fs::path> out;
     std::error_code ec;
+    const auto stepped = [&](auto& it) {
+        it.increment(ec);
+        if (ec) error = "cannot be listed past " + out.back().filename().string() + ": " + ec.message();
+        return !ec;
+    };
     if (deep) {
-        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-             !ec && it != end; it.increment(ec))
-            out.push_back(it->path());
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; stepped(it)) out.push_back(it->path());
     } else {
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+        fs::directory_iterator it(folder, ec), end;
+        for (; !ec && it != end; stepped(it)) out.push_back(it->path());
     }
     return out;
 }
@@ -111,6 +118,13 @@ class Validator {
 
     void Add(const std::string& file, const std::string& field, const std::string& message) {
         report_.problems.push_back({file, field, message});
+    }
+    /// Listing() of a folder under the root ("" is the root itself); a listing cut short is a problem.
+    std::vector<fs::path> List(const std::string& rel, bool deep = false) {
+        std::string error;
+        std::vector<fs::path> out = Listing(rel.empty() ? root_ : root_ + "/" + rel, deep, error);
+        if (!error.empty()) Add(rel.empty() ? "." : rel, "(folder)", error);
+        return out;
     }
     /// Takes a "field: problem" text apart.
     void AddSplit(const std::string& file, const std::string& text) {
@@ -248,7 +262,7 @@ class Validator {
         // Which level files exist: the game reads level_00, level_01, ... and stops at a gap.
         std::set<int> present;
         const std::regex pattern(R"(level_(\d+)\.json)");
-        for (const fs::path& path : Listing(root_ + "/levels")) {
+        for (const fs::path& path : List("levels")) {
             const std::string name = path.filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern)) continue;
@@ -496,7 +510,7 @@ class Validator {
     void CheckSounds() {
         std::set<std::string> recipes;
         std::vector<fs::path> files;
-        for (const fs::path& path : Listing(root_ + "/sounds"))
+        for (const fs::path& path : List("sounds"))
             if (path.extension() == ".json") files.push_back(path);
         std::sort(files.begin(), files.end());
         for (const fs::path& path : files) {
@@ -583,7 +597,7 @@ class Validator {
     void CheckTheRest() {
         std::vector<std::string> rest;
         std::error_code ec;
-        for (const fs::path& path : Listing(root_, true)) {
+        for (const fs::path& path : List("", true)) {
             if (!fs::is_regular_file(path, ec) || path.extension() != ".json") continue;
             const std::string rel = path.lexically_relative(root_).generic_string();
             if (!handled_.count(rel)) rest.push_back(rel);

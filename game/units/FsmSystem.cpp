@@ -41,7 +41,11 @@ void FsmSystem::clearAll() {
     if (_isEntry) {
         // Cleared first so that an exit which calls clearAll again does not exit twice.
         _isEntry = false;
-        if (auto current = stateAt(_curIndex)) current->exit(*this);
+        // Held for the call: an exit that clears or re-inits the machine must not free itself.
+        if (stateAt(_curIndex)) {
+            const std::shared_ptr<IFsmState> current = _states[static_cast<std::size_t>(_curIndex)];
+            current->exit(*this);
+        }
     }
     _indexTbl.clear();
     if (_running > 0)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/levels/EnemyLineup.h"
+
 std::vector<std::string> ValidateActorTables(const std::vector<ActorTypeData>& tables) {
     std::vector<std::string> problems;
     auto at = [](std::size_t i) { return "actors[" + std::to_string(i) + "]"; };
@@ -56,8 +58,7 @@ std::vector<std::string> ValidateActorTables(const std::vector<ActorTypeData>& t
         }
         const ActorData& e = t.actorEvolutionType[0];
         expectId(i, 0, e, EnemyModel(static_cast<int>(n)));
-        // In 64 bits: two large authored numbers must not overflow the sum.
-        const int power = static_cast<int>((std::int64_t{e.health} + e.damage) / 2);
+        const int power = EnemyLineup::ComputeEnemyPower(e.health, e.damage);
         if (power < 1) problems.push_back(at(i) + ".actorEvolutionType[0]: power (health + damage) / 2 is below 1");
         if (n > 0 && power <= lastPower)
             problems.push_back(at(i) + ".actorEvolutionType[0]: power " + std::to_string(power) +

@@ -185,6 +185,8 @@ TEST(SeededRun, ARecordedRunPlaysBackToItsEndAndAnUnfitReplayIsRefused) {
          4,
          "played differently: the store at the end: key gamedata holds another value"},
         {{"replay", "--headless"}, 2, "which replay? give the FILE"},
+        // The playback replaces a folder's store: a folder that holds a save is never used.
+        {{"replay", file, "--headless", "--data-dir", dir.file("data")}, 1, "already holds a store"},
         {{"--headless", "--frames", "1", "--data-dir", dir.file("unused"), "--record",
           dir.file("no/such/folder/run.replay")},
          2,

@@ -529,20 +529,30 @@ void ReplaySession::pointerFrame(World& world, std::vector<PointerEvent>& events
             const Replay::Pointer& p = all[pointerAt_];
             recorded.push_back(PointerEvent{p.kind, Vector2(static_cast<float>(p.x * w), static_cast<float>(p.y * h))});
         }
-        if (feedPointer_) {
-            events = std::move(recorded);
-        } else {
-            bool same = events.size() == recorded.size();
-            for (std::size_t i = 0; same && i < events.size(); ++i)
-                same = events[i].kind == recorded[i].kind && events[i].position.x == recorded[i].position.x &&
-                       events[i].position.y == recorded[i].position.y;
-            if (!same)
+        if (!feedPointer_) {
+            // The bot plays again and must send what it sent then. A window's recording may also
+            // hold live events of that run (the mouse entering the window), so the bot's events
+            // must appear among the recorded ones in order, and the frame gets the recorded ones.
+            std::size_t next = 0;
+            const auto same = [](const PointerEvent& a, const PointerEvent& b) {
+                return a.kind == b.kind && a.position.x == b.position.x && a.position.y == b.position.y;
+            };
+            bool found = true;
+            for (const PointerEvent& e : events) {
+                while (next < recorded.size() && !same(e, recorded[next])) ++next;
+                if (next == recorded.size()) {
+                    found = false;
+                    break;
+                }
+                ++next;
+            }
+            if (!found)
                 diverged(world, frame,
-                         events.size() != recorded.size()
-                             ? "the pointer sent " + std::to_string(events.size()) +
-                                   " events where the recording has " + std::to_string(recorded.size())
-                             : std::string("a pointer event differs from the recording"));
+                         "the bot sent " + std::to_string(events.size()) + " pointer events the recording (" +
+                             std::to_string(recorded.size()) + " events) does not hold in order");
         }
+        // Once a bot's run has left the recording, its own events drive it.
+        if (feedPointer_ || divergence_.empty()) events = std::move(recorded);
     }
     if (recording_)
         for (const PointerEvent& e : events) rec_.pointer.push_back(viewport(e));

@@ -230,9 +230,26 @@ TEST(Replay, ABotsPlaybackReportsOnceWhereItsPointerLeftTheRecording) {
     played.tick(1.0f / 60.0f);
     played.input().pointerUp(Vector2(11.0f, 10.0f));
     played.tick(1.0f / 60.0f);
-    EXPECT_EQ(replayOf(played).divergence(), "frame 3: the pointer sent 1 events where the recording has 0");
+    EXPECT_EQ(replayOf(played).divergence(),
+              "frame 3: the bot sent 1 pointer events the recording (0 events) does not hold in order");
     EXPECT_EQ(played.log().errorCount(), 1u);
     EXPECT_FALSE(played.input().pointerHeld()) << "the bot's own events still drive it";
+}
+
+TEST(Replay, ABotsPlaybackTakesTheLiveEventsAWindowRecordedBesideTheBots) {
+    World recorded;
+    replayOf(recorded).startRecording(recorded, "test", "none", "autoplay");
+    recorded.input().pointerMove(Vector2(300.0f, -5.0f));  // the mouse entering the window
+    recorded.input().pointerDown(Vector2(10.0f, 10.0f));   // the bot
+    recorded.tick(1.0f / 60.0f);
+    auto replay = std::make_shared<const Replay>(replayOf(recorded).finishRecording(recorded));
+
+    World played;
+    replayOf(played).play(replay, false);
+    played.input().pointerDown(Vector2(10.0f, 10.0f));  // only the bot plays again
+    played.tick(1.0f / 60.0f);
+    EXPECT_TRUE(replayOf(played).divergence().empty()) << replayOf(played).divergence();
+    EXPECT_TRUE(played.input().pointerHeld());
 }
 
 TEST(Replay, TheContentHashSeesNamesAndBytes) {

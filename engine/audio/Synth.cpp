@@ -4,10 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <initializer_list>
 #include <numbers>
 
+#include "engine/core/SideBySide.h"
 #include "engine/json/Json.h"
 
 namespace engine::synth {
@@ -602,11 +602,11 @@ AudioClip render(const Recipe& recipe) {
     };
     if (recipe.layers.size() > 1 && n > static_cast<std::size_t>(kRate)) {
         std::vector<std::vector<float>> parts(recipe.layers.size() - 1, std::vector<float>(n, 0.0f));
-        std::vector<std::future<void>> jobs;
+        std::vector<std::function<void()>> jobs;
+        jobs.push_back([&renderLayer, &out] { renderLayer(0, out); });
         for (std::size_t i = 1; i < recipe.layers.size(); ++i)
-            jobs.push_back(std::async(std::launch::async, renderLayer, i, std::ref(parts[i - 1])));
-        renderLayer(0, out);
-        for (auto& j : jobs) j.get();
+            jobs.push_back([&renderLayer, &parts, i] { renderLayer(i, parts[i - 1]); });
+        runSideBySide(jobs);
         for (const auto& part : parts)
             for (std::size_t i = 0; i < n; ++i) out[i] += part[i];
     } else {
@@ -692,11 +692,12 @@ std::vector<RenderedRecipe> renderRecipeFolder(const std::string& folder) {
         return out;
     }
     std::sort(files.begin(), files.end());
-    std::vector<std::future<RenderedRecipe>> jobs;
+    out.resize(files.size());
+    std::vector<std::function<void()>> jobs;
     jobs.reserve(files.size());
-    for (const std::string& f : files)
-        jobs.push_back(std::async(std::launch::async, [f] { return renderRecipeFile(f); }));
-    for (auto& j : jobs) out.push_back(j.get());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        jobs.push_back([&out, &files, i] { out[i] = renderRecipeFile(files[i]); });
+    runSideBySide(jobs);
     return out;
 }
 

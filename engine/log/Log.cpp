@@ -125,6 +125,7 @@ std::string formatConsoleLine(Severity severity, std::uint64_t frame, std::strin
 // --- the log ---------------------------------------------------------------------------------
 
 namespace {
+thread_local int tWorkerScopes = 0;
 bool stderrWantsColour() { return ::isatty(::fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr; }
 }  // namespace
 
@@ -135,6 +136,9 @@ Log::Log(bool echo)
       }) {}
 
 Log::~Log() { flush(); }
+
+Log::WorkerScope::WorkerScope() { ++tWorkerScopes; }
+Log::WorkerScope::~WorkerScope() { --tWorkerScopes; }
 
 void Log::Receivers::deliver(const LogLine& line) const {
     if (echo && sink) sink(formatConsoleLine(line.severity, frame, line.text, colour));
@@ -151,7 +155,7 @@ void Log::write(Severity severity, std::string_view text) {
         if (severity == Severity::Error) ++errors_;
         lines_.push_back(line);
         if (lines_.size() > kKept) lines_.pop_front();
-        if (std::this_thread::get_id() != owner_) {
+        if (std::this_thread::get_id() != owner_ || tWorkerScopes > 0) {
             if (echo_ || listener_) pending_.push_back(std::move(line));
             return;
         }

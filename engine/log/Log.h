@@ -6,7 +6,9 @@
 // into terminal colour or dropped. Only the thread that made the log (the main thread) prints:
 // a line written there prints at once with the current frame; a line written on another thread
 // is kept at once but waits in a queue until the main thread flushes (once per frame, and at
-// shutdown), so the console never depends on when a worker happened to run.
+// shutdown), so the console never depends on when a worker happened to run. Work a worker hands
+// to the main thread to run in its place (a build without threads) writes inside a WorkerScope,
+// and its lines wait in the same queue, so the console reads the same either way.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,16 @@ class Log {
     explicit Log(bool echo = false);
     /// Prints what worker threads left queued.
     ~Log();
+
+    /// While one lives, lines this thread writes (to any log) wait for the next flush, as a
+    /// worker thread's do. Scopes nest.
+    class WorkerScope {
+      public:
+        WorkerScope();
+        ~WorkerScope();
+        WorkerScope(const WorkerScope&) = delete;
+        WorkerScope& operator=(const WorkerScope&) = delete;
+    };
 
     void info(std::string_view text) { write(Severity::Info, text); }
     void error(std::string_view text) { write(Severity::Error, text); }

@@ -31,9 +31,9 @@ AnalyticsSdk& AnalyticsSdk::Of(engine::World& world) {
     AnalyticsSlot& slot = world.state<AnalyticsSlot>();
     if (!slot.sdk) {
         const AnalyticsStandInConfig config = LoadStandInSettings(world).analytics;
-        slot.sdk = std::make_unique<AnalyticsSdk>(AnalyticsRecorder::Of(world),
-                                                  DependencyStatusFromName(config.dependencyStatus),
-                                                  config.dependencyCheckMs, WorkerTimingOf(world));
+        slot.sdk = std::make_unique<AnalyticsSdk>(
+            AnalyticsRecorder::Of(world), DependencyStatusFromName(config.dependencyStatus), config.dependencyCheckMs,
+            WorkerTimingOf(world), WorkerRunnerOf(world));
         AnalyticsSdk* sdk = slot.sdk.get();
         engine::World* w = &world;
         SdkPump::Create(world, "Analytics SDK (stand-in)", [sdk, w] { PumpWorker(*w, sdk->Worker(), "analytics"); });
@@ -42,8 +42,8 @@ AnalyticsSdk& AnalyticsSdk::Of(engine::World& world) {
 }
 
 AnalyticsSdk::AnalyticsSdk(std::shared_ptr<AnalyticsRecorder> recorder, DependencyStatus status, float checkMs,
-                           SdkWorker::Timing timing)
-    : recorder_(std::move(recorder)), status_(status), checkMs_(checkMs), worker_(timing) {}
+                           SdkWorker::Timing timing, std::unique_ptr<SdkJobRunner> runner)
+    : recorder_(std::move(recorder)), status_(status), checkMs_(checkMs), worker_(timing, std::move(runner)) {}
 
 AnalyticsSdk::~AnalyticsSdk() { HoldChecks(false); }
 

@@ -40,7 +40,8 @@ class AnalyticsSdk {
     /// The World's SDK, created on first use with the authored stand-in settings (main thread).
     static AnalyticsSdk& Of(engine::World& world);
     AnalyticsSdk(std::shared_ptr<AnalyticsRecorder> recorder, DependencyStatus status, float checkMs,
-                 SdkWorker::Timing timing = SdkWorker::Timing::Gated);
+                 SdkWorker::Timing timing = SdkWorker::Timing::Gated,
+                 std::unique_ptr<SdkJobRunner> runner = MakeSdkJobRunner());
     ~AnalyticsSdk();
 
     /// `done` runs on the SDK's thread once the check has finished (at a pump).

@@ -35,7 +35,9 @@ MobileAdsSdk& MobileAdsSdk::Of(engine::World& world) {
 }
 
 MobileAdsSdk::MobileAdsSdk(engine::World& world, AdStandInConfig config)
-    : world_(world), network_(world, "Mobile Ads", std::move(config)), worker_(WorkerTimingOf(world)) {}
+    : world_(world),
+      network_(world, "Mobile Ads", std::move(config)),
+      worker_(WorkerTimingOf(world), WorkerRunnerOf(world)) {}
 
 MobileAdsSdk::~MobileAdsSdk() = default;
 

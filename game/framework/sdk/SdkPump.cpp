@@ -12,6 +12,18 @@ SdkWorker::Timing WorkerTimingOf(engine::World& world) {
                                                                         : SdkWorker::Timing::Free;
 }
 
+namespace {
+struct RunnerChoice {
+    bool runInline = false;
+};
+}  // namespace
+
+std::unique_ptr<SdkJobRunner> WorkerRunnerOf(engine::World& world) {
+    return world.state<RunnerChoice>().runInline ? MakeInlineJobRunner() : MakeSdkJobRunner();
+}
+
+void RunSdkJobsInline(engine::World& world) { world.state<RunnerChoice>().runInline = true; }
+
 void PumpWorker(engine::World& world, SdkWorker& worker, const std::string& channel) {
     const std::size_t due = worker.Due(world.clock().realtimeSinceStartup());
     worker.Release(engine::replayOf(world).sdkResults(world, channel, due, worker.Pending()));

@@ -1,19 +1,21 @@
-// The background thread of an SDK stand-in: jobs posted from any thread run on it in order, the
-// way a real SDK calls back from its own threads. A job runs only when the main thread releases
-// it at a pump (once per frame, see SdkPump) and the main thread waits there until it has run, so
-// what the game sees from an SDK changes at frame boundaries only. How many jobs a pump releases:
-//   Free   (the window): those whose real-time delay has passed on the worker;
+// The background worker of an SDK stand-in: jobs posted from any thread run in order, the way a
+// real SDK calls back from its own threads. A job runs only when the main thread releases it at a
+// pump (once per frame, see SdkPump) and the main thread waits there until it has run, so what the
+// game sees from an SDK changes at frame boundaries only. How many jobs a pump releases:
+//   Free   (the window): those whose real-time delay has passed;
 //   Gated  (headless):   those due by the world's unscaled frame time, so a seeded run repeats;
-// and a replay releases the counts it recorded (`Release(count)`).
+// and a replay releases the counts it recorded (`Release(count)`). Where released jobs run is the
+// runner's business (SdkJobRunner): the SDK's own thread, or inline on the main loop.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
+
+#include "game/framework/sdk/SdkJobRunner.h"
 
 namespace NLX::Sdk {
 
@@ -21,8 +23,8 @@ class SdkWorker {
   public:
     enum class Timing { Free, Gated };
 
-    explicit SdkWorker(Timing timing = Timing::Gated);
-    /// Releases and runs what is still queued, then joins the thread.
+    explicit SdkWorker(Timing timing = Timing::Gated, std::unique_ptr<SdkJobRunner> runner = MakeSdkJobRunner());
+    /// Runs what is still queued (and what that posts), then stops the runner.
     ~SdkWorker();
     SdkWorker(const SdkWorker&) = delete;
     SdkWorker& operator=(const SdkWorker&) = delete;
@@ -33,38 +35,33 @@ class SdkWorker {
     /// Main thread, once per pump: the number of waiting jobs due at unscaled game time `now`
     /// (none while held). Jobs posted after this call count their delay from `now`.
     std::size_t Due(double now);
-    /// Main thread: lets the first `count` waiting jobs run and blocks until they have.
+    /// Main thread: lets the first `count` waiting jobs run and blocks until they have. What they
+    /// post in turn waits for a later pump.
     void Release(std::size_t count);
-    /// Blocks until every job posted before the call has run (released at once). Never call it
-    /// from the worker.
+    /// Runs every job posted before the call (released at once) and returns when they have.
+    /// Never call it from a job.
     void Drain();
     /// While held, Due() answers none (a test keeps an answer back).
     void Hold(bool hold);
+    /// Jobs posted and not yet run.
     std::size_t Pending() const;
     Timing timing() const { return timing_; }
-    bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   private:
     struct Job {
         std::function<void()> run;
-        double delay = 0.0;
         double due = 0.0;                               ///< Gated: unscaled game seconds
         std::chrono::steady_clock::time_point readyAt;  ///< Free
-        bool ready = false;                             ///< Free: its delay has passed
     };
-    void Run();
+    /// Takes the first `count` jobs off the queue and runs them.
+    void RunFront(std::size_t count);
 
     Timing timing_;
+    std::unique_ptr<SdkJobRunner> runner_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
     std::deque<Job> jobs_;
-    std::size_t released_ = 0;  ///< jobs at the front that may run
     double lastPump_ = 0.0;
     bool held_ = false;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 }  // namespace NLX::Sdk

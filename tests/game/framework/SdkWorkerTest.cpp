@@ -5,15 +5,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Replay.h"
+#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "game/framework/UtcClock.h"
 #include "game/framework/sdk/SdkPump.h"
 #include "game/framework/sdk/SdkWorker.h"
 
+using NLX::Sdk::SdkJobRunner;
 using NLX::Sdk::SdkWorker;
 
 namespace {
@@ -133,6 +137,78 @@ TEST(SdkWorker, PumpsRecordTheirDeliveriesAndAPlaybackRepeatsThemFrameByFrame) {
     const std::vector<std::uint64_t> moved = {7, 15};
     EXPECT_EQ(again, moved);
     EXPECT_TRUE(engine::replayOf(played).divergence().empty());
+}
+
+TEST(SdkWorker, EitherRunnerDeliversAtTheSameFramesAndItsJobsLinesWaitForTheFlush) {
+    // The build's own runner (a thread of the worker's here) and the inline one of a build
+    // without threads: the game must not tell them apart.
+    struct Runner {
+        const char* name;
+        std::unique_ptr<SdkJobRunner> (*make)();
+        bool onCaller;  // the jobs run on the thread that releases them
+    };
+    const Runner runners[] = {{"own", NLX::Sdk::MakeSdkJobRunner, false},
+                              {"inline", NLX::Sdk::MakeInlineJobRunner, true}};
+    for (const Runner& r : runners) {
+        SCOPED_TRACE(r.name);
+        engine::Log log(true);
+        std::vector<std::string> console;
+        log.setConsole([&console](const std::string& line) { console.push_back(line); }, false);
+        int frame = 0;
+        std::vector<std::pair<int, int>> ran;
+        int onCaller = 0;
+        const std::thread::id caller = std::this_thread::get_id();
+        {
+            SdkWorker worker(SdkWorker::Timing::Gated, r.make());
+            std::function<void(int, double)> post = [&](int job, double delay) {
+                worker.Post(
+                    [&, job] {
+                        ran.emplace_back(job, frame);
+                        onCaller += std::this_thread::get_id() == caller;
+                        log.info("job " + std::to_string(job));
+                        if (job == 2) post(3, 0.0);  // waits for the next pump
+                    },
+                    delay);
+            };
+            const auto pump = [&] {
+                ++frame;
+                log.setFrame(static_cast<std::uint64_t>(frame));
+                const std::size_t due = worker.Due(frame * kFrame);
+                worker.Release(due);
+                if (due > 0) log.info("frame " + std::to_string(frame) + " released " + std::to_string(due));
+                log.flush();  // the end of the frame
+            };
+            post(1, 0.1);
+            post(2, 0.0);  // behind the slow first job
+            for (int i = 0; i < 8; ++i) pump();
+            worker.Hold(true);
+            post(4, 0.0);
+            pump();
+            worker.Hold(false);
+            pump();
+            post(5, 100.0);
+            worker.Drain();
+            post(6, 100.0);  // runs as the worker goes
+        }
+        const std::vector<std::pair<int, int>> frames = {{1, 6}, {2, 6}, {3, 7}, {4, 10}, {5, 10}, {6, 10}};
+        EXPECT_EQ(ran, frames);
+        EXPECT_EQ(onCaller, r.onCaller ? 6 : 0);
+        log.flush();
+        const auto line = [](int f, const std::string& text) {
+            return engine::formatConsoleLine(engine::Severity::Info, static_cast<std::uint64_t>(f), text, false);
+        };
+        // What the main thread writes after the release prints first; the jobs' lines at the flush.
+        const std::vector<std::string> expected = {line(6, "frame 6 released 2"),
+                                                   line(6, "job 1"),
+                                                   line(6, "job 2"),
+                                                   line(7, "frame 7 released 1"),
+                                                   line(7, "job 3"),
+                                                   line(10, "frame 10 released 1"),
+                                                   line(10, "job 4"),
+                                                   line(10, "job 5"),
+                                                   line(10, "job 6")};
+        EXPECT_EQ(console, expected);
+    }
 }
 
 TEST(UtcClock, AHeadlessWorldReadsAFixedDateMovedOnByFrameTime) {

@@ -3,6 +3,7 @@
 // cut short anywhere leaves the old or the new change set whole, a full storage is the full
 // disk, one tab owns the store, and values or tables that do not read are kept, not lost.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,9 @@ int storageUsed() {
 }
 double now() {
     return EM_ASM_DOUBLE({ return Date.now(); });
+}
+void dispatch(const char* type) {
+    EM_ASM({ hexhordeTestStorage.dispatch(UTF8ToString($0), 'hexhorde.lock'); }, type);
 }
 
 std::optional<std::string> raw(const std::string& key) { return local_storage::get(key); }
@@ -207,6 +211,20 @@ void fullStorageIsNotSavedAndRetried() {
         CHECK(store.flush());
         log.clear();
     }
+
+    // So full that not even the lock can be written at the start: the same, until it can.
+    resetStorage();
+    putRaw("another.app", std::string(100, 'x'));
+    setQuota(storageUsed());
+    Log startLog;
+    Store full(startLog, kPath);
+    full.setInt("level", 3);
+    CHECK(!full.flush() && !full.flush());
+    CHECK(startLog.count("the browser's storage is full") == 1);
+    CHECK(!startLog.contains("another tab"));
+    setQuota(-1);
+    CHECK(full.flush());
+    CHECK(raw("hexhorde.store.level") == "i3");
 }
 
 void oneTabOwnsTheStore() {
@@ -400,6 +418,48 @@ void recordsAreBoundedTypedLists() {
     CHECK(local_storage::keys("hexhorde.").empty());
 }
 
+// The lock's life in the page: its beat refreshed by a timer with no flush, another tab's
+// owner seen through the storage event, and the lock freed as the page goes away.
+struct Heartbeat {
+    Log log;
+    std::unique_ptr<Store> store;
+    double firstBeat = 0;
+};
+
+double beatOf() { return nlohmann::json::parse(*raw("hexhorde.lock"))["beat"].get<double>(); }
+
+void heartbeatLater(void* data) {
+    auto* h = static_cast<Heartbeat*>(data);
+    current = "the lock beats, notices a new owner and is freed with the page";
+    CHECK(beatOf() > h->firstBeat);  // the timer alone refreshed it
+    const std::string mine = nlohmann::json::parse(*raw("hexhorde.lock"))["owner"].get<std::string>();
+    putLock("tab-newcomer", now());
+    dispatch("storage");
+    putLock(mine, now());  // whatever the key says later, the store knows it was taken
+    h->store->setInt("level", 2);
+    CHECK(!h->store->flush());
+    CHECK(h->log.count("another tab took over this game's storage") == 1);
+    h->store.reset();
+    CHECK(raw("hexhorde.lock").has_value());  // not this tab's to free any more
+
+    resetStorage();
+    Store page(h->log, kPath);
+    CHECK(raw("hexhorde.lock").has_value());
+    dispatch("pagehide");
+    CHECK(!raw("hexhorde.lock"));
+    delete h;
+    std::printf("%s: %d failure(s)\n", failures ? "FAILED" : "passed", failures);
+    emscripten_force_exit(failures ? 1 : 0);
+}
+
+void startHeartbeat() {
+    resetStorage();
+    auto* h = new Heartbeat;
+    h->store = std::make_unique<Store>(h->log, kPath);
+    h->firstBeat = beatOf();
+    emscripten_set_timeout(heartbeatLater, 1300, h);
+}
+
 }  // namespace
 
 int main() {
@@ -409,6 +469,6 @@ int main() {
     run("one tab owns the store", oneTabOwnsTheStore);
     run("damaged values are kept", damagedValuesAreKept);
     run("records are bounded typed lists", recordsAreBoundedTypedLists);
-    std::printf("%s: %d failure(s)\n", failures ? "FAILED" : "passed", failures);
-    return failures ? 1 : 0;
+    startHeartbeat();  // ends the run when its timer has fired
+    return 0;
 }

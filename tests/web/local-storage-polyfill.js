@@ -41,9 +41,22 @@
     clear() { items.clear(); },
   };
   globalThis.localStorage = storage;
+  // The page's own events (storage, pagehide), dispatched by the test.
+  if (typeof globalThis.addEventListener !== 'function') {
+    const page = new EventTarget();
+    globalThis.addEventListener = page.addEventListener.bind(page);
+    globalThis.removeEventListener = page.removeEventListener.bind(page);
+    globalThis.dispatchEvent = page.dispatchEvent.bind(page);
+  }
   globalThis.hexhordeTestStorage = {
     control: control,
     used: used,
+    // An event of the page; `key` for a storage event.
+    dispatch(type, key) {
+      const event = new Event(type);
+      event.key = key;
+      globalThis.dispatchEvent(event);
+    },
     reset() {
       items.clear();
       control.quota = null;

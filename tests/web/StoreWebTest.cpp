@@ -173,6 +173,12 @@ void tornFlushIsWholeAfterRestart() {
                 if (!journal) CHECK(stored == beforeStored || stored == afterStored);
                 if (journal && stored != beforeStored && stored != afterStored) sawTorn = true;
                 setWritesLeft(-1);
+                // Another tab opening meanwhile reads the change set whole and leaves the
+                // journal to the owner.
+                Log readerLog;
+                Store reader(readerLog, kPath);
+                CHECK(reader.entries() == (flushed || journal ? after : before));
+                CHECK(raw("hexhorde.store.~journal").has_value() == journal);
             }
             const std::vector<StoreEntry> read = reopened();
             CHECK(read == before || read == after);

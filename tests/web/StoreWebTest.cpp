@@ -54,8 +54,8 @@ int storageUsed() {
 double now() {
     return EM_ASM_DOUBLE({ return Date.now(); });
 }
-void dispatch(const char* type) {
-    EM_ASM({ hexhordeTestStorage.dispatch(UTF8ToString($0), 'hexhorde.lock'); }, type);
+void dispatch(const char* type, bool persisted = false) {
+    EM_ASM({ hexhordeTestStorage.dispatch(UTF8ToString($0), 'hexhorde.lock', $1); }, type, persisted);
 }
 
 std::optional<std::string> raw(const std::string& key) { return local_storage::get(key); }
@@ -436,7 +436,7 @@ double beatOf() { return nlohmann::json::parse(*raw("hexhorde.lock"))["beat"].ge
 
 void heartbeatLater(void* data) {
     auto* h = static_cast<Heartbeat*>(data);
-    current = "the lock beats, notices a new owner and is freed with the page";
+    current = "the lock beats, notices a new owner and is freed when the page goes";
     CHECK(beatOf() > h->firstBeat);  // the timer alone refreshed it
     const std::string mine = nlohmann::json::parse(*raw("hexhorde.lock"))["owner"].get<std::string>();
     putLock("tab-newcomer", now());
@@ -451,6 +451,9 @@ void heartbeatLater(void* data) {
     resetStorage();
     Store page(h->log, kPath);
     CHECK(raw("hexhorde.lock").has_value());
+    dispatch("pagehide", true);  // kept for the back button: still this tab's
+    page.setInt("level", 3);
+    CHECK(page.flush());
     dispatch("pagehide");
     CHECK(!raw("hexhorde.lock"));
     delete h;

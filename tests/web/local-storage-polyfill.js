@@ -51,10 +51,11 @@
   globalThis.hexhordeTestStorage = {
     control: control,
     used: used,
-    // An event of the page; `key` for a storage event.
-    dispatch(type, key) {
+    // An event of the page; `key` for a storage event, `persisted` for a pagehide.
+    dispatch(type, key, persisted) {
       const event = new Event(type);
       event.key = key;
+      event.persisted = !!persisted;
       globalThis.dispatchEvent(event);
     },
     reset() {

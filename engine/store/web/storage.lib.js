@@ -180,8 +180,12 @@ mergeInto(LibraryManager.library, {
     lock.onStorage = function(event) {
       if (event.key === hexhordeStorage.lockKey) hexhordeStorage.beat(handle);
     };
-    // A reload must find the lock free at once, not after the stale time.
-    lock.onHide = function() { _hexhorde_lock_release(handle); };
+    // A reload must find the lock free at once, not after the stale time. A page kept for the
+    // back button (persisted) keeps it: back within the stale time it beats on; later, another
+    // tab may have taken it, which its next beat sees.
+    lock.onHide = function(event) {
+      if (!event || !event.persisted) _hexhorde_lock_release(handle);
+    };
     if (typeof addEventListener === 'function') {
       addEventListener('storage', lock.onStorage);
       addEventListener('pagehide', lock.onHide);

@@ -1,7 +1,7 @@
 // Persistent key-value store: strings and 32-bit integers by key, kept in memory and written to
-// one SQLite file when flushed. A flush is one atomic, durable transaction, so a crash leaves
-// either the old or the new set of values. A file that is not a store is moved aside and replaced
-// by a fresh one, with one error line: a bad save never stops the game. A store that cannot be
+// one SQLite file when flushed (in the browser, to its local storage: see web/WebStore.cpp). A flush is one atomic,
+// durable transaction, so a crash leaves either the old or the new set of values. A file that is not a store is moved
+// aside and replaced by a fresh one, with one error line: a bad save never stops the game. A store that cannot be
 // written (permissions, a lock, a full disk) is never moved aside: the values it holds are read
 // when they can be, the game is told once that progress is not being saved and why, and every
 // flush tries again. One game at a time owns a store file (an advisory lock beside it); a second
@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Log;
 class World;
 
 /// One stored value: an integer when `number` is set, else the text.
@@ -30,6 +31,8 @@ class Store {
   public:
     /// `path` empty = a store in memory only (flush succeeds and writes nothing).
     Store(World& world, std::string path);
+    /// The same, telling problems to `log` (which must outlive the store): for code without a world.
+    Store(Log& log, std::string path);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

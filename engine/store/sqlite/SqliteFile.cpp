@@ -1,5 +1,5 @@
 // Opening, checking and moving aside the SQLite files of the store and the record database.
-#include "engine/store/SqliteFile.h"
+#include "engine/store/sqlite/SqliteFile.h"
 
 #include <sqlite3.h>
 

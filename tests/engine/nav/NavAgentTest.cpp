@@ -269,3 +269,81 @@ TEST_F(NavFixture, AgentOffTheMeshWaitsUntilItsObjectStandsOnIt) {
     EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_LT(flatDistance(agent.transform().position(), {0, 0, 5}), 0.1f);
 }
+
+// Ground too small to hold a region builds no mesh, with an error line naming why, and agents
+// stay off; ground large enough builds again.
+TEST_F(NavFixture, GroundTooSmallForARegionBuildsNoMesh) {
+    NavSurface& ground = world.createObject("ground").addComponent<NavSurface>(Vector3(0), Vector3(0.6f, 0, 0.6f));
+    EXPECT_FALSE(world.navigation().buildNavMesh());
+    EXPECT_FALSE(world.navigation().hasNavMesh());
+    ASSERT_EQ(world.log().errorCount(), 1u);
+    EXPECT_EQ(world.log().lines().back().text, "navigation: navmesh build failed at polygons (no walkable ground)");
+    auto& agent = spawn("unit", {0, 0, 0});
+    EXPECT_FALSE(agent.isOnNavMesh());
+
+    ground.setSize(Vector3(6, 0, 6));
+    EXPECT_TRUE(world.navigation().buildNavMesh());
+    EXPECT_TRUE(agent.isOnNavMesh());
+    Vector3 p;
+    EXPECT_TRUE(world.navigation().samplePosition({2.9f, 0, 0}, 0.1f, p));
+    EXPECT_FALSE(world.navigation().samplePosition({3.5f, 0, 0}, 0.3f, p));
+}
+
+// Two armies of 61 run head on into each other on the battlefield and through to the other
+// side: every unit moves, stays on the ground, keeps its body apart from the others and ends
+// standing at its destination (or as near as the others let it).
+TEST_F(NavFixture, TwoArmiesRunThroughEachOtherAndAllArrive) {
+    NavAgentSettings s;
+    s.radius = 0.4f;
+    s.stoppingDistance = 0.2f;
+    struct Unit {
+        NavMeshAgent* agent;
+        Vector3 start, goal;
+        float walked = 0.0f;
+    };
+    std::vector<Unit> units;
+    for (int army = 0; army < 2; ++army) {
+        for (int i = 0; i < 61; ++i) {
+            // Rows two units apart; each army's columns in between the other's.
+            const int columns = army == 0 ? 8 : 7, col = i % columns, row = i / columns;
+            const Vector3 at(static_cast<float>((army == 0 ? -7 : -6) + col * 2), 0.0f,
+                             static_cast<float>(army == 0 ? row * 2 : 30 - row * 2));
+            const Vector3 goal = at + Vector3(0, 0, army == 0 ? 20.0f : -20.0f);
+            NavMeshAgent& a = spawn("unit", at, s);
+            ASSERT_TRUE(a.setDestination(goal));
+            units.push_back({&a, at, goal});
+        }
+    }
+    EXPECT_EQ(world.navigation().activeAgentCount(), units.size());
+    float closest = 1e9f;
+    for (int f = 0; f < 10.0f / kFrame; ++f) {
+        std::vector<Vector3> before;
+        for (const Unit& u : units) before.push_back(u.agent->transform().position());
+        world.tick(kFrame);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const Vector3 p = units[i].agent->transform().position();
+            units[i].walked += flatDistance(p, before[i]);
+            ASSERT_TRUE(p.x >= -8.001f && p.x <= 8.001f && p.z >= -12.0f && p.z <= 60.0f) << i;
+            ASSERT_NEAR(p.y, 0.0f, 0.15f) << i;
+            for (std::size_t j = 0; j < i; ++j)
+                closest = std::min(closest, flatDistance(p, units[j].agent->transform().position()));
+        }
+    }
+    std::size_t atGoal = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(u.agent->hasArrived());
+        EXPECT_TRUE(u.agent->isOnNavMesh());
+        EXPECT_EQ(u.agent->velocity(), Vector3(0.0f));
+        const float left = flatDistance(u.agent->transform().position(), u.goal);
+        // Arrival gives up within three body widths when others stand in the way.
+        EXPECT_LE(left, s.stoppingDistance + 3.0f * 2.0f * s.radius);
+        atGoal += left <= s.stoppingDistance + 0.06f;
+        EXPECT_GE(u.walked, 20.0f - left - 0.1f);
+        EXPECT_LE(u.walked, 30.0f);  // around the oncoming army, no wandering
+    }
+    EXPECT_GE(atGoal, units.size() * 9 / 10);
+    EXPECT_GE(closest, s.radius);
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}

@@ -171,7 +171,7 @@ function makeApi() {
             out[0] = m.point.x;
             out[1] = m.point.y;
             out[2] = m.point.z;
-            return m.ref.value;
+            return m.ref.value >>> 0; // an unsigned 32-bit polygon reference
         },
 
         /** A crowd on the mesh; avoidance { velBias, adaptiveDivs, adaptiveRings,

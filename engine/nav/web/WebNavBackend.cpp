@@ -10,6 +10,7 @@
 // clang-format off
 EM_JS(int, hexhorde_nav_build, (const float* verts, int vertFloats, const int* tris, int triInts, const float* c), {
     const api = globalThis.hexhordeNavApi;
+    if (!api) throw new Error('navigation: nav.js is not ready (the page awaits globalThis.hexhordeNav first)');
     const r = api.buildNavMesh(HEAPF32.subarray(verts >> 2, (verts >> 2) + vertFloats),
                                HEAP32.subarray(tris >> 2, (tris >> 2) + triInts), {
         cs: HEAPF32[c >> 2], ch: HEAPF32[(c >> 2) + 1], walkableSlopeAngle: HEAPF32[(c >> 2) + 2],

@@ -1,6 +1,7 @@
-// The navigation bundle under node: the battlefield's mesh, two armies of 61 walking through each
-// other to the other side, 10 s of crowd updates at 30 Hz. Every agent must move, stay on the
-// mesh and apart from the others, and end at its goal; and the API's error paths must hold.
+// The navigation bundle under node: the battlefield's mesh and its lookups, then two armies of
+// 61 walking through each other to the other side, 30 crowd updates a second for 10 s. Every
+// agent must move, stay on the ground and apart from the others, and end at its goal. Then the
+// single-agent calls (hold, teleport, new parameters) and the error paths.
 // usage: node tests/web/nav-fight.mjs path/to/nav.js
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -97,6 +98,12 @@ for (let army = 0; army < 2; ++army) {
 }
 assert.equal(api.activeAgentCount(crowd), 2 * perArmy);
 assert.equal(api.addAgent(crowd, 30, 0, 0, params, out), -2, 'a point off the mesh is refused');
+{
+    const small = api.createCrowd(mesh, 2, 0.5, avoidance);
+    assert.ok(api.addAgent(small, 0, 0, 0, params, out) >= 0 && api.addAgent(small, 2, 0, 0, params, out) >= 0);
+    assert.equal(api.addAgent(small, 4, 0, 0, params, out), -1, 'a full crowd refuses');
+    api.freeCrowd(small);
+}
 assert.equal(api.activeAgentCount(crowd), 2 * perArmy, 'the refused agent is not kept');
 
 for (const a of agents) {
@@ -174,11 +181,26 @@ assert.ok(minSeparation >= params.radius, `two agents came within ${minSeparatio
     assert.deepEqual(Array.from(two.subarray(0, 3)), Array.from(at.subarray(1)));
     assert.deepEqual(Array.from(two.subarray(3, 6)), [0, 0, 0]);
     assert.ok(horizontal(two.subarray(F, F + 3), prev[0]) >= params.radius, 'the walker did not go through');
-    // A teleported agent stands at the new point.
-    api.teleport(crowd, walker.slot, 0, 0, 30);
-    api.resetMoveTarget(crowd, walker.slot);
+    // A teleported agent stands at the new point (the nearest on the mesh), its request dropped.
+    assert.ok(api.teleport(crowd, walker.slot, 9, 1, 45));
+    assert.equal(api.moveTargetPending(crowd, walker.slot), false);
     api.update(crowd, dt, at, 0, pair, 2, two);
-    assert.ok(horizontal(two.subarray(F, F + 3), [0, 0, 30]) < 0.05);
+    const landed = Array.from(two.subarray(F, F + 3));
+    assert.ok(horizontal(landed, [8, 0, 45]) < 0.25 && Math.abs(landed[1]) < 0.15, `teleported to ${landed}`);
+    assert.deepEqual(Array.from(two.subarray(F + 3, F + 6)), [0, 0, 0]);
+    assert.equal(api.teleport(crowd, walker.slot, 20, 0, 45), false, 'nowhere near the mesh');
+    api.update(crowd, dt, at, 0, pair, 2, two);
+    assert.deepEqual(Array.from(two.subarray(F, F + 3)), landed);
+    // New parameters apply to an agent in the crowd: here a slower top speed.
+    api.setAgentParams(crowd, walker.slot, { ...params, maxSpeed: 1 });
+    const ahead = api.findNearest(mesh, landed[0], 0, 55, 2, 4, 2, out);
+    assert.ok(api.requestMoveTarget(crowd, walker.slot, ahead, out[0], out[1], out[2]));
+    let fastest = 0;
+    for (let step = 0; step < 60; ++step) {
+        api.update(crowd, dt, at, 0, pair, 2, two);
+        fastest = Math.max(fastest, Math.hypot(two[F + 3], two[F + 5]));
+    }
+    assert.ok(fastest > 0.9 && fastest <= 1 + 1e-3, `top speed ${fastest}`);
 }
 
 // Removal and teardown.

@@ -47,7 +47,7 @@ const STAGES = {
 
 function makeApi() {
     const meshes = new Map(); // handle -> { navMesh, query, filter, ref, point, over }
-    const crowds = new Map(); // handle -> { raw, agents: dtCrowdAgent per slot }
+    const crowds = new Map(); // handle -> { raw, mesh, agents: dtCrowdAgent per slot }
     let nextHandle = 1;
 
     const agentParams = (p) => {
@@ -194,7 +194,7 @@ function makeApi() {
             raw.setObstacleAvoidanceParams(0, tuned);
             Raw.destroy(tuned);
             const handle = nextHandle++;
-            crowds.set(handle, { raw, agents: [] });
+            crowds.set(handle, { raw, mesh, agents: [] });
             return handle;
         },
 
@@ -258,16 +258,15 @@ function makeApi() {
             zeroVelocities(c.agents[index]);
         },
 
-        /** Puts the agent at the point (on its current polygon's surface) with no velocity, its
-         * path kept. */
+        /** Moves the agent at once to the nearest mesh point within two units sideways (four
+         * up or down) of the point, dropping its move request and velocity; false (the agent
+         * left where it is) when there is none. */
         teleport(crowd, index, x, y, z) {
-            const a = crowdOf(crowd).agents[index];
-            a.set_npos(0, x);
-            a.set_npos(1, y);
-            a.set_npos(2, z);
-            a.set_vel(0, 0);
-            a.set_vel(1, 0);
-            a.set_vel(2, 0);
+            const c = crowdOf(crowd);
+            const at = [0, 0, 0];
+            if (this.findNearest(c.mesh, x, y, z, 2, 4, 2, at) === 0) return false;
+            Raw.CrowdUtils.agentTeleport(c.raw, index, at, [0.1, 0.1, 0.1], meshOf(c.mesh).filter);
+            return true;
         },
 
         /**

@@ -269,3 +269,22 @@ TEST_F(NavFixture, AgentOffTheMeshWaitsUntilItsObjectStandsOnIt) {
     EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_LT(flatDistance(agent.transform().position(), {0, 0, 5}), 0.1f);
 }
+
+// Ground too small to hold a region builds no mesh, with an error line naming why, and agents
+// stay off; ground large enough builds again.
+TEST_F(NavFixture, GroundTooSmallForARegionBuildsNoMesh) {
+    NavSurface& ground = world.createObject("ground").addComponent<NavSurface>(Vector3(0), Vector3(0.6f, 0, 0.6f));
+    EXPECT_FALSE(world.navigation().buildNavMesh());
+    EXPECT_FALSE(world.navigation().hasNavMesh());
+    ASSERT_EQ(world.log().errorCount(), 1u);
+    EXPECT_EQ(world.log().lines().back().text, "navigation: navmesh build failed at polygons (no walkable ground)");
+    auto& agent = spawn("unit", {0, 0, 0});
+    EXPECT_FALSE(agent.isOnNavMesh());
+
+    ground.setSize(Vector3(6, 0, 6));
+    EXPECT_TRUE(world.navigation().buildNavMesh());
+    EXPECT_TRUE(agent.isOnNavMesh());
+    Vector3 p;
+    EXPECT_TRUE(world.navigation().samplePosition({2.9f, 0, 0}, 0.1f, p));
+    EXPECT_FALSE(world.navigation().samplePosition({3.5f, 0, 0}, 0.3f, p));
+}

@@ -69,9 +69,19 @@ class Runtime {
   public:
     Runtime(World& world, RuntimeBackend& backend, RunLimits limits = {});
     /// Runs until a quit (event, requestQuit, or a reached limit), then notifies the quit once
-    /// and stops the backend. Returns the number of frames run.
+    /// and stops the backend. Returns the number of frames run. The same as start(), frame()
+    /// until it returns false, then finish().
     std::uint64_t run();
     std::uint64_t framesRun() const { return frames_; }
+
+    // The loop one step at a time, for a host that calls back once per frame (the browser).
+    /// Starts the backend; once, before the first frame.
+    void start();
+    /// Polls, ticks and presents one frame; false (and no frame run) once the run has ended: a
+    /// quit or a reached limit. After false, call finish().
+    bool frame();
+    /// Notifies the quit and stops the backend; does nothing the second time.
+    void finish();
 
   private:
     bool limitReached() const;
@@ -82,6 +92,8 @@ class Runtime {
     RunLimits limits_;
     std::uint64_t frames_ = 0;
     double elapsed_ = 0.0;
+    std::vector<BackendEvent> events_;
+    bool finished_ = false;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/sdl/TextureAtlas.h"
+#include "engine/render/gl/TextureAtlas.h"
 
 namespace engine {
 

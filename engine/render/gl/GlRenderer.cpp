@@ -1,4 +1,4 @@
-#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 
 namespace engine {
 

@@ -82,6 +82,9 @@ class Runtime {
     bool frame();
     /// Notifies the quit and stops the backend; does nothing the second time.
     void finish();
+    /// A window event handled now, between frames, as if polled at the start of a frame: for a
+    /// host that may run no further frame before the event matters (a page being hidden).
+    void deliverNow(const BackendEvent& event) { handle(event); }
 
   private:
     bool limitReached() const;

@@ -18,8 +18,7 @@ class TouchPointer {
     /// The render target (`targetWidth` × `targetHeight` pixels) is shown in `shown`, drawable
     /// pixels with a bottom-left origin, of a drawable `drawableHeight` pixels high that has
     /// `drawableScale` pixels per input unit.
-    void setMapping(const ViewRect& shown, int drawableHeight, float drawableScale, int targetWidth,
-                    int targetHeight);
+    void setMapping(const ViewRect& shown, int drawableHeight, float drawableScale, int targetWidth, int targetHeight);
     Vector2 toTarget(float x, float y) const;
 
     /// The primary mouse button; ignored while a finger holds the pointer.

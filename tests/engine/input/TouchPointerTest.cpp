@@ -49,8 +49,8 @@ TEST(TouchPointer, TheFirstFingerHoldsThePointerUnlessMultiTouchIsOn) {
     struct Step {
         Act act;
         long id;
-        float x, y;       ///< page units; the mapping is one to one on a 100 x 200 target
-        bool held;        ///< after the step's frame
+        float x, y;  ///< page units; the mapping is one to one on a 100 x 200 target
+        bool held;   ///< after the step's frame
         Vector2 position;
     };
     struct Case {

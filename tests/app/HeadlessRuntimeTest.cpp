@@ -165,3 +165,25 @@ TEST(HeadlessRuntime, SteppedRunEndsLikeRunAndOnlyOnce) {
         EXPECT_EQ(backend.stops, 1) << c.name;
     }
 }
+
+// A page that is hidden runs no further frame: its pause reaches the game between frames, and a
+// quit delivered that way ends the run at the next call.
+TEST(HeadlessRuntime, EventsDeliveredBetweenFramesReachTheGameAtOnce) {
+    World world;
+    Probe& probe = addProbe(world);
+    HeadlessBackend backend;
+    Runtime runtime(world, backend);
+    runtime.start();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runtime.frame());
+    runtime.deliverNow({BackendEvent::Kind::Pause});
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true}));
+    EXPECT_EQ(probe.updates, 3);
+    runtime.deliverNow({BackendEvent::Kind::Resume});
+    EXPECT_TRUE(runtime.frame());
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+    runtime.deliverNow({BackendEvent::Kind::Quit});
+    EXPECT_FALSE(runtime.frame());
+    runtime.finish();
+    EXPECT_EQ(probe.updates, 4);
+    EXPECT_EQ(probe.quits, 1);
+}

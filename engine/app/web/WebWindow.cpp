@@ -30,13 +30,14 @@ namespace {
 // The browser's back action becomes the back key: one history entry of the game's own, put back
 // each time the player goes back, so the page stays and the game sees one press per use.
 EM_JS(void, hexhorde_install_back_action, (), {
-    if (Module.hexhordeBackActions !== undefined) return;
+    if (Module.hexhordeBackActions != = undefined) return;
     Module.hexhordeBackActions = 0;
     history.pushState({hexhorde : true}, "");
-    window.addEventListener("popstate", function() {
-        Module.hexhordeBackActions++;
-        history.pushState({hexhorde : true}, "");
-    });
+    window.addEventListener(
+        "popstate", function() {
+            Module.hexhordeBackActions++;
+            history.pushState({hexhorde : true}, "");
+        });
 });
 EM_JS(int, hexhorde_take_back_actions, (), {
     var n = Module.hexhordeBackActions | 0;
@@ -55,7 +56,8 @@ EM_JS(void, hexhorde_keep_screen_on, (int on), {
             return;
         }
         if (!navigator.wakeLock) return;
-        navigator.wakeLock.request("screen").then(function(lock) { Module.hexhordeWakeLock = lock; }, function() {});
+        navigator.wakeLock.request("screen").then(
+            function(lock) { Module.hexhordeWakeLock = lock; }, function(){});
     } catch (e) {
     }
 });
@@ -104,8 +106,8 @@ class PageBackend final : public WebWindowBackend {
         attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
         context_ = emscripten_webgl_create_context(options_.canvas.c_str(), &attributes);
         if (context_ <= 0) {
-            error = "WebGL 2: the browser gives no context on " + options_.canvas + " (" + std::to_string(context_) +
-                    ")";
+            error =
+                "WebGL 2: the browser gives no context on " + options_.canvas + " (" + std::to_string(context_) + ")";
             return false;
         }
         emscripten_webgl_make_context_current(context_);
@@ -115,8 +117,8 @@ class PageBackend final : public WebWindowBackend {
             error = "renderer: " + renderer_->error();
             return false;
         }
-        ui_ = std::make_unique<UiPainter>(options_.sprites,
-                                          createStbTextRaster(options_.regularFont, options_.boldFont));
+        ui_ =
+            std::make_unique<UiPainter>(options_.sprites, createStbTextRaster(options_.regularFont, options_.boldFont));
         if (!ui_->fontsLoaded())
             world_.log().error("window: the fonts " + options_.regularFont + " and " + options_.boldFont +
                                " cannot be read; texts stay empty");
@@ -310,8 +312,8 @@ class PageBackend final : public WebWindowBackend {
     }
 
     static EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* data) {
-        self(data).emit({type == EMSCRIPTEN_EVENT_FOCUS ? BackendEvent::Kind::FocusGained
-                                                         : BackendEvent::Kind::FocusLost});
+        self(data).emit(
+            {type == EMSCRIPTEN_EVENT_FOCUS ? BackendEvent::Kind::FocusGained : BackendEvent::Kind::FocusLost});
         return EM_FALSE;
     }
 
@@ -355,8 +357,7 @@ class PageBackend final : public WebWindowBackend {
         emscripten_set_orientationchange_callback(this, true, onOrientation);
         emscripten_set_visibilitychange_callback(this, true, onVisibility);
         EmscriptenVisibilityChangeEvent visibility;
-        if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
-            hidden_ = visibility.hidden;
+        if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
     }
 
     World& world_;

@@ -2,7 +2,8 @@
 // quits or a bound (frames or seconds) is reached. The end of a bounded run is a quit like a
 // window close, so quit handlers (saves) run exactly once either way.
 // Backends: the headless one here (fixed step, as fast as the CPU allows, scripted pointer);
-// the window backend lives under engine/*/sdl and implements the same RuntimeBackend.
+// the window backends live under engine/*/sdl (desktop) and engine/*/web (browser) and implement
+// the same RuntimeBackend.
 #pragma once
 
 #include <cstdint>

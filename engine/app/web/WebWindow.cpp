@@ -30,22 +30,23 @@ namespace {
 
 // The browser's back action becomes the back key: one history entry of the game's own, put back
 // each time the player goes back, so the page stays and the game sees one press per use.
+// (The formatter would split JavaScript operators such as !== inside these bodies.)
+// clang-format off
 EM_JS(void, hexhorde_install_back_action, (), {
-    if (Module.hexhordeBackActions != = undefined) return;
+    if (Module.hexhordeBackActions !== undefined) return;
     Module.hexhordeBackActions = 0;
-    history.pushState({hexhorde : true}, "");
-    window.addEventListener(
-        "popstate", function() {
-            Module.hexhordeBackActions++;
-            history.pushState({hexhorde : true}, "");
-        });
+    history.pushState({hexhorde: true}, "");
+    window.addEventListener("popstate", function() {
+        Module.hexhordeBackActions++;
+        history.pushState({hexhorde: true}, "");
+    });
 });
 EM_JS(int, hexhorde_take_back_actions, (), {
     var n = Module.hexhordeBackActions | 0;
     Module.hexhordeBackActions = 0;
     return n;
 });
-EM_JS(int, hexhorde_can_vibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
+EM_JS(int, hexhorde_can_vibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
 EM_JS(void, hexhorde_vibrate, (int ms), { navigator.vibrate(ms); });
 // The screen-on request (the game's "never sleep"); the browser drops the lock while the page is
 // hidden, so it is asked again on every show.
@@ -57,11 +58,11 @@ EM_JS(void, hexhorde_keep_screen_on, (int on), {
             return;
         }
         if (!navigator.wakeLock) return;
-        navigator.wakeLock.request("screen").then(
-            function(lock) { Module.hexhordeWakeLock = lock; }, function(){});
+        navigator.wakeLock.request("screen").then(function(lock) { Module.hexhordeWakeLock = lock; }, function() {});
     } catch (e) {
     }
 });
+// clang-format on
 
 constexpr int kMaxRenderHeight = 1280;
 const char* const kWindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;

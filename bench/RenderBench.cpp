@@ -13,7 +13,7 @@
 #ifdef HEXHORDE_HAS_GL
 #include <GLES3/gl3.h>
 
-#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #endif
 

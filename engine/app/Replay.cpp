@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -135,10 +136,7 @@ std::string_view word(std::string_view& rest) {
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return parseWholeNumber(text, out);
 }
 
 bool parseReal(std::string_view text, double& out) { return parseNumber(text, out) && std::isfinite(out); }

@@ -57,28 +57,40 @@ void Runtime::handle(const BackendEvent& event) {
     }
 }
 
-std::uint64_t Runtime::run() {
-    backend_.start(world_);
-    std::vector<BackendEvent> events;
-    while (!world_.quitRequested() && !limitReached()) {
-        // Poll: device input for this frame and window events.
-        events.clear();
-        backend_.pollEvents(world_, events);
-        for (const BackendEvent& e : events) handle(e);
-        if (world_.quitRequested()) break;
+void Runtime::start() { backend_.start(world_); }
 
-        // Tick and present.
-        const float dt = backend_.frameTime(world_);
-        world_.tick(dt > 0.0f ? dt : 0.0f);
-        ++frames_;
-        elapsed_ += static_cast<double>(dt > 0.0f ? dt : 0.0f);
-        backend_.present(world_);
-    }
+bool Runtime::frame() {
+    if (world_.quitRequested() || limitReached()) return false;
+    // Poll: device input for this frame and window events.
+    events_.clear();
+    backend_.pollEvents(world_, events_);
+    for (const BackendEvent& e : events_) handle(e);
+    if (world_.quitRequested()) return false;
+
+    // Tick and present.
+    const float dt = backend_.frameTime(world_);
+    world_.tick(dt > 0.0f ? dt : 0.0f);
+    ++frames_;
+    elapsed_ += static_cast<double>(dt > 0.0f ? dt : 0.0f);
+    backend_.present(world_);
+    return true;
+}
+
+void Runtime::finish() {
+    if (finished_) return;
+    finished_ = true;
     // Whatever ended the run, the game hears one quit.
     world_.notifyQuit();
     backend_.stop(world_);
     // Lines SDK threads wrote while the game quit, before anything the caller prints.
     world_.log().flush();
+}
+
+std::uint64_t Runtime::run() {
+    start();
+    while (frame()) {
+    }
+    finish();
     return frames_;
 }
 

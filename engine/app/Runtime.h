@@ -2,7 +2,8 @@
 // quits or a bound (frames or seconds) is reached. The end of a bounded run is a quit like a
 // window close, so quit handlers (saves) run exactly once either way.
 // Backends: the headless one here (fixed step, as fast as the CPU allows, scripted pointer);
-// the window backend lives under engine/*/sdl and implements the same RuntimeBackend.
+// the window backends live under engine/*/sdl (desktop) and engine/*/web (browser) and implement
+// the same RuntimeBackend.
 #pragma once
 
 #include <cstdint>
@@ -69,9 +70,22 @@ class Runtime {
   public:
     Runtime(World& world, RuntimeBackend& backend, RunLimits limits = {});
     /// Runs until a quit (event, requestQuit, or a reached limit), then notifies the quit once
-    /// and stops the backend. Returns the number of frames run.
+    /// and stops the backend. Returns the number of frames run. The same as start(), frame()
+    /// until it returns false, then finish().
     std::uint64_t run();
     std::uint64_t framesRun() const { return frames_; }
+
+    // The loop one step at a time, for a host that calls back once per frame (the browser).
+    /// Starts the backend; once, before the first frame.
+    void start();
+    /// Polls, ticks and presents one frame; false (and no frame run) once the run has ended: a
+    /// quit or a reached limit. After false, call finish().
+    bool frame();
+    /// Notifies the quit and stops the backend; does nothing the second time.
+    void finish();
+    /// A window event handled now, between frames, as if polled at the start of a frame: for a
+    /// host that may run no further frame before the event matters (a page being hidden).
+    void deliverNow(const BackendEvent& event) { handle(event); }
 
   private:
     bool limitReached() const;
@@ -82,6 +96,8 @@ class Runtime {
     RunLimits limits_;
     std::uint64_t frames_ = 0;
     double elapsed_ = 0.0;
+    std::vector<BackendEvent> events_;
+    bool finished_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The window backend's entry point. It is implemented under engine/*/sdl (the engine_sdl
 // library), which only the game executable links; the executable calls it only when built
-// with a window (HEXHORDE_HAS_WINDOW).
+// with a window (HEXHORDE_HAS_WINDOW). The browser build implements it under engine/*/web.
 #pragma once
 
 #include <memory>

@@ -91,6 +91,6 @@ T* Handle<T>::get() const {
 template <>
 struct std::hash<engine::ObjectId> {
     std::size_t operator()(const engine::ObjectId& id) const noexcept {
-        return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(id.generation) << 32) ^ id.index);
     }
 };

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -151,11 +153,22 @@ bool readFloating(const Json& in, Float& value, std::string& problem) {
 /// reads back as the same float.
 inline double shortestDouble(float value) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
     if (result.ec != std::errc()) return static_cast<double>(value);
     double out = static_cast<double>(value);
     std::from_chars(buffer, result.ptr, out);  // locale-free, unlike strtod
     return out;
+#else
+    // A standard library without the floating-point to_chars (the browser toolchain's): the
+    // shortest %g form that reads back as the same float. That program never leaves the C locale.
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) return std::strtod(buffer, nullptr);
+    }
+    return static_cast<double>(value);
+#endif
 }
 
 template <class T>

@@ -70,7 +70,7 @@ class Physics {
     void deliver(Collider& trigger, Collider& other, int kind);
     void dropPairsOf(const Collider& collider);
 
-    World& world_;
+    [[maybe_unused]] World& world_;
     std::vector<Collider*> triggers_;
     std::vector<Collider*> solids_;
     std::vector<Pair> pairs_;

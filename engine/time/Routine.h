@@ -9,10 +9,25 @@
 // the current frame. Routines must not be nested; split the work into separate routines instead.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+// Some standard libraries (the browser toolchain's) still ship the coroutine support only under
+// its pre-standard name; one alias namespace hides which one this build found.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace engine::coro
+#endif
 
 namespace engine {
 
@@ -35,28 +50,28 @@ class Routine {
         float seconds = 0.0f;
         int frames = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitSeconds w) {
+        coro::suspend_always await_transform(WaitSeconds w) {
             wait = WaitKind::Seconds;
             seconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitFrames w) {
+        coro::suspend_always await_transform(WaitFrames w) {
             wait = WaitKind::Frames;
             frames = w.frames < 1 ? 1 : w.frames;
             return {};
         }
-        std::suspend_always await_transform(WaitEndOfFrame) {
+        coro::suspend_always await_transform(WaitEndOfFrame) {
             wait = WaitKind::EndOfFrame;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -1,10 +1,11 @@
 // The bot's options as a replay's driver line.
 #include "game/bot/ReplayDriver.h"
 
-#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
+
+#include "engine/core/NumberText.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ constexpr const char* kTag = "autoplay";
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
+    return engine::parseWholeNumber(text, out);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ set(HEXHORDE_BUILD_SYMBOLS "" CACHE STRING
 add_executable(nlx_defines ${CMAKE_CURRENT_LIST_DIR}/tools/nlx_defines.cpp ${CMAKE_CURRENT_LIST_DIR}/NLXSettingConfig.cpp)
 target_include_directories(nlx_defines PRIVATE ${GAME_INCLUDE_ROOT})
 target_link_libraries(nlx_defines PRIVATE engine)
+if(EMSCRIPTEN)
+  # In the browser build the tool runs under node at build time and reads the host's files; its
+  # wasm is inlined, as a node with fetch() cannot fetch it from a plain path.
+  target_link_options(nlx_defines PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1)
+endif()
 
 set(NLX_SETTINGS_FILE ${HEXHORDE_CONTENT_DIR}/framework/nlx_settings.json)
 set(NLX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

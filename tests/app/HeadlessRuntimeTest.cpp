@@ -112,3 +112,78 @@ TEST(HeadlessRuntime, SeededRunsOfTheGameRepeat) {
     EXPECT_EQ(a, run(7));
     EXPECT_NE(a, run(8));
 }
+
+// A host that calls back once per frame drives the same loop: the same frames, the backend
+// started and stopped once, one quit however often the host calls on.
+TEST(HeadlessRuntime, SteppedRunEndsLikeRunAndOnlyOnce) {
+    struct CountingBackend : HeadlessBackend {
+        int starts = 0, stops = 0;
+        void start(World&) override { ++starts; }
+        void stop(World&) override { ++stops; }
+    };
+    struct Case {
+        const char* name;
+        RunLimits limits;
+        std::uint64_t quitAtFrame;  ///< 0 = none
+        std::uint64_t expectedFrames;
+    };
+    const Case cases[] = {
+        {"frame bound", RunLimits{12, std::nullopt}, 0, 12},
+        {"seconds bound", RunLimits{std::nullopt, 0.5}, 0, 30},
+        {"quit event", RunLimits{1000, std::nullopt}, 8, 7},
+    };
+    for (const Case& c : cases) {
+        const auto script = [quit = c.quitAtFrame](World&, std::uint64_t frame, std::vector<BackendEvent>& events) {
+            if (frame == quit) events.push_back({BackendEvent::Kind::Quit});
+        };
+        WorldConfig config;
+        config.seed = 3;
+        World looped(config);
+        Probe& loopedProbe = addProbe(looped);
+        HeadlessBackend loopedBackend;
+        loopedBackend.setScript(script);
+        Runtime(looped, loopedBackend, c.limits).run();
+
+        World stepped(config);
+        Probe& probe = addProbe(stepped);
+        CountingBackend backend;
+        backend.setScript(script);
+        Runtime runtime(stepped, backend, c.limits);
+        runtime.start();
+        std::uint64_t calls = 0;
+        while (runtime.frame()) ++calls;
+        EXPECT_EQ(calls, c.expectedFrames) << c.name;
+        EXPECT_EQ(probe.quits, 0) << c.name << ": the quit waits for finish()";
+        EXPECT_FALSE(runtime.frame()) << c.name << ": an ended run runs no more frames";
+        runtime.finish();
+        runtime.finish();
+        EXPECT_EQ(runtime.framesRun(), c.expectedFrames) << c.name;
+        EXPECT_EQ(probe.updates, loopedProbe.updates) << c.name;
+        EXPECT_EQ(probe.draws, loopedProbe.draws) << c.name;
+        EXPECT_EQ(probe.quits, 1) << c.name;
+        EXPECT_EQ(backend.starts, 1) << c.name;
+        EXPECT_EQ(backend.stops, 1) << c.name;
+    }
+}
+
+// A page that is hidden runs no further frame: its pause reaches the game between frames, and a
+// quit delivered that way ends the run at the next call.
+TEST(HeadlessRuntime, EventsDeliveredBetweenFramesReachTheGameAtOnce) {
+    World world;
+    Probe& probe = addProbe(world);
+    HeadlessBackend backend;
+    Runtime runtime(world, backend);
+    runtime.start();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runtime.frame());
+    runtime.deliverNow({BackendEvent::Kind::Pause});
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true}));
+    EXPECT_EQ(probe.updates, 3);
+    runtime.deliverNow({BackendEvent::Kind::Resume});
+    EXPECT_TRUE(runtime.frame());
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+    runtime.deliverNow({BackendEvent::Kind::Quit});
+    EXPECT_FALSE(runtime.frame());
+    runtime.finish();
+    EXPECT_EQ(probe.updates, 4);
+    EXPECT_EQ(probe.quits, 1);
+}

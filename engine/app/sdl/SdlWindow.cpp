@@ -16,10 +16,11 @@
 #include "engine/input/sdl/SdlPointer.h"
 #include "engine/log/Log.h"
 #include "engine/render/SceneView.h"
-#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/render/sdl/Png.h"
 #include "engine/scene/World.h"
-#include "engine/ui/sdl/UiPainter.h"
+#include "engine/ui/gl/UiPainter.h"
+#include "engine/ui/sdl/TtfTextRaster.h"
 
 namespace engine {
 
@@ -80,7 +81,7 @@ class SdlWindowBackend final : public RuntimeBackend {
             error = "renderer: " + renderer_->error();
             return false;
         }
-        ui_ = std::make_unique<UiPainter>(options_.sprites);
+        ui_ = std::make_unique<UiPainter>(options_.sprites, createTtfTextRaster());
         renderer_->setImages(ui_->quadBitmaps());
         openHaptics();
         attachAppHooks();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 #include "engine/render/sdl/OffscreenGl.h"
 
 namespace {

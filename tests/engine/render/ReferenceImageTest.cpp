@@ -14,7 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/render/sdl/OffscreenGl.h"
 #include "engine/render/sdl/Png.h"
 #include "engine/scene/FindObjects.h"
@@ -26,7 +26,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/ui/sdl/UiPainter.h"
+#include "engine/ui/gl/UiPainter.h"
+#include "engine/ui/sdl/TtfTextRaster.h"
 #include "game/art/sprites/GameSprites.h"
 #include "game/cards/BaseCard.h"
 #include "game/cards/RangeController.h"
@@ -51,7 +52,7 @@ class ReferenceImages : public ::testing::Test {
         if (!gl_->ok()) GTEST_SKIP() << "no offscreen OpenGL ES 3 available: " << gl_->error();
         renderer_ = std::make_unique<GlRenderer>(4);
         ASSERT_TRUE(renderer_->ok()) << renderer_->error();
-        painter_ = std::make_unique<UiPainter>(&gameSprites());
+        painter_ = std::make_unique<UiPainter>(&gameSprites(), createTtfTextRaster());
         ASSERT_EQ(painter_->glError(), "");
         renderer_->setImages(painter_->quadBitmaps());
     }
@@ -284,7 +285,7 @@ TEST_F(ReferenceImages, ABarPackedAmongManyLooksAsItDoesAlone) {
     draw(world, &empty);
     GameObject* kept = canvases[4];
     kept->setActive(true);
-    painter_ = std::make_unique<UiPainter>(&gameSprites());
+    painter_ = std::make_unique<UiPainter>(&gameSprites(), createTtfTextRaster());
     renderer_->setImages(painter_->quadBitmaps());
     Bitmap alone;
     draw(world, &alone);

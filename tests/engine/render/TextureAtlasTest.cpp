@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gl/TextureAtlas.h"
 #include "engine/render/sdl/OffscreenGl.h"
-#include "engine/render/sdl/TextureAtlas.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/render/sdl/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 
 namespace engine {
 
@@ -212,9 +212,9 @@ void shareCorners(const Mesh& mesh, std::vector<float>& data, std::vector<std::u
     using Key = std::array<std::uint32_t, kVertexFloats>;
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            std::size_t h = 1469598103934665603ull;
+            std::uint64_t h = 1469598103934665603ull;
             for (std::uint32_t v : k) h = (h ^ v) * 1099511628211ull;
-            return h;
+            return static_cast<std::size_t>(h);
         }
     };
     std::unordered_map<Key, std::uint32_t, KeyHash> seen;

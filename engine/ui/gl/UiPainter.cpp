@@ -1,12 +1,11 @@
-#include "engine/ui/sdl/UiPainter.h"
+#include "engine/ui/gl/UiPainter.h"
 
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WorldSystems.h"
 #include "engine/ui/Button.h"
@@ -42,41 +41,6 @@ out vec4 fragColour;
 void main() { fragColour = texture(uTex, vUv) * vColour; }
 )";
 
-Bitmap fromSurface(SDL_Surface* surface) {
-    Bitmap out;
-    if (!surface) return out;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
-    if (!rgba) return out;
-    out = Bitmap(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4, out.pixel(0, y));
-    SDL_FreeSurface(rgba);
-    return out;
-}
-
-// `top` over `bottom` at an offset (straight alpha).
-void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
-    for (int y = 0; y < top.height; ++y)
-        for (int x = 0; x < top.width; ++x) {
-            const int bx = x + ox, by = y + oy;
-            if (bx < 0 || by < 0 || bx >= bottom.width || by >= bottom.height) continue;
-            const std::uint8_t* s = top.pixel(x, y);
-            std::uint8_t* d = bottom.pixel(bx, by);
-            const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-            const float oa = sa + da * (1.0f - sa);
-            for (int c = 0; c < 3; ++c) {
-                const float v = oa > 0.0f ? (s[c] * sa + d[c] * da * (1.0f - sa)) / oa : 0.0f;
-                d[c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-            }
-            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
-        }
-}
-
-SDL_Color sdlColour(const Color& c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b), 255};
-}
-
 std::string colourKey(const Color& c) {
     return std::to_string(static_cast<int>(c.r * 255)) + "," + std::to_string(static_cast<int>(c.g * 255)) + "," +
            std::to_string(static_cast<int>(c.b * 255));
@@ -104,18 +68,8 @@ Vector2 borderPoint(const Vector2& centre, float degrees) {
 
 }  // namespace
 
-std::string dejaVuPath(bool bold) {
-    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir :
-         {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
-        std::string path = std::string(dir) + name;
-        if (std::filesystem::exists(path)) return path;
-    }
-    return {};
-}
-
-UiPainter::UiPainter(const art::SpriteBook* sprites) : book_(sprites) {
-    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+UiPainter::UiPainter(const art::SpriteBook* sprites, std::unique_ptr<TextRaster> text)
+    : text_(std::move(text)), book_(sprites) {
     // An unknown name draws as the image's plain colour.
     if (book_)
         sprites_ = [book = book_](const std::string& name, int w, int h,
@@ -144,47 +98,16 @@ UiPainter::UiPainter(const art::SpriteBook* sprites) : book_(sprites) {
 }
 
 UiPainter::~UiPainter() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
 }
 
-TTF_Font* UiPainter::font(int pixelSize, bool bold) {
-    if (!ttfReady_) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 400);
-    auto it = fonts_.find({pixelSize, bold});
-    if (it != fonts_.end()) return it->second;
-    const std::string path = dejaVuPath(bold);
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
-    fonts_[{pixelSize, bold}] = f;
-    return f;
-}
-
 Bitmap UiPainter::rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
                              std::optional<Color> outline, int outlinePixels, int wrapWidth) {
-    TTF_Font* f = font(pixelSize, bold);
-    if (!f || text.empty()) return {};
-    auto render = [&](const Color& c) {
-        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColour(c),
-                                                                        static_cast<Uint32>(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(f, text.c_str(), sdlColour(c));
-        Bitmap b = fromSurface(s);
-        SDL_FreeSurface(s);
-        return b;
-    };
-    Bitmap fill = render(colour);
-    if (!outline || outlinePixels <= 0 || fill.empty()) return fill;
-    // The outline: the fill's shape stamped around a ring in the outline colour, then the fill.
-    const Bitmap ring = render(*outline);
-    const int o = outlinePixels;
-    Bitmap out(fill.width + 2 * o, fill.height + 2 * o);
-    for (int dy = -o; dy <= o; ++dy)
-        for (int dx = -o; dx <= o; ++dx)
-            if (dx * dx + dy * dy <= o * o + o) composite(out, ring, o + dx, o + dy);
-    composite(out, fill, o, o);
-    return out;
+    if (!text_) return {};
+    return text_->rasterText(text, pixelSize, bold, colour, outline, outlinePixels, wrapWidth);
 }
 
 std::array<Vector2, 4> UiPainter::toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const {

@@ -1,5 +1,5 @@
 // Shader, texture and vertex-layout helpers shared by the GL renderer and the canvas painter.
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 
 namespace engine::gl {
 

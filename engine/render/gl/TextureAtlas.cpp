@@ -1,11 +1,11 @@
 // Shared texture pages for small pictures, and textures of their own for the rest.
-#include "engine/render/sdl/TextureAtlas.h"
+#include "engine/render/gl/TextureAtlas.h"
 
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 
-#include "engine/render/sdl/GlUtil.h"
+#include "engine/render/gl/GlUtil.h"
 
 namespace engine {
 

@@ -1,10 +1,8 @@
 // Draws the world's canvases over the 3D picture: images (sprite pictures or plain colour, with
-// simple and filled types), texts through SDL2_ttf with DejaVu Sans, the pressed and disabled
+// simple and filled types), texts through the text rasteriser it is handed, the pressed and disabled
 // looks of buttons, canvas-group alpha and sibling order. Also rasters world-space texts for
 // the GL renderer. Needs the current GL context of the render target.
 #pragma once
-
-#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +17,9 @@
 #include "engine/core/Math.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/sdl/GlRenderer.h"
-#include "engine/render/sdl/TextureAtlas.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/TextureAtlas.h"
+#include "engine/ui/TextRaster.h"
 
 namespace engine {
 
@@ -38,8 +37,9 @@ using SpritePictureSource =
 class UiPainter {
   public:
     /// Sprites are drawn from `sprites` (the caller keeps it alive); without a book, or for a name
-    /// it lacks, an image draws as its plain colour.
-    explicit UiPainter(const art::SpriteBook* sprites = nullptr);
+    /// it lacks, an image draws as its plain colour. Texts go through `text` (the platform's font
+    /// backend); without one every text is empty.
+    explicit UiPainter(const art::SpriteBook* sprites = nullptr, std::unique_ptr<TextRaster> text = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
@@ -57,7 +57,7 @@ class UiPainter {
     /// `outlinePixels` in `outline` colour. Empty when the font is missing.
     Bitmap rasterText(const std::string& text, int pixelSize, bool bold, const Color& colour,
                       std::optional<Color> outline, int outlinePixels, int wrapWidth = 0);
-    bool fontsLoaded() const { return ttfReady_; }
+    bool fontsLoaded() const { return text_ && text_->ready(); }
     /// GL draw calls of the last draw(): one per run of widgets on one texture.
     int lastDrawCalls() const { return drawCalls_; }
     /// Sprite and text pictures cached for the canvases.
@@ -73,10 +73,9 @@ class UiPainter {
     void drawObject(GameObject& object, const Canvas& canvas, const Color& inherited, bool inheritedGrey,
                     float pressScale, Vector2 pressCentre);
     void flush(unsigned texture);
-    TTF_Font* font(int pixelSize, bool bold);
     std::array<Vector2, 4> toPixels(const Canvas& canvas, const std::array<Vector3, 4>& corners) const;
 
-    bool ttfReady_ = false;
+    std::unique_ptr<TextRaster> text_;
     bool glReady_ = false;
     std::string glError_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
@@ -85,15 +84,11 @@ class UiPainter {
     std::optional<CameraView> camera_;
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     TextureAtlas atlas_;
     std::uint64_t frame_ = 0;
     int drawCalls_ = 0;
     const art::SpriteBook* book_ = nullptr;  ///< also tells which pressed and disabled looks exist
     SpritePictureSource sprites_;
 };
-
-/// Where the DejaVu fonts are (fonts-dejavu-core); empty when missing.
-std::string dejaVuPath(bool bold);
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // The OpenGL ES 3.0 renderer: draws a RenderFrame into its own framebuffer at the render
 // resolution (lit faceted meshes, an outline pass through the stencil, blob shadows, beams,
 // camera-facing sprites and texts), then reads it back or shows it letterboxed in a window.
-// Needs a current GLES 3 context (the SDL window's, or an offscreen EGL one in tests).
+// Needs a current GLES 3 context (the SDL window's, the page's WebGL 2 one, or an offscreen EGL
+// one in tests).
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/sdl/TextureAtlas.h"
+#include "engine/render/gl/TextureAtlas.h"
 
 namespace engine {
 

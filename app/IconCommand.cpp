@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/ui/art/cairo/CairoSprites.h"
 #include "game/art/sprites/GameSprites.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// stb_truetype behind the TextRaster interface: UTF-8 decoding, a greedy word wrap, glyph
+// stb_truetype behind the TextRaster interface: UTF-8 decoding, whole-pixel advances, a greedy word wrap, glyph
 // coverage into an alpha mask tinted with the colour, and the outline stamped as the UI painter
 // does (the mask in the outline colour around a disc, the fill on top).
 #include "engine/ui/stb/StbTextRaster.h"
@@ -62,6 +62,22 @@ void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
         }
 }
 
+/// stb_truetype trusts its input: check the table directory lies inside the file first.
+bool looksLikeFont(const std::vector<unsigned char>& d) {
+    const auto u16 = [&d](std::size_t at) { return static_cast<std::uint32_t>(d[at] << 8 | d[at + 1]); };
+    const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (d.size() < 12) return false;
+    const std::uint32_t tag = u32(0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */) return false;
+    const std::size_t tables = u16(4);
+    if (tables == 0 || 12 + tables * 16 > d.size()) return false;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::uint64_t offset = u32(12 + t * 16 + 8), length = u32(12 + t * 16 + 12);
+        if (offset + length > d.size()) return false;
+    }
+    return true;
+}
+
 struct Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
@@ -78,11 +94,6 @@ struct Sized {
         stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
         return static_cast<int>(std::lround(adv * scale));  // hinted advances are whole pixels
     }
-    int kern(char32_t a, char32_t b) const {
-        return static_cast<int>(std::lround(stbtt_GetCodepointKernAdvance(info, static_cast<int>(a),
-                                                                          static_cast<int>(b)) *
-                                            scale));
-    }
 };
 
 struct Placed {
@@ -97,11 +108,12 @@ struct Line {
 
 Line layOut(const Sized& f, const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
     Line line;
+    // Advances alone, no kerning pairs: the desktop's SDL2_ttf lays DejaVu out that way (its
+    // "AVAWAY" at 77 px is 336 px wide, 312 with the font's pairs), and the two builds must
+    // break lines at the same words.
     int pen = 0;
-    char32_t previous = 0;
     for (std::size_t i = from; i < to; ++i) {
         const char32_t cp = cps[i];
-        if (previous) pen += f.kern(previous, cp);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBitmapBox(f.info, static_cast<int>(cp), f.scale, f.scale, &x0, &y0, &x1, &y1);
         if (x1 > x0) {
@@ -111,7 +123,6 @@ Line layOut(const Sized& f, const std::vector<char32_t>& cps, std::size_t from, 
         line.glyphs.push_back({cp, pen});
         pen += f.advance(cp);
         line.maxX = std::max(line.maxX, pen);
-        previous = cp;
     }
     return line;
 }
@@ -182,7 +193,7 @@ class StbTextRaster final : public TextRaster {
             return false;
         }
         face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (face.data.empty() || !stbtt_InitFont(&face.info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0))) {
+        if (!looksLikeFont(face.data) || !stbtt_InitFont(&face.info, face.data.data(), 0)) {
             std::fprintf(stderr, "%s: not a TrueType font\n", file.c_str());
             return false;
         }
@@ -241,7 +252,9 @@ class StbTextRaster final : public TextRaster {
 
     static Bitmap tinted(const Bitmap& coverage, const Color& colour) {
         Bitmap out = coverage;
-        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         const std::uint8_t r = byte(colour.r), g = byte(colour.g), b = byte(colour.b);
         for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
             out.rgba[i] = r;

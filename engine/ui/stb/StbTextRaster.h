@@ -1,6 +1,7 @@
 // Text rasterised with stb_truetype, laid out the way the desktop's SDL2_ttf blended rendering
-// lays it out (line height, ascent, kerning, word wrap at the wrap width, one wrapped line the
-// block's width), so a text takes the same pixels in the browser as on the desktop. Portable.
+// lays it out: line height, ascent, whole-pixel advances without kerning pairs (SDL2_ttf applies
+// none to DejaVu here), word wrap at the wrap width, a wrapped block as wide as the wrap. So a
+// text takes the same pixels in the browser as on the desktop. Portable.
 #pragma once
 
 #include <memory>

@@ -114,10 +114,10 @@ TEST(StbTextRaster, ColourFillsTheInkAndTheOutlineRingsIt) {
 
 TEST(StbTextRaster, WrapsAtWordsIntoBlocksAsWideAsTheWrap) {
     auto raster = dejaVu();
-    const Bitmap line = raster->rasterText("Watch a video to skip this level", 40, false, Color::white(), std::nullopt,
-                                           0, 0);
-    const Bitmap block = raster->rasterText("Watch a video to skip this level", 40, false, Color::white(),
-                                            std::nullopt, 0, 300);
+    const Bitmap line =
+        raster->rasterText("Watch a video to skip this level", 40, false, Color::white(), std::nullopt, 0, 0);
+    const Bitmap block =
+        raster->rasterText("Watch a video to skip this level", 40, false, Color::white(), std::nullopt, 0, 300);
     const Bitmap fits = raster->rasterText("short", 40, false, Color::white(), std::nullopt, 0, 300);
     const Bitmap hard = raster->rasterText("a\nb", 40, false, Color::white(), std::nullopt, 0, 300);
     const Bitmap oneLine = raster->rasterText("short", 40, false, Color::white(), std::nullopt, 0, 0);
@@ -151,17 +151,17 @@ TEST(StbTextRaster, MatchesSdlTtfBlendedRendering) {
         bool bold;
         int wrap;
     } cases[] = {
-        {"Level 12", 40, false, 0}, {"AVAWAY", 77, false, 0},   {"Skip level", 80, true, 0},
-        {"é ü ß", 30, false, 0},    {"INCOME", 52, true, 0},    {"Watch a video to skip this level", 44, false, 400},
+        {"Level 12", 40, false, 0}, {"AVAWAY", 77, false, 0}, {"Skip level", 80, true, 0},
+        {"é ü ß", 30, false, 0},    {"INCOME", 52, true, 0},  {"Watch a video to skip this level", 44, false, 400},
         {"x5", 20, true, 0},        {"Retry", 72, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.size) + (c.bold ? " bold" : ""));
         TTF_Font* font = TTF_OpenFont((kFonts + (c.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).c_str(), c.size);
         ASSERT_NE(font, nullptr);
-        SDL_Surface* raw = c.wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, c.text, {255, 255, 255, 255},
-                                                                       static_cast<Uint32>(c.wrap))
-                                      : TTF_RenderUTF8_Blended(font, c.text, {255, 255, 255, 255});
+        SDL_Surface* raw =
+            c.wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, c.text, {255, 255, 255, 255}, static_cast<Uint32>(c.wrap))
+                       : TTF_RenderUTF8_Blended(font, c.text, {255, 255, 255, 255});
         ASSERT_NE(raw, nullptr);
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
         Bitmap theirs(s->w, s->h);

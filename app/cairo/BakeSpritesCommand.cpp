@@ -17,9 +17,6 @@ constexpr const char* kUsage =
     "for and at what sizes, then writes OUT_DIR/sprites.png (more pages as sprites-1.png, ...)\n"
     "and OUT_DIR/sprites.json for the browser build.\n";
 
-constexpr int kFirstLevel = 0, kLastLevel = 1;
-constexpr std::uint64_t kSeed = 1;
-
 int badArguments(const std::string& problem) {
     std::fprintf(stderr, "hexhorde bake-sprites: %s\n%s", problem.c_str(), kUsage);
     return 2;
@@ -49,14 +46,14 @@ int RunBakeSpritesCommand(const std::vector<std::string>& args) {
     const std::string contentDir = ContentDirFor(content);
     if (!ContentIsValid(contentDir, stderr)) return 1;
 
-    std::printf("bake-sprites: the bot plays levels %d-%d on %dx%d to see what is asked...\n", kFirstLevel,
-                kLastLevel, kBakeScreenWidth, kBakeScreenHeight);
+    std::printf("bake-sprites: the bot plays levels %d-%d on %dx%d to see what is asked...\n", kBakeFirstLevel,
+                kBakeLastLevel, kBakeScreenWidth, kBakeScreenHeight);
     std::fflush(stdout);
     const PlayedSpriteUses played =
-        playSpriteUses(contentDir, kFirstLevel, kLastLevel, kBakeScreenWidth, kBakeScreenHeight, kSeed);
+        playSpriteUses(contentDir, kBakeFirstLevel, kBakeLastLevel, kBakeScreenWidth, kBakeScreenHeight, kBakeSeed);
     if (!played.finished) {
         std::fprintf(stderr, "hexhorde bake-sprites: the bot did not get through levels %d-%d (%d results): %s\n",
-                     kFirstLevel, kLastLevel, played.levelsPlayed,
+                     kBakeFirstLevel, kBakeLastLevel, played.levelsPlayed,
                      played.fault.empty() ? "out of time" : played.fault.c_str());
         return 1;
     }

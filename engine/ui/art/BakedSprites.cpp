@@ -99,8 +99,7 @@ class BakedPictures {
         const std::string key = variant ? variantKey(*variant) : "";
         auto it = byKey_.find({sprite.name, key});
         if (it == byKey_.end() && !key.empty()) {
-            missing("sprite \"" + sprite.name + "\" variant " + key +
-                    " is not in the bake: drawn in its own colours");
+            missing("sprite \"" + sprite.name + "\" variant " + key + " is not in the bake: drawn in its own colours");
             it = byKey_.find({sprite.name, ""});
         }
         if (it == byKey_.end()) {
@@ -120,10 +119,9 @@ class BakedPictures {
         double bestAspect = 0, bestSize = 0;
         for (const Cut& c : cuts) {
             const double aspect =
-                sprite.stretches ? std::round(std::fabs(std::log(static_cast<double>(c.where.width) / c.where.height) -
-                                                        want) *
-                                              20.0)
-                                 : 0.0;
+                sprite.stretches
+                    ? std::round(std::fabs(std::log(static_cast<double>(c.where.width) / c.where.height) - want) * 20.0)
+                    : 0.0;
             // Smallest not smaller than asked first, then the largest of the smaller ones.
             const double k = std::min(static_cast<double>(c.where.width) / w, static_cast<double>(c.where.height) / h);
             const double size = k >= 0.999 ? k : 1000.0 + 1.0 / k;
@@ -218,8 +216,9 @@ SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& r
     for (std::size_t i : order) {
         const auto& [request, image] = drawn[i];
         const auto [page, x, y] = packer.place(image.width, image.height);
-        bake.pictures.push_back({request.sprite, request.variant ? std::optional(variantKey(*request.variant)) : std::nullopt,
-                                 page, x, y, image.width, image.height});
+        bake.pictures.push_back({request.sprite,
+                                 request.variant ? std::optional(variantKey(*request.variant)) : std::nullopt, page, x,
+                                 y, image.width, image.height});
     }
     int pageWidth = 0;
     for (const BakedPicture& p : bake.pictures) pageWidth = std::max(pageWidth, p.x + p.width);
@@ -300,8 +299,10 @@ std::optional<SpriteBake> readSpriteBake(const std::string& manifestFile, std::s
         if (!s.contains("size") || !s["size"].is_array() || s["size"].size() != 2 || !s["size"][0].is_number() ||
             !s["size"][1].is_number() || s["size"][0].get<double>() <= 0 || s["size"][1].get<double>() <= 0)
             return bad(at + ".size", "not two sizes above 0");
-        if (!s.contains("stretches") || !s["stretches"].is_boolean()) return bad(at + ".stretches", "not true or false");
-        bake.sprites.push_back({s["name"].get<std::string>(), Vector2(s["size"][0].get<float>(), s["size"][1].get<float>()),
+        if (!s.contains("stretches") || !s["stretches"].is_boolean())
+            return bad(at + ".stretches", "not true or false");
+        bake.sprites.push_back({s["name"].get<std::string>(),
+                                Vector2(s["size"][0].get<float>(), s["size"][1].get<float>()),
                                 s["stretches"].get<bool>()});
     }
     for (std::size_t i = 0; i < manifest["pictures"].size(); ++i) {

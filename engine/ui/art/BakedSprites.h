@@ -21,8 +21,8 @@ namespace engine::art {
 
 struct BakedPicture {
     std::string sprite;
-    std::optional<std::string> variant;  ///< "#RRGGBB" (variantKey); none = the sprite's own colours
-    int page = 0;                        ///< index into SpriteBake::pages
+    std::optional<std::string> variant;       ///< "#RRGGBB" (variantKey); none = the sprite's own colours
+    int page = 0;                             ///< index into SpriteBake::pages
     int x = 0, y = 0, width = 0, height = 0;  ///< pixels on the page; width, height >= 1
 };
 

@@ -15,6 +15,11 @@
 /// span its 1170 pixels, so the bake's sizes are what the browser asks for on such a phone.
 constexpr int kBakeScreenWidth = 1170;
 constexpr int kBakeScreenHeight = 2532;
+/// The levels the bot plays for the bake (stored levels: "Level 1" is 0) and its seed: the game
+/// builds all its screens on the way (hidden ones are walked too).
+constexpr int kBakeFirstLevel = 0;
+constexpr int kBakeLastLevel = 1;
+constexpr std::uint64_t kBakeSeed = 1;
 
 struct PlayedSpriteUses {
     std::vector<engine::art::SpriteUse> uses;

@@ -6,6 +6,7 @@
 #include "app/ContentLocation.h"
 #include "app/ValidateCommand.h"
 #include "engine/ui/art/BakedSprites.h"
+#include "engine/ui/art/cairo/CairoSprites.h"
 #include "game/art/sprites/GameSprites.h"
 #include "game/art/sprites/SpriteBakePlan.h"
 
@@ -60,7 +61,8 @@ int RunBakeSpritesCommand(const std::vector<std::string>& args) {
     const auto requests = planSpriteBake(gameSprites(), played.uses);
     const engine::art::SpriteBake bake = engine::art::bakeSprites(gameSprites(), requests);
     std::string error;
-    if (!engine::art::writeSpriteBake(bake, outDir, error)) {
+    // cairo's PNG writer: a smaller file than stb's, and exact for what cairo drew.
+    if (!engine::art::writeSpriteBake(bake, outDir, error, engine::art::writePng)) {
         std::fprintf(stderr, "hexhorde bake-sprites: %s\n", error.c_str());
         return 1;
     }

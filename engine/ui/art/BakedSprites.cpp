@@ -237,7 +237,8 @@ SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& r
     return bake;
 }
 
-bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::string& error) {
+bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::string& error,
+                     const PngWriter& writePage) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     const std::filesystem::path dir(outDir);
@@ -257,7 +258,8 @@ bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::str
     }
     manifest["pictures"] = std::move(pictures);
     for (std::size_t i = 0; i < bake.pages.size(); ++i)
-        if (!writePngFile(bake.pages[i], (dir / bake.pageFiles[i]).string(), error)) return false;
+        if (!(writePage ? writePage : writePngFile)(bake.pages[i], (dir / bake.pageFiles[i]).string(), error))
+            return false;
     const std::string file = (dir / "sprites.json").string();
     std::ofstream out(file);
     out << manifest.dump() << '\n';

@@ -45,9 +45,14 @@ struct BakeRequest {
 /// square (more pages when one is full). Requests for names the book lacks are left out.
 SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& requests, int pageSide = 2048);
 
-/// Writes `OUT_DIR/sprites.json` and the pages (`sprites.png`, then `sprites-1.png`, …); false
-/// with `error` ("file: problem") when it cannot.
-bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::string& error);
+/// Writes an RGBA PNG file; false with `error` ("file: problem") when it cannot.
+using PngWriter = std::function<bool(const Image& image, const std::string& file, std::string& error)>;
+
+/// Writes `OUT_DIR/sprites.json` and the pages (`sprites.png`, then `sprites-1.png`, …) through
+/// `writePage` (stb_image_write when none; the desktop passes cairo's, which compresses about a
+/// quarter smaller and is exact for pictures cairo drew); false with `error` ("file: problem").
+bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::string& error,
+                     const PngWriter& writePage = nullptr);
 
 /// Reads a manifest and its pages (found beside it); none with one `error` line
 /// ("file: field: problem") when the manifest or a page is missing or malformed.

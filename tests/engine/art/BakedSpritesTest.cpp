@@ -60,11 +60,17 @@ void writeText(const std::string& file, const std::string& text) { std::ofstream
 TEST(BakedSprites, WrittenAndReadBackThePicturesAreExactlyTheDrawings) {
     const SpriteBook book = fixture();
     const SpriteBake bake = bakeSprites(book, fixtureRequests(), 160);  // small pages: one picture each
-    ASSERT_EQ(bake.pictures.size(), 4u);  // the unknown name is left out
+    ASSERT_EQ(bake.pictures.size(), 4u);                                // the unknown name is left out
     ASSERT_EQ(bake.sprites.size(), 2u);
     EXPECT_GE(bake.pages.size(), 3u);
-    TempDir dir;
+    // Both page writers keep every byte: stb's, and cairo's for what cairo drew.
+    TempDir viaCairo;
     std::string error;
+    ASSERT_TRUE(writeSpriteBake(bake, viaCairo.str(), error, writePng)) << error;
+    const std::optional<SpriteBake> fromCairo = readSpriteBake(viaCairo.file("sprites.json"), error);
+    ASSERT_TRUE(fromCairo) << error;
+    for (std::size_t i = 0; i < bake.pages.size(); ++i) EXPECT_EQ(fromCairo->pages[i].rgba, bake.pages[i].rgba) << i;
+    TempDir dir;
     ASSERT_TRUE(writeSpriteBake(bake, dir.str(), error)) << error;
     EXPECT_TRUE(std::filesystem::exists(dir.file("sprites.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("sprites-1.png")));
@@ -84,8 +90,8 @@ TEST(BakedSprites, WrittenAndReadBackThePicturesAreExactlyTheDrawings) {
         ASSERT_LE(p.x + p.width, page.width);
         ASSERT_LE(p.y + p.height, page.height);
         // The picture on its page is the drawing at its baked size, pixel for pixel.
-        const Image drawn = book.render(p.sprite, p.width, p.height,
-                                        p.variant ? std::optional<Color>(kBlue) : std::nullopt);
+        const Image drawn =
+            book.render(p.sprite, p.width, p.height, p.variant ? std::optional<Color>(kBlue) : std::nullopt);
         int off = 0;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
@@ -149,8 +155,9 @@ TEST(BakedSprites, AVariantOrSpriteTheBakeLacksSaysSoOnceAndFallsBack) {
     EXPECT_EQ(ghost.error, "sprite \"ghost\": not in the bake");
     EXPECT_TRUE(std::all_of(ghost.rgba.begin(), ghost.rgba.end(), [](std::uint8_t v) { return v == 0; }));
     baked.render("ghost", 30, 30);
-    EXPECT_EQ(lines, (std::vector<std::string>{"sprite \"disc\" variant #FF0000 is not in the bake: drawn in its own colours",
-                                               "sprite \"ghost\": not in the bake"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"sprite \"disc\" variant #FF0000 is not in the bake: drawn in its own colours",
+                                        "sprite \"ghost\": not in the bake"}));
     EXPECT_EQ(baked.render("unknown", 5, 5).error, "sprite \"unknown\": unknown name");
 }
 
@@ -173,13 +180,20 @@ TEST(BakedSprites, ABrokenManifestGivesOneLineNamingFileAndField) {
         {"no pictures", R"({"pages": [], "sprites": []})", m + ": pictures: missing or not a list"},
         {"missing page", R"({"pages": ["gone.png"], "sprites": [], "pictures": []})",
          dir.file("gone.png") + ": cannot be read"},
-        {"bad size", R"({"pages": ["p.png"], "sprites": [{"name": "a", "size": [0, 3], "stretches": true}], "pictures": []})",
+        {"bad size",
+         R"({"pages": ["p.png"], "sprites": [{"name": "a", "size": [0, 3], "stretches": true}], "pictures": []})",
          m + ": sprites[0].size: not two sizes above 0"},
-        {"outside", R"({"pages": ["p.png"], "sprites": [)" + sprite + R"(], "pictures": [{"sprite": "a", "page": 0, "rect": [2, 2, 3, 1]}]})",
+        {"outside",
+         R"({"pages": ["p.png"], "sprites": [)" + sprite +
+             R"(], "pictures": [{"sprite": "a", "page": 0, "rect": [2, 2, 3, 1]}]})",
          m + ": pictures[0].rect: outside its page"},
-        {"no such page", R"({"pages": ["p.png"], "sprites": [)" + sprite + R"(], "pictures": [{"sprite": "a", "page": 1, "rect": [0, 0, 1, 1]}]})",
+        {"no such page",
+         R"({"pages": ["p.png"], "sprites": [)" + sprite +
+             R"(], "pictures": [{"sprite": "a", "page": 1, "rect": [0, 0, 1, 1]}]})",
          m + ": pictures[0].page: not one of the pages"},
-        {"bad variant", R"({"pages": ["p.png"], "sprites": [)" + sprite + R"(], "pictures": [{"sprite": "a", "variant": "red", "page": 0, "rect": [0, 0, 1, 1]}]})",
+        {"bad variant",
+         R"({"pages": ["p.png"], "sprites": [)" + sprite +
+             R"(], "pictures": [{"sprite": "a", "variant": "red", "page": 0, "rect": [0, 0, 1, 1]}]})",
          m + ": pictures[0].variant: not a #RRGGBB colour"},
     };
     for (const auto& c : cases) {

@@ -60,7 +60,8 @@ TEST(SpriteBake, EveryBakedSpriteLooksLikeItsDrawing) {
             SCOPED_TRACE(s.name + " " + std::to_string(w) + "x" + std::to_string(h));
             const Image picture = baked.render(s.name, w, h);
             ASSERT_TRUE(picture.ok()) << picture.error;
-            const BitmapDifference d = compareBitmaps(asBitmap(picture), asBitmap(gameSprites().render(s.name, w, h)), 64);
+            const BitmapDifference d =
+                compareBitmaps(asBitmap(picture), asBitmap(gameSprites().render(s.name, w, h)), 64);
             // Antialiased edges and cairo's hinted labels differ a little between sizes; a wrong
             // placement or aspect is off by tens.
             EXPECT_LT(d.meanAbsolute, 4.5);
@@ -84,8 +85,8 @@ TEST(SpriteBake, HoldsWhatTheLayoutsNameAndWhatAnotherRunAsksFor) {
         std::ifstream in(file.path());
         spriteNames(nlohmann::ordered_json::parse(in), named);
     }
-    for (const CardType type : {CardType::Multiple, CardType::Add, CardType::Transform, CardType::Action,
-                                CardType::Upgrade, CardType::Color})
+    for (const CardType type :
+         {CardType::Multiple, CardType::Add, CardType::Transform, CardType::Action, CardType::Upgrade, CardType::Color})
         for (int colour = 0; colour < 5; ++colour) named.insert(CardFaceSprite(type, colour));
     EXPECT_GT(named.size(), 10u);
     for (const std::string& name : named) EXPECT_TRUE(baked.count({name, ""})) << name;
@@ -100,8 +101,8 @@ TEST(SpriteBake, HoldsWhatTheLayoutsNameAndWhatAnotherRunAsksFor) {
         const bool covered = std::any_of(plan.begin(), plan.end(), [&](const BakeRequest& r) {
             return pairOf(r.sprite, r.variant) == pairOf(u.sprite, u.variant) && r.width >= w - 0.5 &&
                    r.height >= h - 0.5 &&
-                   (!info->stretches || std::abs(std::log(static_cast<double>(r.width) / r.height) -
-                                                 std::log(w / h)) < 0.1);
+                   (!info->stretches ||
+                    std::abs(std::log(static_cast<double>(r.width) / r.height) - std::log(w / h)) < 0.1);
         });
         EXPECT_TRUE(covered) << u.sprite << " " << u.width << "x" << u.height;
     }

@@ -25,25 +25,25 @@ std::string pageFileName(std::size_t page) {
 
 /// Shelves left to right, top to bottom; a new page when a shelf no longer fits.
 struct Packer {
-    int side;
+    int width, height;
     int page = 0, x = 0, y = 0, shelf = 0;
-    std::vector<int> heights{0};
+    std::vector<std::array<int, 2>> used{{1, 1}};  ///< width and height taken on each page
 
-    /// Where a w × h picture goes. [w, h <= side]
+    /// Where a w × h picture goes. [w <= width, h <= height]
     std::array<int, 3> place(int w, int h) {
-        if (x + w > side) {
+        if (x + w > width) {
             y += shelf;
             x = shelf = 0;
         }
-        if (y + h > side) {
+        if (y + h > height) {
             ++page;
-            heights.push_back(0);
+            used.push_back({1, 1});
             x = y = shelf = 0;
         }
         const std::array<int, 3> at{page, x, y};
         x += w;
         shelf = std::max(shelf, h);
-        heights.back() = std::max(heights.back(), y + h);
+        used.back() = {std::max(used.back()[0], x), std::max(used.back()[1], y + h)};
         return at;
     }
 };
@@ -192,15 +192,16 @@ void resampleInto(const Image& src, const std::array<double, 4>& from, Image& ds
     }
 }
 
-SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& requests, int pageSide) {
+SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& requests, int pageWidth,
+                       int pageHeight) {
     SpriteBake bake;
     std::set<std::string> baked;
     std::vector<std::pair<BakeRequest, Image>> drawn;
     for (const BakeRequest& r : requests) {
         if (!book.find(r.sprite)) continue;
         baked.insert(r.sprite);
-        const int w = std::clamp(r.width, 1, std::min(pageSide, kMaxSide));
-        const int h = std::clamp(r.height, 1, std::min(pageSide, kMaxSide));
+        const int w = std::clamp(r.width, 1, std::min(pageWidth, kMaxSide));
+        const int h = std::clamp(r.height, 1, std::min(pageHeight, kMaxSide));
         drawn.emplace_back(r, book.render(r.sprite, w, h, r.variant));
     }
     for (const SpriteInfo& s : book.sprites())
@@ -212,7 +213,7 @@ SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& r
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return drawn[a].second.height > drawn[b].second.height; });
-    Packer packer{pageSide};
+    Packer packer{pageWidth, pageHeight};
     for (std::size_t i : order) {
         const auto& [request, image] = drawn[i];
         const auto [page, x, y] = packer.place(image.width, image.height);
@@ -220,12 +221,10 @@ SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& r
                                  request.variant ? std::optional(variantKey(*request.variant)) : std::nullopt, page, x,
                                  y, image.width, image.height});
     }
-    int pageWidth = 0;
-    for (const BakedPicture& p : bake.pictures) pageWidth = std::max(pageWidth, p.x + p.width);
-    for (std::size_t p = 0; p < packer.heights.size() && !drawn.empty(); ++p) {
+    for (std::size_t p = 0; p < packer.used.size() && !drawn.empty(); ++p) {
         Image page;
-        page.width = p + 1 < packer.heights.size() ? pageSide : std::max(1, pageWidth);
-        page.height = std::max(1, packer.heights[p]);
+        page.width = packer.used[p][0];
+        page.height = packer.used[p][1];
         page.rgba.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * 4, 0);
         bake.pages.push_back(std::move(page));
         bake.pageFiles.push_back(pageFileName(p));
@@ -260,6 +259,10 @@ bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::str
     for (std::size_t i = 0; i < bake.pages.size(); ++i)
         if (!(writePage ? writePage : writePngFile)(bake.pages[i], (dir / bake.pageFiles[i]).string(), error))
             return false;
+    // Pages an earlier, larger bake left would otherwise travel with this one.
+    for (std::size_t i = std::max<std::size_t>(bake.pages.size(), 1);
+         std::filesystem::exists(dir / pageFileName(i), ec); ++i)
+        std::filesystem::remove(dir / pageFileName(i), ec);
     const std::string file = (dir / "sprites.json").string();
     std::ofstream out(file);
     out << manifest.dump() << '\n';

@@ -41,14 +41,17 @@ struct BakeRequest {
     int height = 0;
 };
 
-/// Draws every request from `book` and packs the pictures onto pages at most `pageSide` pixels
-/// square (more pages when one is full). Requests for names the book lacks are left out.
-SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& requests, int pageSide = 2048);
+/// Draws every request from `book` and packs the pictures onto pages of at most `pageWidth` ×
+/// `pageHeight` pixels (more pages when one is full; a picture larger than a page is drawn at
+/// the page's size). Requests for names the book lacks are left out.
+SpriteBake bakeSprites(const SpriteBook& book, const std::vector<BakeRequest>& requests, int pageWidth = 2048,
+                       int pageHeight = 4096);
 
 /// Writes an RGBA PNG file; false with `error` ("file: problem") when it cannot.
 using PngWriter = std::function<bool(const Image& image, const std::string& file, std::string& error)>;
 
-/// Writes `OUT_DIR/sprites.json` and the pages (`sprites.png`, then `sprites-1.png`, …) through
+/// Writes `OUT_DIR/sprites.json` and the pages (`sprites.png`, then `sprites-1.png`, …; further
+/// pages an earlier bake left there are removed) through
 /// `writePage` (stb_image_write when none; the desktop passes cairo's, which compresses about a
 /// quarter smaller and is exact for pictures cairo drew); false with `error` ("file: problem").
 bool writeSpriteBake(const SpriteBake& bake, const std::string& outDir, std::string& error,

@@ -59,8 +59,8 @@ void writeText(const std::string& file, const std::string& text) { std::ofstream
 
 TEST(BakedSprites, WrittenAndReadBackThePicturesAreExactlyTheDrawings) {
     const SpriteBook book = fixture();
-    const SpriteBake bake = bakeSprites(book, fixtureRequests(), 160);  // small pages: one picture each
-    ASSERT_EQ(bake.pictures.size(), 4u);                                // the unknown name is left out
+    const SpriteBake bake = bakeSprites(book, fixtureRequests(), 160, 160);  // small pages: one picture each
+    ASSERT_EQ(bake.pictures.size(), 4u);                                     // the unknown name is left out
     ASSERT_EQ(bake.sprites.size(), 2u);
     EXPECT_GE(bake.pages.size(), 3u);
     // Both page writers keep every byte: stb's, and cairo's for what cairo drew.
@@ -76,6 +76,11 @@ TEST(BakedSprites, WrittenAndReadBackThePicturesAreExactlyTheDrawings) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("sprites-1.png")));
     const std::optional<SpriteBake> back = readSpriteBake(dir.file("sprites.json"), error);
     ASSERT_TRUE(back) << error;
+    // A smaller bake into the same folder leaves none of the old pages behind.
+    ASSERT_TRUE(writeSpriteBake(bakeSprites(book, fixtureRequests()), dir.str(), error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sprites.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sprites-1.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sprites-2.png")));
     ASSERT_EQ(back->pages.size(), bake.pages.size());
     for (std::size_t i = 0; i < bake.pages.size(); ++i) EXPECT_EQ(back->pages[i].rgba, bake.pages[i].rgba) << i;
     ASSERT_EQ(back->sprites.size(), 2u);

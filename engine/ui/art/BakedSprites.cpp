@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -88,11 +89,12 @@ struct Cut {
 
 class BakedPictures {
   public:
-    BakedPictures(std::shared_ptr<const SpriteBake> bake, std::function<void(const std::string&)> onMissing)
-        : bake_(std::move(bake)), onMissing_(std::move(onMissing)) {
-        for (const BakedPicture& p : bake_->pictures)
-            if (p.page >= 0 && static_cast<std::size_t>(p.page) < bake_->pages.size())
-                byKey_[{p.sprite, p.variant.value_or("")}].push_back({p, cut(bake_->pages[p.page], p)});
+    /// Keeps its own copy of each picture, so the pages can go once the book is built.
+    BakedPictures(const SpriteBake& bake, std::function<void(const std::string&)> onMissing)
+        : onMissing_(std::move(onMissing)) {
+        for (const BakedPicture& p : bake.pictures)
+            if (p.page >= 0 && static_cast<std::size_t>(p.page) < bake.pages.size())
+                byKey_[{p.sprite, p.variant.value_or("")}].push_back({p, cut(bake.pages[p.page], p)});
     }
 
     void draw(const SpriteInfo& sprite, std::optional<Color> variant, Image& out) {
@@ -139,7 +141,6 @@ class BakedPictures {
         if (onMissing_ && told_.insert(line).second) onMissing_(line);
     }
 
-    std::shared_ptr<const SpriteBake> bake_;
     std::function<void(const std::string&)> onMissing_;
     std::map<std::pair<std::string, std::string>, std::vector<Cut>> byKey_;
     std::mutex mutex_;  // the book is shared; only the told lines change after construction
@@ -148,46 +149,92 @@ class BakedPictures {
 
 }  // namespace
 
-void resampleInto(const Image& src, const std::array<double, 4>& from, Image& dst, const std::array<double, 4>& to) {
-    if (src.width < 1 || src.height < 1 || to[2] <= 0 || to[3] <= 0) return;
-    const double kx = from[2] / to[2], ky = from[3] / to[3];  // source pixels per destination pixel
-    const int x0 = std::max(0, static_cast<int>(std::floor(to[0]))),
-              x1 = std::min(dst.width, static_cast<int>(std::ceil(to[0] + to[2])));
-    const int y0 = std::max(0, static_cast<int>(std::floor(to[1]))),
-              y1 = std::min(dst.height, static_cast<int>(std::ceil(to[1] + to[3])));
-    // The footprint of a destination span [d, d + 1) on one source axis, at least a pixel wide.
-    const auto footprint = [](double d, double start, double origin, double k, int limit) {
+namespace {
+
+/// Destination pixels' source pixels on one axis, with how much of each a pixel covers: pixel
+/// i reads `count[i]` sources from `first[i]`, weighted by `weights[at[i]…]`.
+struct Taps {
+    std::vector<int> first, count, at;
+    std::vector<float> weights, total;
+};
+
+/// The taps of destination pixels [d0, d1) on one axis: pixel d covers source [a, a + k) with
+/// a = origin + (d - start) k, widened to one pixel when narrower and cut at the picture.
+Taps tapsOf(int d0, int d1, double start, double origin, double k, int limit) {
+    Taps t;
+    for (int d = d0; d < d1; ++d) {
         double a = origin + (d - start) * k, b = a + k;
         if (b - a < 1.0) {
             const double mid = (a + b) / 2;
             a = mid - 0.5;
             b = mid + 0.5;
         }
-        return std::pair{std::max(0.0, a), std::min(static_cast<double>(limit), b)};
-    };
-    for (int y = y0; y < y1; ++y) {
-        const auto [sy0, sy1] = footprint(y, to[1], from[1], ky, src.height);
-        for (int x = x0; x < x1; ++x) {
-            const auto [sx0, sx1] = footprint(x, to[0], from[0], kx, src.width);
-            double sum[4] = {0, 0, 0, 0}, weight = 0;
-            for (int sy = static_cast<int>(sy0); sy < sy1; ++sy) {
-                const double wy = std::min<double>(sy + 1, sy1) - std::max<double>(sy, sy0);
-                for (int sx = static_cast<int>(sx0); sx < sx1; ++sx) {
-                    const double w = wy * (std::min<double>(sx + 1, sx1) - std::max<double>(sx, sx0));
-                    if (w <= 0) continue;
-                    const double a = src.at(sx, sy, 3) * w;
-                    for (int c = 0; c < 3; ++c) sum[c] += src.at(sx, sy, c) * a;
-                    sum[3] += a;
-                    weight += w;
-                }
+        a = std::max(0.0, a);
+        b = std::min(static_cast<double>(limit), b);
+        t.first.push_back(static_cast<int>(a));
+        t.at.push_back(static_cast<int>(t.weights.size()));
+        float total = 0.0f;
+        for (int s = t.first.back(); s < b; ++s) {
+            t.weights.push_back(
+                std::max(0.0f, static_cast<float>(std::min<double>(s + 1, b) - std::max<double>(s, a))));
+            total += t.weights.back();
+        }
+        t.count.push_back(static_cast<int>(t.weights.size()) - t.at.back());
+        t.total.push_back(total);
+    }
+    return t;
+}
+
+}  // namespace
+
+void resampleInto(const Image& src, const std::array<double, 4>& from, Image& dst, const std::array<double, 4>& to) {
+    if (src.width < 1 || src.height < 1 || to[2] <= 0 || to[3] <= 0) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(to[0]))),
+              x1 = std::min(dst.width, static_cast<int>(std::ceil(to[0] + to[2])));
+    const int y0 = std::max(0, static_cast<int>(std::floor(to[1]))),
+              y1 = std::min(dst.height, static_cast<int>(std::ceil(to[1] + to[3])));
+    if (x0 >= x1 || y0 >= y1) return;
+    // Separable: the box is the product of its two sides, so rows are filtered across first
+    // (premultiplied), then the filtered rows down.
+    const Taps across = tapsOf(x0, x1, to[0], from[0], from[2] / to[2], src.width);
+    const Taps down = tapsOf(y0, y1, to[1], from[1], from[3] / to[3], src.height);
+    const int sy0 = down.first.front(), sy1 = down.first.back() + down.count.back();
+    const std::size_t columns = static_cast<std::size_t>(x1 - x0);
+    std::vector<float> rows(static_cast<std::size_t>(std::max(0, sy1 - sy0)) * columns * 4, 0.0f);
+    for (int sy = sy0; sy < sy1; ++sy) {
+        float* out = &rows[static_cast<std::size_t>(sy - sy0) * columns * 4];
+        const std::uint8_t* in = &src.rgba[static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.width) * 4];
+        for (std::size_t x = 0; x < columns; ++x) {
+            const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * 4;
+            const float* w = &across.weights[static_cast<std::size_t>(across.at[x])];
+            float sum[4] = {0, 0, 0, 0};
+            for (int i = 0; i < across.count[x]; ++i, p += 4) {
+                const float a = p[3] * w[i];
+                sum[0] += p[0] * a;
+                sum[1] += p[1] * a;
+                sum[2] += p[2] * a;
+                sum[3] += a;
             }
-            if (weight <= 0) continue;
-            std::uint8_t* o = &dst.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(dst.width) +
-                                         static_cast<std::size_t>(x)) *
-                                        4];
-            const auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
-            for (int c = 0; c < 3; ++c) o[c] = sum[3] > 0 ? byte(sum[c] / sum[3]) : 0;
-            o[3] = byte(sum[3] / weight);
+            std::copy_n(sum, 4, out + x * 4);
+        }
+    }
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    for (int y = y0; y < y1; ++y) {
+        const std::size_t r = static_cast<std::size_t>(y - y0);
+        const float* w = &down.weights[static_cast<std::size_t>(down.at[r])];
+        const float* firstRow = &rows[static_cast<std::size_t>(down.first[r] - sy0) * columns * 4];
+        std::uint8_t* out = &dst.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(dst.width) +
+                                       static_cast<std::size_t>(x0)) *
+                                      4];
+        for (std::size_t x = 0; x < columns; ++x) {
+            const float weight = down.total[r] * across.total[x];
+            if (weight <= 0.0f) continue;
+            float sum[4] = {0, 0, 0, 0};
+            const float* p = firstRow + x * 4;
+            for (int i = 0; i < down.count[r]; ++i, p += columns * 4)
+                for (int c = 0; c < 4; ++c) sum[c] += p[c] * w[i];
+            for (int c = 0; c < 3; ++c) out[x * 4 + c] = sum[3] > 0.0f ? byte(sum[c] / sum[3]) : 0;
+            out[x * 4 + 3] = byte(sum[3] / weight);
         }
     }
 }
@@ -342,9 +389,9 @@ std::optional<SpriteBake> readSpriteBake(const std::string& manifestFile, std::s
     return bake;
 }
 
-SpriteBook bakedSpriteBook(std::shared_ptr<const SpriteBake> bake, std::function<void(const std::string&)> onMissing) {
-    std::vector<SpriteInfo> infos = bake->sprites;
-    auto pictures = std::make_shared<BakedPictures>(std::move(bake), std::move(onMissing));
+SpriteBook bakedSpriteBook(const SpriteBake& bake, std::function<void(const std::string&)> onMissing) {
+    std::vector<SpriteInfo> infos = bake.sprites;
+    auto pictures = std::make_shared<BakedPictures>(bake, std::move(onMissing));
     return SpriteBook(std::move(infos), [pictures](const SpriteInfo& sprite, std::optional<Color> variant, Image& out) {
         pictures->draw(sprite, variant, out);
     });

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +64,8 @@ std::optional<SpriteBake> readSpriteBake(const std::string& manifestFile, std::s
 /// size best (the same aspect for stretching sprites, then the smallest not smaller than asked).
 /// A (sprite, variant) the bake lacks draws in the sprite's own colours and `onMissing` gets one
 /// line naming it, once per pair; a sprite with no picture at all stays transparent with an error.
-SpriteBook bakedSpriteBook(std::shared_ptr<const SpriteBake> bake, std::function<void(const std::string&)> onMissing);
+/// The book copies what it needs: `bake` may go once it is built.
+SpriteBook bakedSpriteBook(const SpriteBake& bake, std::function<void(const std::string&)> onMissing);
 
 /// Area-averaged resampling (premultiplied, so edges keep their colour): the rectangle
 /// `from` (x, y, w, h in `src` pixels, fractional) is drawn over the rectangle `to` of `dst`.

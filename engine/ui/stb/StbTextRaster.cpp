@@ -175,12 +175,25 @@ class StbTextRaster final : public TextRaster {
         const Bitmap fill = mask(text, std::clamp(pixelSize, 4, 400), bold, wrapWidth);
         if (fill.empty()) return {};
         if (!outline || outlinePixels <= 0) return tinted(fill, colour);
-        const Bitmap ring = tinted(fill, *outline);
+        // The mask stamped over itself around a disc, in one colour: the stamps' alpha combines
+        // as 1 - the product of what each lets through, which is what laying them one over the
+        // other gives, without compositing every stamp's colour.
         const int o = outlinePixels;
         Bitmap out(fill.width + 2 * o, fill.height + 2 * o);
+        std::vector<float> through(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 1.0f);
         for (int dy = -o; dy <= o; ++dy)
-            for (int dx = -o; dx <= o; ++dx)
-                if (dx * dx + dy * dy <= o * o + o) composite(out, ring, o + dx, o + dy);
+            for (int dx = -o; dx <= o; ++dx) {
+                if (dx * dx + dy * dy > o * o + o) continue;
+                for (int y = 0; y < fill.height; ++y) {
+                    float* row = &through[static_cast<std::size_t>(y + o + dy) * static_cast<std::size_t>(out.width) +
+                                          static_cast<std::size_t>(o + dx)];
+                    const std::uint8_t* a = fill.pixel(0, y) + 3;
+                    for (int x = 0; x < fill.width; ++x) row[x] *= 1.0f - a[4 * x] / 255.0f;
+                }
+            }
+        out = tinted(out, *outline);
+        for (std::size_t i = 0; i < through.size(); ++i)
+            out.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround((1.0f - through[i]) * 255.0f));
         composite(out, tinted(fill, colour), o, o);
         return out;
     }

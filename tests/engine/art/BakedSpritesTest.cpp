@@ -108,8 +108,8 @@ TEST(BakedSprites, WrittenAndReadBackThePicturesAreExactlyTheDrawings) {
 
 TEST(BakedSprites, ResampledPicturesLookLikeTheDrawingAtTheAskedSize) {
     const SpriteBook drawn = fixture();
-    const SpriteBook baked = bakedSpriteBook(std::make_shared<SpriteBake>(bakeSprites(drawn, fixtureRequests())),
-                                             [](const std::string& line) { ADD_FAILURE() << line; });
+    const SpriteBook baked =
+        bakedSpriteBook(bakeSprites(drawn, fixtureRequests()), [](const std::string& line) { ADD_FAILURE() << line; });
     // Mean channel error allowed (0..255): area averaging stays well under a unit when it
     // shrinks; enlarging blurs a little.
     const struct {
@@ -147,8 +147,7 @@ TEST(BakedSprites, AVariantOrSpriteTheBakeLacksSaysSoOnceAndFallsBack) {
     SpriteBake bake = bakeSprites(fixture(), fixtureRequests());
     bake.sprites.push_back({"ghost", Vector2(10, 10), false});  // listed, never drawn
     std::vector<std::string> lines;
-    const SpriteBook baked = bakedSpriteBook(std::make_shared<SpriteBake>(bake),
-                                             [&lines](const std::string& line) { lines.push_back(line); });
+    const SpriteBook baked = bakedSpriteBook(bake, [&lines](const std::string& line) { lines.push_back(line); });
     const Color red(1.0f, 0.0f, 0.0f, 1.0f);
     const Image plain = baked.render("disc", 80, 80);
     const Image first = baked.render("disc", 80, 80, red);

@@ -52,8 +52,8 @@ Bitmap asBitmap(const Image& im) {
 TEST(SpriteBake, EveryBakedSpriteLooksLikeItsDrawing) {
     const std::vector<BakeRequest> plan = planSpriteBake(gameSprites(), {});
     ASSERT_EQ(plan.size(), gameSprites().sprites().size());
-    const SpriteBook baked = bakedSpriteBook(std::make_shared<SpriteBake>(bakeSprites(gameSprites(), plan)),
-                                             [](const std::string& line) { ADD_FAILURE() << line; });
+    const SpriteBook baked =
+        bakedSpriteBook(bakeSprites(gameSprites(), plan), [](const std::string& line) { ADD_FAILURE() << line; });
     for (const SpriteInfo& s : gameSprites().sprites()) {
         for (const double share : {0.8, 0.45}) {
             const int w = static_cast<int>(s.nativeSize.x * share), h = static_cast<int>(s.nativeSize.y * share);

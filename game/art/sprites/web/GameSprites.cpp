@@ -3,7 +3,6 @@
 #include "game/art/sprites/GameSprites.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "engine/ui/art/BakedSprites.h"
 
@@ -22,7 +21,7 @@ engine::art::SpriteBook loadBook() {
         errorLine(error);
         return engine::art::SpriteBook({}, nullptr);
     }
-    return engine::art::bakedSpriteBook(std::make_shared<const engine::art::SpriteBake>(std::move(*bake)), errorLine);
+    return engine::art::bakedSpriteBook(*bake, errorLine);  // the pages go with `bake`
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include "app/BalanceCommand.h"
 #include "app/ContentLocation.h"
-#include "app/IconCommand.h"
 #include "app/RunRecording.h"
 #include "app/ScratchDataDir.h"
 #include "app/ValidateCommand.h"
@@ -33,6 +32,7 @@
 #endif
 #ifdef HEXHORDE_HAS_SPRITE_RECIPES
 #include "app/cairo/BakeSpritesCommand.h"
+#include "app/cairo/IconCommand.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "replay")
         return RunReplayCommand(program, std::vector<std::string>(argv + 2, argv + argc));
+#ifdef HEXHORDE_HAS_SPRITE_RECIPES
     if (argc > 1 && std::string(argv[1]) == "icon")
         return RunIconCommand(std::vector<std::string>(argv + 2, argv + argc));
-#ifdef HEXHORDE_HAS_SPRITE_RECIPES
     if (argc > 1 && std::string(argv[1]) == "bake-sprites")
         return RunBakeSpritesCommand(std::vector<std::string>(argv + 2, argv + argc));
 #endif

@@ -1,4 +1,4 @@
-#include "app/IconCommand.h"
+#include "app/cairo/IconCommand.h"
 
 #include <charconv>
 #include <cstdio>

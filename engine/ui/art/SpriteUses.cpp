@@ -1,11 +1,14 @@
-// Walking the canvases (screen-space ones: their corners are screen pixels) and the world-space
-// sprite renderers for the sprites they name.
+// Walking the canvases (screen-space ones: their corners are screen pixels), the 3D frame's
+// sprite quads and the world-space sprite renderers for the sprites they name.
 #include "engine/ui/art/SpriteUses.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/App.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SceneView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -43,10 +46,23 @@ void walk(GameObject& object, const SpriteBook& book, std::vector<SpriteUse>& ou
 
 }  // namespace
 
-void collectSpriteUses(const World& world, const SpriteBook& book, std::vector<SpriteUse>& out) {
+void collectSpriteUses(World& world, const SpriteBook& book, std::vector<SpriteUse>& out) {
     for (Canvas* canvas : world.findObjectsOfType<Canvas>(true)) {
         if (canvas->renderMode() != CanvasRenderMode::ScreenSpace) continue;
         walk(canvas->gameObject(), book, out);
+    }
+    // World-space sprites: the square the GL renderer asks for those in view now (its measure:
+    // the quad's height at its depth, in 32-pixel buckets from 32 to 512), and the others by
+    // name, their size left to the 3D view.
+    if (const auto camera = mainCameraView(world, world.app().screenWidth(), world.app().screenHeight())) {
+        const float pixelsPerUnitAtOne = static_cast<float>(camera->height) * 0.5f * camera->projection[1][1];
+        for (const QuadDraw& q : collectFrame(world, *camera).quads) {
+            if (q.kind != QuadDraw::Kind::Sprite || q.content.empty()) continue;
+            const int pixelHeight = std::clamp(
+                static_cast<int>(2.0f * glm::length(q.axisY) * pixelsPerUnitAtOne / std::max(q.depth, 0.5f)), 8, 512);
+            const int bucket = std::max(32, (pixelHeight + 31) / 32 * 32);
+            add(out, {q.content, std::nullopt, bucket, bucket});
+        }
     }
     for (SpriteRenderer* sprite : world.findObjectsOfType<SpriteRenderer>(true))
         if (!sprite->sprite.empty()) add(out, {sprite->sprite, std::nullopt, 0, 0});

@@ -1,8 +1,9 @@
 // The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
 // optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign; `--record`
 // writes a replay of the run. As first argument, `balance` runs the balance report, `replay`
-// plays a recorded run again and `icon` writes the game's icon. Exit codes: 0 done, 1 cannot
-// run, 2 bad arguments, 3 the campaign stopped before its range was played.
+// plays a recorded run again, `icon` writes the game's icon and `bake-sprites` the sprite atlas
+// of the browser build. Exit codes: 0 done, 1 cannot run, 2 bad arguments, 3 the campaign
+// stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 
 #include "app/BalanceCommand.h"
 #include "app/ContentLocation.h"
-#include "app/IconCommand.h"
 #include "app/RunRecording.h"
 #include "app/ScratchDataDir.h"
 #include "app/ValidateCommand.h"
@@ -30,6 +30,10 @@
 #ifdef HEXHORDE_HAS_WINDOW
 #include "engine/app/sdl/SdlWindow.h"
 #endif
+#ifdef HEXHORDE_HAS_SPRITE_RECIPES
+#include "app/cairo/BakeSpritesCommand.h"
+#include "app/cairo/IconCommand.h"
+#endif
 
 int main(int argc, char** argv) {
     const std::string program = "hexhorde";
@@ -40,8 +44,12 @@ int main(int argc, char** argv) {
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "replay")
         return RunReplayCommand(program, std::vector<std::string>(argv + 2, argv + argc));
+#ifdef HEXHORDE_HAS_SPRITE_RECIPES
     if (argc > 1 && std::string(argv[1]) == "icon")
         return RunIconCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "bake-sprites")
+        return RunBakeSpritesCommand(std::vector<std::string>(argv + 2, argv + argc));
+#endif
     std::string error;
     const std::optional<engine::CommandLine> line =
         engine::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);

@@ -207,6 +207,9 @@ std::string usageText(const std::string& program) {
            "       " +
            program +
            " icon FILE [SIZE]\n"
+           "       " +
+           program +
+           " bake-sprites OUT_DIR [--content DIR]\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"
@@ -232,7 +235,9 @@ std::string usageText(const std::string& program) {
            "                  ends with the recorded store; it plays in a fresh data folder unless\n"
            "                  --data-dir is given; a replay made with other content or another\n"
            "                  version is refused\n"
-           "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n";
+           "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n"
+           "  bake-sprites OUT_DIR  (desktop) draw the sprites the game asks for into OUT_DIR/sprites.png\n"
+           "                  and OUT_DIR/sprites.json, the pictures of the browser build\n";
 }
 
 std::string defaultDataDir() {

@@ -1,181 +1,49 @@
-// The sprite book: looking recipes up by name and rasterising them with cairo into straight
-// RGBA, one at a time or all on a contact sheet.
+// The sprite book: looking sprites up by name and checking a request before its picture
+// function fills the pixels.
 #include "engine/ui/art/SpriteBook.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace engine::art {
 
-namespace {
-
-// --- rasterising ---------------------------------------------------------------------------------
-
-/// cairo keeps premultiplied native-endian ARGB words; the renderer wants straight RGBA bytes.
-void unpremultiply(cairo_surface_t* surface, Image& image) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                             static_cast<std::size_t>(x)) *
-                                            4];
-            const auto un = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-            };
-            out[0] = un((p >> 16) & 0xFF);
-            out[1] = un((p >> 8) & 0xFF);
-            out[2] = un(p & 0xFF);
-            out[3] = static_cast<std::uint8_t>(a);
-        }
-    }
-}
-
-void drawInto(cairo_t* cr, const SpriteRecipe& recipe, double widthPx, double heightPx, std::optional<Rgb> variant) {
-    const double nw = recipe.info.nativeSize.x, nh = recipe.info.nativeSize.y;
-    cairo_save(cr);
-    if (recipe.info.stretches) {
-        // Lay out in the requested aspect at the scale the shorter side gives.
-        const double k = std::min(widthPx / nw, heightPx / nh);
-        cairo_scale(cr, k, k);
-        recipe.draw({cr, widthPx / k, heightPx / k, variant});
-    } else {
-        const double k = std::min(widthPx / nw, heightPx / nh);
-        cairo_translate(cr, (widthPx - nw * k) / 2, (heightPx - nh * k) / 2);
-        cairo_scale(cr, k, k);
-        recipe.draw({cr, nw, nh, variant});
-    }
-    cairo_restore(cr);
-}
-
-}  // namespace
-
-SpriteBook::SpriteBook(std::vector<SpriteRecipe> recipes) : recipes_(std::move(recipes)) {
-    infos_.reserve(recipes_.size());
-    for (std::size_t i = 0; i < recipes_.size(); ++i) {
-        infos_.push_back(recipes_[i].info);
-        index_.emplace(recipes_[i].info.name, i);
-    }
-}
-
-const SpriteRecipe* SpriteBook::recipeOf(const std::string& name) const {
-    const auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &recipes_[it->second];
+SpriteBook::SpriteBook(std::vector<SpriteInfo> sprites, SpritePicture picture)
+    : infos_(std::move(sprites)), picture_(std::move(picture)) {
+    for (std::size_t i = 0; i < infos_.size(); ++i) index_.emplace(infos_[i].name, i);
 }
 
 std::optional<SpriteInfo> SpriteBook::find(const std::string& name) const {
-    const SpriteRecipe* r = recipeOf(name);
-    if (!r) return std::nullopt;
-    return r->info;
+    const auto it = index_.find(name);
+    if (it == index_.end()) return std::nullopt;
+    return infos_[it->second];
 }
 
 Image SpriteBook::render(const std::string& spriteName, int widthPx, int heightPx, std::optional<Color> variant) const {
     Image image;
-    if (widthPx < 1 || heightPx < 1 || widthPx > kMaxSide || heightPx > kMaxSide)
-        image.error = "sprite \"" + spriteName + "\": size " + std::to_string(widthPx) + "x" +
-                      std::to_string(heightPx) + " outside 1.." + std::to_string(kMaxSide);
     image.width = std::clamp(widthPx, 1, kMaxSide);
     image.height = std::clamp(heightPx, 1, kMaxSide);
     image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
-    const SpriteRecipe* recipe = recipeOf(spriteName);
-    if (!recipe) {
+    const auto it = index_.find(spriteName);
+    if (it == index_.end()) {
         image.error = "sprite \"" + spriteName + "\": unknown name";
         return image;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    cairo_t* cr = cairo_create(surface);
-    std::optional<Rgb> tint;
     if (variant)
-        tint = Rgb{std::clamp(variant->r, 0.0f, 1.0f), std::clamp(variant->g, 0.0f, 1.0f),
-                   std::clamp(variant->b, 0.0f, 1.0f)};
-    drawInto(cr, *recipe, image.width, image.height, tint);
-    cairo_destroy(cr);
-    unpremultiply(surface, image);
-    cairo_surface_destroy(surface);
+        variant = Color(std::clamp(variant->r, 0.0f, 1.0f), std::clamp(variant->g, 0.0f, 1.0f),
+                        std::clamp(variant->b, 0.0f, 1.0f), 1.0f);
+    if (picture_) picture_(infos_[it->second], variant, image);
+    if (widthPx < 1 || heightPx < 1 || widthPx > kMaxSide || heightPx > kMaxSide)
+        image.error = "sprite \"" + spriteName + "\": size " + std::to_string(widthPx) + "x" +
+                      std::to_string(heightPx) + " outside 1.." + std::to_string(kMaxSide);
     return image;
 }
 
-Image SpriteBook::contactSheet(int cellPx) const {
-    cellPx = std::clamp(cellPx, 32, 512);
-    const int columns = 10;
-    const int count = static_cast<int>(recipes_.size());
-    const int rows = (count + columns - 1) / columns;
-    const int labelPx = std::max(14, cellPx / 8);
-    Image image;
-    image.width = columns * cellPx;
-    image.height = rows * (cellPx + labelPx);
-    image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    cairo_t* cr = cairo_create(surface);
-    const int check = std::max(8, cellPx / 10);
-    for (int y = 0; y < image.height; y += check)
-        for (int x = 0; x < image.width; x += check) {
-            const double v = ((x / check + y / check) % 2) ? 0.62 : 0.74;
-            cairo_set_source_rgb(cr, v, v, v);
-            cairo_rectangle(cr, x, y, check, check);
-            cairo_fill(cr);
-        }
-    for (int i = 0; i < count; ++i) {
-        const SpriteRecipe& r = recipes_[static_cast<std::size_t>(i)];
-        const double x = (i % columns) * cellPx, y = (i / columns) * (cellPx + labelPx);
-        const double pad = cellPx * 0.06;
-        double w = cellPx - 2 * pad, h = cellPx - 2 * pad;
-        const double aspect = r.info.nativeSize.x / r.info.nativeSize.y;
-        if (aspect > 1)
-            h = w / aspect;
-        else
-            w = h * aspect;
-        cairo_save(cr);
-        cairo_translate(cr, x + (cellPx - w) / 2, y + (cellPx - h) / 2);
-        drawInto(cr, r, w, h, std::nullopt);
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
-        cairo_rectangle(cr, x, y + cellPx, cellPx, labelPx);
-        cairo_fill(cr);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, labelPx * 0.7);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, x + 4, y + cellPx + labelPx * 0.75);
-        cairo_show_text(cr, r.info.name.c_str());
-    }
-    cairo_destroy(cr);
-    unpremultiply(surface, image);
-    cairo_surface_destroy(surface);
-    return image;
-}
-
-bool writePng(const Image& image, const std::string& file, std::string& error) {
-    if (image.width < 1 || image.height < 1 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        error = file + ": image has no pixels";
-        return false;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    cairo_surface_flush(surface);
-    for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t a = image.at(x, y, 3);
-            const auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] =
-                (a << 24) | (pre(image.at(x, y, 0)) << 16) | (pre(image.at(x, y, 1)) << 8) | pre(image.at(x, y, 2));
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = file + ": cannot write PNG (" + cairo_status_to_string(status) + ")";
-        return false;
-    }
-    return true;
+std::string variantKey(const Color& variant) {
+    const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(variant.r), byte(variant.g), byte(variant.b));
+    return text;
 }
 
 }  // namespace engine::art

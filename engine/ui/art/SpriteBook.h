@@ -1,8 +1,8 @@
-// Vector sprites: named recipes drawn with cairo into plain RGBA buffers at any pixel size, so
-// they stay crisp on every screen. No device is touched: tests and tools draw them headless.
-// The engine has no pictures of its own; whoever owns the pictures builds a book from its
-// recipes and hands it to whatever draws (the window's UI painter turns an engine::Sprite, by
-// name with an optional variant colour, into a texture with render()).
+// Sprites: named pictures handed out as plain RGBA buffers at any pixel size. The book holds
+// each sprite's info (native size, whether it stretches) and one picture function that makes the
+// pixels: cairo recipes on the desktop (engine/ui/art/cairo/), a resampled bake in the browser
+// (BakedSprites.h). No device is touched: tests and tools draw them headless. The engine has no
+// pictures of its own; whoever owns the pictures builds the book and hands it to whatever draws.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,6 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
-
-// cairo's own opaque context type; recipes that draw include <cairo.h> through VectorArt.h.
-typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): the name is cairo's
 
 namespace engine::art {
 
@@ -41,55 +38,35 @@ struct SpriteInfo {
     bool stretches;      ///< lays itself out in any aspect (panels, buttons, bars); else keeps its shape, centred
 };
 
-/// A drawing colour, 0..1 a channel.
-struct Rgb {
-    double r, g, b;
-};
-
-/// What a drawing gets: its box in canvas units and the variant colour, if any.
-struct Canvas {
-    cairo_t* cr;
-    double w;
-    double h;
-    std::optional<Rgb> variant;
-    Rgb main(Rgb fallback) const { return variant.value_or(fallback); }
-};
-
-struct SpriteRecipe {
-    SpriteInfo info;
-    std::function<void(const Canvas&)> draw;  ///< works in the sprite's canvas units
-};
+/// Fills `out` (already `width` × `height`, transparent) with the sprite's picture, recoloured by
+/// `variant` when given; may set `out.error`.
+using SpritePicture = std::function<void(const SpriteInfo& sprite, std::optional<Color> variant, Image& out)>;
 
 constexpr int kMaxSide = 4096;  ///< largest width or height render() draws
 
 class SpriteBook {
   public:
-    /// The first recipe of a name wins.
-    explicit SpriteBook(std::vector<SpriteRecipe> recipes);
+    /// The first info of a name wins a lookup.
+    SpriteBook(std::vector<SpriteInfo> sprites, SpritePicture picture);
 
-    /// Every sprite in the book, in the order of its recipes.
+    /// Every sprite in the book, in the order given.
     const std::vector<SpriteInfo>& sprites() const { return infos_; }
     /// The sprite of that name; none when unknown.
     std::optional<SpriteInfo> find(const std::string& name) const;
 
-    /// Draws the sprite at `widthPx` × `heightPx`. `variant` recolours the drawing's main colour
+    /// The sprite at `widthPx` × `heightPx`. `variant` recolours the drawing's main colour
     /// (button face, card background, bar fill). An unknown name gives a transparent image, a size
     /// outside 1..kMaxSide draws at the clamped size; either way `error` says why, never a crash.
     Image render(const std::string& spriteName, int widthPx, int heightPx,
                  std::optional<Color> variant = std::nullopt) const;
 
-    /// Every sprite on one labelled grid, `cellPx` square each, over a checker that shows alpha.
-    Image contactSheet(int cellPx = 160) const;
-
   private:
-    const SpriteRecipe* recipeOf(const std::string& name) const;
-
-    std::vector<SpriteRecipe> recipes_;
     std::vector<SpriteInfo> infos_;
     std::unordered_map<std::string, std::size_t> index_;
+    SpritePicture picture_;
 };
 
-/// Writes a PNG; false with `error` ("file: problem") when it cannot.
-bool writePng(const Image& image, const std::string& file, std::string& error);
+/// "#RRGGBB" of a variant colour, channels clamped to 0..1: how bakes name a variant.
+std::string variantKey(const Color& variant);
 
 }  // namespace engine::art

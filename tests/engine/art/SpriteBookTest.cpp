@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/art/SpriteBook.h"
-#include "engine/ui/art/VectorArt.h"
+#include "engine/ui/art/cairo/VectorArt.h"
 
 using namespace engine;
 using namespace engine::art;
@@ -23,11 +23,13 @@ void greenBar(const Canvas& c) {
     fill(c.cr, {0, 1, 0});
 }
 
-SpriteBook fixture() {
-    return SpriteBook({{{"square", Vector2(100, 100), false}, halfRedSquare},
-                       {{"bar", Vector2(100, 20), true}, greenBar},
-                       {{"square", Vector2(5, 5), true}, greenBar}});
+std::vector<SpriteRecipe> recipes() {
+    return {{{"square", Vector2(100, 100), false}, halfRedSquare},
+            {{"bar", Vector2(100, 20), true}, greenBar},
+            {{"square", Vector2(5, 5), true}, greenBar}};
 }
+
+SpriteBook fixture() { return cairoSpriteBook(recipes()); }
 
 }  // namespace
 
@@ -99,8 +101,7 @@ TEST(SpriteBook, BadRequestsGiveAFallbackPictureWithOneReason) {
 }
 
 TEST(SpriteBook, ContactSheetIsAGridOfTenColumnsWithLabels) {
-    const SpriteBook book = fixture();
-    const Image sheet = book.contactSheet(64);
+    const Image sheet = contactSheet(recipes(), 64);
     EXPECT_EQ(sheet.width, 640);
     EXPECT_EQ(sheet.height, 64 + 14);
     // The checker behind the sprites is opaque everywhere, so the cells show alpha.
@@ -108,6 +109,6 @@ TEST(SpriteBook, ContactSheetIsAGridOfTenColumnsWithLabels) {
     // The first cell holds the red square, centred.
     EXPECT_GT(sheet.at(32, 32, 0), sheet.at(32, 32, 1) + 40);
     // Cell sizes are clamped to 32..512.
-    EXPECT_EQ(book.contactSheet(1).width, 320);
-    EXPECT_EQ(SpriteBook({}).contactSheet(64).height, 0);
+    EXPECT_EQ(contactSheet(recipes(), 1).width, 320);
+    EXPECT_EQ(contactSheet({}, 64).height, 0);
 }

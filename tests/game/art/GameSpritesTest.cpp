@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "game/art/sprites/GameSprites.h"
+#include "game/art/sprites/cairo/GameSpriteRecipes.h"
 #include "tests/TempDir.h"
 
 using namespace engine;
@@ -182,7 +183,7 @@ TEST(GameSprites, BadRequestsFallBackToATransparentPictureWithOneReason) {
 }
 
 TEST(GameSprites, ContactSheetHoldsEverySpriteAndWritesAPng) {
-    const art::Image sheet = gameSprites().contactSheet(96);
+    const art::Image sheet = art::contactSheet(gameSpriteRecipes(), 96);
     const int rows = static_cast<int>((gameSprites().sprites().size() + 9) / 10);
     EXPECT_EQ(sheet.width, 960);
     EXPECT_EQ(sheet.height, rows * (96 + 14));
@@ -190,7 +191,8 @@ TEST(GameSprites, ContactSheetHoldsEverySpriteAndWritesAPng) {
     const char* keep = std::getenv("HEXHORDE_ART_SHEET");
     const std::string file = keep && *keep ? std::string(keep) : dir.file("sheet.png");
     std::string error;
-    ASSERT_TRUE(art::writePng(keep && *keep ? gameSprites().contactSheet(160) : sheet, file, error)) << error;
+    ASSERT_TRUE(art::writePng(keep && *keep ? art::contactSheet(gameSpriteRecipes(), 160) : sheet, file, error))
+        << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     EXPECT_FALSE(art::writePng(sheet, dir.file("missing/sheet.png"), error));
     EXPECT_NE(error.find("missing/sheet.png: cannot write PNG"), std::string::npos);

@@ -1,8 +1,9 @@
-#include "app/IconCommand.h"
+#include "app/cairo/IconCommand.h"
 
 #include <charconv>
 #include <cstdio>
 
+#include "engine/ui/art/cairo/CairoSprites.h"
 #include "game/art/sprites/GameSprites.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ui/art/VectorArt.h"
+#include "engine/ui/art/cairo/VectorArt.h"
 
 #include <algorithm>
 #include <cmath>

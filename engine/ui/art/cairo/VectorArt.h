@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "engine/ui/art/SpriteBook.h"
+#include "engine/ui/art/cairo/CairoSprites.h"
 
 namespace engine::art {
 

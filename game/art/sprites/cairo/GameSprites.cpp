@@ -3,12 +3,13 @@
 // shared strokes · cards · buttons · icons · bosses · marks and hand · panels and bars · the
 // book.
 #include "game/art/sprites/GameSprites.h"
+#include "game/art/sprites/cairo/GameSpriteRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "engine/ui/art/VectorArt.h"
+#include "engine/ui/art/cairo/VectorArt.h"
 
 using namespace engine::art;
 
@@ -1076,8 +1077,13 @@ std::vector<SpriteRecipe> buildRecipes() {
 
 }  // namespace
 
+const std::vector<SpriteRecipe>& gameSpriteRecipes() {
+    static const std::vector<SpriteRecipe> recipes = buildRecipes();
+    return recipes;
+}
+
 const SpriteBook& gameSprites() {
     // Immutable after it is built, so one book serves every world and thread.
-    static const SpriteBook book(buildRecipes());
+    static const SpriteBook book = cairoSpriteBook(gameSpriteRecipes());
     return book;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -46,7 +47,10 @@ std::vector<BakeRequest> planSpriteBake(const engine::art::SpriteBook& book, con
     struct Key {
         std::string sprite, variant;
         int aspect;  // the aspect's bucket for stretching sprites (about 10 % apart), else 0
-        auto operator<=>(const Key&) const = default;
+        // By hand: the browser's standard library has no three-way comparison of strings.
+        bool operator<(const Key& o) const {
+            return std::tie(sprite, variant, aspect) < std::tie(o.sprite, o.variant, o.aspect);
+        }
     };
     struct Size {
         std::optional<engine::Color> variant;

@@ -184,11 +184,19 @@
     }
     setProgress(0.95, 'Starting…');
 
+    const startErrors = [];
+    // A fault the game's code did not catch ends the game; the page says so.
+    window.addEventListener('error', (event) => {
+      if (event.message && !/unwind/.test(event.message)) fail('Hexhorde stopped: ' + event.message, 'Reload the page to play on.');
+    });
     const Module = {
       canvas: canvas,
       // The game's console lines reach the console unchanged.
       print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
+      printErr: (text) => {
+        console.error(text);
+        if (!page.timing.firstFrame) startErrors.push(text);
+      },
       setStatus: (text) => {
         if (text && !page.timing.firstFrame) statusLine.textContent = text.replace(/\s*\(\d+\/\d+\)$/, '');
       },
@@ -201,6 +209,20 @@
         return {};
       },
       onRuntimeInitialized: () => mark('runtimeReady'),
+      // The game's main has returned: it either set its loop going or said why it could not.
+      postRun: () => {
+        mark('mainReturned');
+        // Its own refusals start with its name; the lines after them say what was wrong.
+        const first = startErrors.findIndex((line) => /^hexhorde: /.test(line));
+        if (first >= 0) {
+          fail('Hexhorde could not start: ' + startErrors.slice(first).join('\n').replace(/^hexhorde: /, ''),
+               'Reload the page; if it happens again, the build is broken.');
+          return;
+        }
+        setTimeout(() => {
+          if (!page.timing.firstFrame) fail('Hexhorde started but drew nothing for 20 seconds.', 'Reload the page.');
+        }, 20000);
+      },
       onAbort: (what) => fail('Hexhorde stopped: ' + what, 'Reload the page to play on.'),
     };
     watchFrames(Module);

@@ -137,6 +137,21 @@ async function pageRefusals(browser, url) {
     check(/hexhorde\.wasm could not be downloaded \(HTTP 404\)/.test(text), `the failed-download page says "${text.trim()}"`);
     await page.close();
   }
+  // A slow connection: the bar shows the downloads moving, in megabytes of the whole.
+  {
+    const { page, lines, cdp } = await phonePage(browser);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 1e6 });
+    page.goto(url).catch(() => {});
+    const seen = await waitFor('the loading bar part-way', () => page.evaluate(() => {
+      const fill = document.getElementById('loading-fill');
+      const status = document.getElementById('loading-status');
+      const share = fill ? parseFloat(fill.style.width) : 0;
+      return share > 0 && share < 85 && /^Loading… [\d.]+ \/ [\d.]+ MB$/.test(status.textContent) ? status.textContent : null;
+    }).catch(() => null), { timeout: 30000, every: 100, lines });
+    await page.close();
+    say(`a slow download shows its progress ("${seen}")`);
+  }
   say('the page refuses clearly without WebGL 2 and without its module');
 }
 

@@ -10,12 +10,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../scripts/serve-web.mjs';
 import { desktopStartPanel } from './desktop.mjs';
-import {
-  PHONE, canvasHeightUnits, drag, findLine, fromBottom, launch, phonePage, screenshot, sleep, tap, toCss, waitFor,
-  waitForLine, waitFrames,
-} from './driver.mjs';
+import { PHONE, findLine, launch, phonePage, sleep, tap, waitFor, waitFrames } from './driver.mjs';
 import { decodePng, encodePng, meanAbsoluteDifference, resize } from './picture.mjs';
-import { compareLayout, handCards, isStartPanel, isWinScreen, showsTargetingCircle } from './screens.mjs';
+import { AD_CLOSE, ARMY, NO_THANKS, picture, playHand, pressStart, reachStartPanel, storedRecord } from './play.mjs';
+import { compareLayout, isStartPanel, isWinScreen, showsTargetingCircle } from './screens.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const options = { webDir: path.join(root, 'build/web'), out: path.join(root, 'build/web-test'),
@@ -37,68 +35,13 @@ for (let i = 2; i < process.argv.length; i++) {
 const MAX_MEAN_DIFFERENCE = 14;  // per channel, 0-255, on the 390 × 844 page size
 const MAX_SHAPE_OFFSET = 0.012;  // of the picture's width or height (about 5 px on the page)
 
-// Where things are, in canvas units (from the layouts in content/ui and the ad stand-in).
-const AD_CLOSE = toCss(980, 100);
-const START_BUTTON = fromBottom(540, 295);
-// The hand's cards rest around 340 units up; a press a little above their middle takes a card
-// both resting and raised by the first level's hint.
-const HAND_PRESS_Y = fromBottom(540, 442).y;
-// The army of the first level stands about a third across and 44 % down the picture.
-const ARMY = { x: 0.33 * PHONE.width, y: 0.4377 * PHONE.height };
-const NO_THANKS = toCss(540, canvasHeightUnits() / 2 + 560);
-
 const started = Date.now();
 const say = (text) => console.log(`browser-test: [${((Date.now() - started) / 1000).toFixed(1).padStart(5)} s] ${text}`);
 const check = (ok, text) => {
   if (!ok) throw new Error(text);
 };
 
-async function picture(page, name) {
-  const png = await screenshot(page, name ? path.join(options.out, name) : null);
-  return resize(decodePng(Buffer.from(png)), PHONE.width, PHONE.height);
-}
-
-// The stored player record, whatever the store's value encoding: the JSON object in the value.
-async function storedRecord(page) {
-  const { raw, keys } = await page.evaluate(() => ({
-    raw: localStorage.getItem('hexhorde.store.gamedata'),
-    keys: Object.keys(localStorage),
-  }));
-  if (raw === null) return { record: null, keys };
-  let value = raw;
-  for (let i = 0; i < 3 && typeof value === 'string'; i++) {
-    try {
-      value = JSON.parse(value);
-    } catch {
-      const brace = value.indexOf('{');
-      if (brace < 0) break;
-      value = value.slice(brace);
-      try {
-        value = JSON.parse(value);
-      } catch {
-        break;
-      }
-    }
-  }
-  return { record: typeof value === 'object' && value ? value : null, raw, keys };
-}
-
-// Closes the opening ad when it shows and waits for the start panel behind it.
-async function reachStartPanel(session, from) {
-  const { page, lines, cdp } = session;
-  await waitFor('the start panel', async () => {
-    const shown = findLine(lines, /Displayed app open ad/, from);
-    const closed = findLine(lines, /Closed app open ad/, from);
-    if (shown >= 0 && closed < 0) {
-      if (Date.now() - lines[shown].at > 2500) {
-        await tap(cdp, AD_CLOSE);
-        await sleep(800);
-      }
-      return false;
-    }
-    return isStartPanel(await picture(page));
-  }, { timeout: 120000, every: 400, lines });
-}
+const shot = (page, name) => picture(page, name ? path.join(options.out, name) : null);
 
 async function pageRefusals(browser, url) {
   // No WebGL 2: the message, and the game's module is never fetched.
@@ -175,10 +118,10 @@ async function installable(url) {
 async function playFirstLevel(browser, url) {
   const session = await phonePage(browser);
   const { page, lines, cdp } = session;
-  await page.goto(url);
-  // A fresh origin: the level starts from an empty store.
+  // A fresh store, emptied while no game runs on the origin (a running one would save on leaving).
+  await page.goto(new URL('manifest.webmanifest', url).href);
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  await page.goto(url);
   await waitFor('the first frame', () => page.evaluate(() => globalThis.hexhordePage && globalThis.hexhordePage.timing.firstFrame),
                 { timeout: 60000, lines });
   const behaviour = await page.evaluate(() => {
@@ -198,47 +141,30 @@ async function playFirstLevel(browser, url) {
   say(`first frame; canvas ${behaviour.canvas.join('x')} for ${behaviour.css.join('x')} CSS px`);
 
   await reachStartPanel(session, 0);
-  const startPanel = await picture(page, 'start-panel.png');
+  const startPanel = await shot(page, 'start-panel.png');
   say('start panel (start-panel.png)');
 
-  await waitFor('the start button to take the touch', async () => {
-    await tap(cdp, START_BUTTON);
-    await sleep(1500);
-    return !isStartPanel(await picture(page));
-  }, { timeout: 30000, every: 0, lines });
-  await waitFrames(page, 40, 2000);  // the hand fans in
+  await pressStart(session);
   say('started the level');
 
-  // The first level deals two cards; each is dragged onto the army and held until the circle
-  // has had a few frames to take the monsters in. The hand is read from the picture, so a card
-  // that stays in the hand is tried again.
+  // The first level deals two cards, both for the army; the circle must show while one is held.
   let circleSeen = false;
-  let played = 0;
-  for (let attempt = 0; attempt < 6; attempt++) {
-    const hand = handCards(await picture(page));
-    if (hand.length === 0) break;
-    const card = { x: hand[hand.length - 1] * PHONE.width, y: HAND_PRESS_Y };
-    await drag(cdp, card, ARMY, {
-      whileHeld: async () => {
-        await waitFrames(page, 30, 1200);
-        if (!circleSeen) {
-          const held = await picture(page, 'targeting.png');
-          circleSeen = showsTargetingCircle(held, { x: ARMY.x / PHONE.width, y: ARMY.y / PHONE.height });
-        }
-      },
-    });
-    await waitFrames(page, 40, 1500);
-    if (handCards(await picture(page)).length < hand.length) played++;
-  }
-  check(played >= 2, `${played} of the level's two cards were played`);
+  const { played, left } = await playHand(session, [ARMY], {
+    whileHeld: async () => {
+      if (circleSeen) return;
+      const held = await shot(page, 'targeting.png');
+      circleSeen = showsTargetingCircle(held, { x: ARMY.x / PHONE.width, y: ARMY.y / PHONE.height });
+    },
+  });
+  check(played === 2 && left === 0, `${played} of the level's two cards were played, ${left} left in the hand`);
   check(circleSeen, 'no targeting circle showed under the dragged card (targeting.png)');
   say('cards dragged onto the army, the targeting circle showed (targeting.png)');
 
   await sleep(2500);
-  await picture(page, 'fight.png');
+  await shot(page, 'fight.png');
   say('the fight (fight.png)');
   await waitFor('the win screen', async () => isWinScreen(await picture(page)), { timeout: 180000, every: 500, lines });
-  await picture(page, 'win.png');
+  await shot(page, 'win.png');
   say('the win screen (win.png)');
 
   // "No, thanks" shows a moment after the screen; pressing it shows the interstitial stand-in.
@@ -260,8 +186,8 @@ async function playFirstLevel(browser, url) {
         `after the win the stored record is ${afterWin.raw ?? 'missing'} (keys: ${afterWin.keys.join(', ')})`);
   say(`took the exit; stored ${JSON.stringify(afterWin.record)}`);
 
-  await page.reload();
   const reloadedAt = lines.length;
+  await page.reload();
   await waitFor('the first frame after the reload',
                 () => page.evaluate(() => globalThis.hexhordePage && globalThis.hexhordePage.timing.firstFrame), { timeout: 60000, lines });
   await reachStartPanel(session, reloadedAt);

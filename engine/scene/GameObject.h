@@ -124,7 +124,8 @@ class GameObject final : public Object {
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
-    SceneId scene_ = 0;  ///< meaningful on roots only
+    bool pendingBuild_ = false;  ///< listed for delivery at the end of the current build
+    SceneId scene_ = 0;          ///< meaningful on roots only
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

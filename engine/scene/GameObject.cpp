@@ -20,6 +20,11 @@ void GameObject::setTag(std::string tag) {
     world().tagChanged(*this, old);
 }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    transform_->treeChanged();
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (!t->gameObject().activeSelf_) return false;

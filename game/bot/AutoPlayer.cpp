@@ -466,11 +466,17 @@ bool AutoPlayer::HandleHud() {
     }
     // Nothing below changes the screen before it returns: its objects are looked up at once.
     enum Part { kNewCard, kOffer, kSetting, kCatalogue, kStartButton, kStartPanel, kParts };
+    static_assert(kParts == kHudParts);
     static constexpr std::array<std::string_view, kParts> kNames = {"NewCardPanel",   "OfferCardPanel", "SettingPanel",
                                                                     "CataloguePanel", "StartButton",    "StartPanel"};
-    std::array<engine::GameObject*, kParts> part{};
-    std::size_t missing = kParts;
-    FindEachNamed(hud, kNames, part, missing);
+    if (hudSearched_.get() != &hud || hudTreeVersion_ != hud.transform().treeVersion()) {
+        hudParts_ = {};
+        std::size_t missing = kParts;
+        FindEachNamed(hud, kNames, hudParts_, missing);
+        hudSearched_ = &hud;
+        hudTreeVersion_ = hud.transform().treeVersion();
+    }
+    const std::array<engine::GameObject*, kParts>& part = hudParts_;
 
     // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
     if (Shown(part[kNewCard])) {

@@ -26,14 +26,20 @@ void GameObject::setName(std::string name) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    const std::uint64_t epoch = world().hierarchyEpoch();
+    if (activeEpoch_ != epoch) {
+        activeInHierarchy_ = true;
+        for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
+            activeInHierarchy_ = t->gameObject().activeSelf_;
+        activeEpoch_ = epoch;
+    }
+    return activeInHierarchy_;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    world().hierarchyChanged();
     world().activationChanged(*this);
 }
 

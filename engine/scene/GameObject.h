@@ -125,7 +125,10 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     bool pendingBuild_ = false;  ///< listed for delivery at the end of the current build
-    SceneId scene_ = 0;          ///< meaningful on roots only
+    /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
+    mutable bool activeInHierarchy_ = false;
+    mutable std::uint64_t activeEpoch_ = 0;
+    SceneId scene_ = 0;  ///< meaningful on roots only
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

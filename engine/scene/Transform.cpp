@@ -95,6 +95,7 @@ void Transform::detachFromParent() {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_->treeChanged();
     parent_ = nullptr;
+    world().hierarchyChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -108,6 +109,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = parent_ == nullptr;
     if (parent_) detachFromParent();
     parent_ = parent;
+    world().hierarchyChanged();
     if (parent_) {
         parent_->children_.push_back(this);
         parent_->treeChanged();

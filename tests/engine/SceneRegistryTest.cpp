@@ -312,6 +312,39 @@ TEST(SceneFind, TreeVersionMovesWithEveryChangeASearchByNameCouldSee) {
     }
 }
 
+TEST(SceneFind, ActiveInHierarchyFollowsEveryChangeAboveAfterBeingAsked) {
+    // Each step asks first, so that a remembered answer would be the stale one.
+    World w;
+    GameObject& top = w.createObject("top");
+    GameObject& mid = w.createObject("mid", &top.transform());
+    GameObject& leaf = w.createObject("leaf", &mid.transform());
+    GameObject& off = w.createObject("off");
+    off.setActive(false);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool leafActive;
+    } steps[] = {
+        {"the top switched off", [&] { top.setActive(false); }, false},
+        {"the top back on", [&] { top.setActive(true); }, true},
+        {"the middle moved under an inactive root", [&] { mid.transform().setParent(&off.transform()); }, false},
+        {"that root switched on", [&] { off.setActive(true); }, true},
+        {"the leaf moved under the switched-off top",
+         [&] {
+             top.setActive(false);
+             leaf.transform().setParent(&top.transform());
+         },
+         false},
+        {"the leaf made a root", [&] { leaf.transform().setParent(nullptr); }, true},
+        {"the leaf itself off", [&] { leaf.setActive(false); }, false},
+    };
+    for (const auto& step : steps) {
+        (void)leaf.activeInHierarchy();
+        step.apply();
+        EXPECT_EQ(leaf.activeInHierarchy(), step.leafActive) << step.change;
+    }
+}
+
 TEST(SceneFind, TagsAreFoundByTheObjectsThatCarryThem) {
     World w;
     GameObject& a = w.createObject("a");

@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -59,12 +61,86 @@ std::size_t refused(std::string_view text, std::string& error) {
     return std::string_view::npos;
 }
 
+// Builds the same value as the library's own parse. Its builder inserts each key into the
+// object as it is read, and the object's storage, which holds its keys const, copies every
+// member (deep) each time it grows; this one gathers an object's members first and fills the
+// object once, at its exact size. A repeated key keeps its first place and takes the last value,
+// as there.
+class ValueBuilder {
+  public:
+    explicit ValueBuilder(Json& result) : result_(result) {}
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) { return put(Json(value)); }
+    bool string(Json::string_t& value) { return put(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) {
+        Json v(Json::value_t::binary);
+        *v.get_ptr<Json::binary_t*>() = std::move(value);
+        return put(std::move(v));
+    }
+    bool start_object(std::size_t /*size*/) {
+        open_.push_back(Open{true, {}, {}});
+        return true;
+    }
+    bool key(Json::string_t& key) {
+        open_.back().members.emplace_back(std::move(key), Json());
+        return true;
+    }
+    bool end_object() {
+        std::vector<std::pair<Json::string_t, Json>> members = std::move(open_.back().members);
+        open_.pop_back();
+        Json object(Json::value_t::object);
+        auto& map = *object.get_ptr<Json::object_t*>();
+        map.reserve(members.size());
+        for (auto& [name, value] : members) map.emplace(std::move(name), Json()).first->second = std::move(value);
+        return put(std::move(object));
+    }
+    bool start_array(std::size_t /*size*/) {
+        open_.push_back(Open{false, {}, {}});
+        return true;
+    }
+    bool end_array() {
+        Json array(Json::value_t::array);
+        *array.get_ptr<Json::array_t*>() = std::move(open_.back().elements);
+        open_.pop_back();
+        return put(std::move(array));
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*byte*/, const std::string& /*token*/, const Exception& ex) {
+        throw ex;
+    }
+
+  private:
+    struct Open {
+        bool object;
+        std::vector<std::pair<Json::string_t, Json>> members;  ///< an object's, in reading order
+        std::vector<Json> elements;                            ///< an array's
+    };
+    bool put(Json value) {
+        if (open_.empty())
+            result_ = std::move(value);
+        else if (open_.back().object)
+            open_.back().members.back().second = std::move(value);
+        else
+            open_.back().elements.push_back(std::move(value));
+        return true;
+    }
+    Json& result_;
+    std::vector<Open> open_;
+};
+
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text, std::string& error) {
     if (refused(text, error) != std::string_view::npos) return std::nullopt;
     try {
-        return Json::parse(text.begin(), text.end());
+        Json value;
+        ValueBuilder builder(value);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        return value;
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // Keep the library's reason, not its error-code prefix.

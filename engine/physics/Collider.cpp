@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -87,10 +88,26 @@ Bounds BoxCollider::bounds() const {
 CapsuleCollider::CapsuleCollider(GameObject& owner, float radius, float height, CapsuleAxis axis)
     : Collider(owner, ColliderShape::Capsule), radius_(radius), height_(height), axis_(axis) {}
 
+namespace {
+/// Same bits, so that a remembered result is exactly the one the inputs give (-0 is not 0).
+template <class T>
+bool sameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+}  // namespace
+
 void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const {
     const Matrix4& m = transform().localToWorldMatrix();
+    const Vector3 centre = center();
+    if (last_.valid && sameBits(last_.world, m) && sameBits(last_.center, centre) && sameBits(last_.radius, radius_) &&
+        sameBits(last_.height, height_) && last_.axis == axis_) {
+        a = last_.a;
+        b = last_.b;
+        radius = last_.worldRadius;
+        return;
+    }
     const int k = static_cast<int>(axis_);
-    const Vector3 c = Vector3(m * Vector4(center(), 1.0f));
+    const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
     const Vector3 axisCol = column(m, k);
     const float axisLen = glm::length(axisCol);
     // The radius follows the larger of the two cross-section scales.
@@ -99,6 +116,7 @@ void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const 
     const Vector3 dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
     a = c - dir * halfSegment;
     b = c + dir * halfSegment;
+    last_ = {m, centre, radius_, height_, axis_, a, b, radius, true};
 }
 
 Bounds CapsuleCollider::bounds() const {

@@ -99,9 +99,22 @@ class CapsuleCollider final : public Collider {
     void worldSegment(Vector3& a, Vector3& b, float& radius) const;
 
   private:
+    /// The inputs of the last worldSegment and what it gave: units standing still (fighting,
+    /// waiting) are asked again every fixed step.
+    struct Segment {
+        Matrix4 world{0.0f};
+        Vector3 center{0.0f};
+        float radius = 0.0f;
+        float height = 0.0f;
+        CapsuleAxis axis = CapsuleAxis::Y;
+        Vector3 a{0.0f}, b{0.0f};
+        float worldRadius = 0.0f;
+        bool valid = false;
+    };
     float radius_;
     float height_;
     CapsuleAxis axis_;
+    mutable Segment last_;
 };
 
 }  // namespace engine

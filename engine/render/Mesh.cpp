@@ -209,6 +209,13 @@ Mesh MeshBuilder::build() const {
     return m;
 }
 
+MeshPtr MeshBuilder::take() {
+    mesh_.updateBounds();
+    MeshPtr taken = std::make_shared<const Mesh>(std::move(mesh_));
+    mesh_ = Mesh{};
+    return taken;
+}
+
 MeshBuilder& MeshBuilder::gradient(float bottom, float top) {
     const MeshBox b = mesh_.bounds();
     const float h = b.max.y - b.min.y;

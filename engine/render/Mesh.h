@@ -72,6 +72,8 @@ class MeshBuilder {
 
     Mesh build() const;
     MeshPtr share() const { return std::make_shared<const Mesh>(build()); }
+    /// share() without the copy: the mesh moves out and the builder starts empty again.
+    MeshPtr take();
     const Mesh& mesh() const { return mesh_; }
 
   private:

@@ -10,12 +10,12 @@ namespace engine {
 namespace {
 
 template <class T>
-void enlist(std::vector<T*>& list, T* item) {
-    list.push_back(item);
+void enlist(RendererList<T>& list, T* item) {
+    list.add(item);
 }
 template <class T>
-void delist(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+void delist(RendererList<T>& list, T* item) {
+    list.remove(item);
 }
 RenderRegistry& registry(Component& c) { return c.gameObject().world().state<RenderRegistry>(); }
 

@@ -3,8 +3,10 @@
 // world. Pure data on components; a renderer backend (GL or null) reads it through RenderRegistry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -131,14 +133,69 @@ class FramePoser : public Component {
     virtual void poseForFrame() = 0;
 };
 
+/// Renderers of one kind in the order they registered. A scene unload takes thousands out, so a
+/// removal leaves a hole (skipped by the iterators, dropped once they are half the list) instead
+/// of shifting everything behind it.
+template <class T>
+class RendererList {
+  public:
+    class iterator {
+      public:
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        iterator(T* const* at, T* const* end) : at_(at), end_(end) { skip(); }
+        T* operator*() const { return *at_; }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+      private:
+        void skip() {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        T* const* at_;
+        T* const* end_;
+    };
+
+    void add(T* item) {
+        slotOf_[item] = items_.size();
+        items_.push_back(item);
+    }
+    void remove(T* item) {
+        const auto it = slotOf_.find(item);
+        if (it == slotOf_.end()) return;
+        items_[it->second] = nullptr;
+        slotOf_.erase(it);
+        if (++holes_ * 2 > items_.size()) compact();
+    }
+    iterator begin() const { return iterator(items_.data(), items_.data() + items_.size()); }
+    iterator end() const { return iterator(items_.data() + items_.size(), items_.data() + items_.size()); }
+    std::size_t size() const { return items_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+    T* front() const { return *begin(); }
+
+  private:
+    void compact() {
+        std::erase(items_, nullptr);
+        holes_ = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) slotOf_[items_[i]] = i;
+    }
+    std::vector<T*> items_;
+    std::unordered_map<const T*, std::size_t> slotOf_;
+    std::size_t holes_ = 0;
+};
+
 /// Every renderer component of a world, in creation order; components register themselves.
 struct RenderRegistry {
-    std::vector<FramePoser*> posers;
-    std::vector<MeshRenderer*> meshes;
-    std::vector<LineRenderer*> lines;
-    std::vector<SpriteRenderer*> sprites;
-    std::vector<TextRenderer*> texts;
-    std::vector<BlobShadow*> shadows;
+    RendererList<FramePoser> posers;
+    RendererList<MeshRenderer> meshes;
+    RendererList<LineRenderer> lines;
+    RendererList<SpriteRenderer> sprites;
+    RendererList<TextRenderer> texts;
+    RendererList<BlobShadow> shadows;
 };
 
 }  // namespace engine

@@ -20,15 +20,26 @@ void GameObject::setTag(std::string tag) {
     world().tagChanged(*this, old);
 }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    transform_->treeChanged();
+}
+
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    const std::uint64_t epoch = world().hierarchyEpoch();
+    if (activeEpoch_ != epoch) {
+        activeInHierarchy_ = true;
+        for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
+            activeInHierarchy_ = t->gameObject().activeSelf_;
+        activeEpoch_ = epoch;
+    }
+    return activeInHierarchy_;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    world().hierarchyChanged();
     world().activationChanged(*this);
 }
 

@@ -56,7 +56,7 @@ class GameObject final : public Object {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
@@ -124,6 +124,10 @@ class GameObject final : public Object {
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
+    bool pendingBuild_ = false;  ///< listed for delivery at the end of the current build
+    /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
+    mutable bool activeInHierarchy_ = false;
+    mutable std::uint64_t activeEpoch_ = 0;
     SceneId scene_ = 0;  ///< meaningful on roots only
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

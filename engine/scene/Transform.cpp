@@ -43,11 +43,19 @@ const Matrix4& Transform::localToWorldMatrix() const {
         const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
         worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
+        inverseStale_ = true;
     }
     return worldMatrix_;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    const Matrix4& m = localToWorldMatrix();
+    if (inverseStale_) {
+        inverseWorld_ = glm::inverse(m);
+        inverseStale_ = false;
+    }
+    return inverseWorld_;
+}
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
@@ -78,10 +86,16 @@ Vector3 Transform::inverseTransformPoint(const Vector3& world) const {
 Vector3 Transform::transformDirection(const Vector3& local) const { return rotation() * local; }
 Vector3 Transform::inverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
+void Transform::treeChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+}
+
 void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->treeChanged();
     parent_ = nullptr;
+    world().hierarchyChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -95,9 +109,11 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = parent_ == nullptr;
     if (parent_) detachFromParent();
     parent_ = parent;
-    if (parent_)
+    world().hierarchyChanged();
+    if (parent_) {
         parent_->children_.push_back(this);
-    else
+        parent_->treeChanged();
+    } else
         gameObject().scene_ = sceneBefore;  // a new root stays in the scene it was in
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(wp) : wp;
@@ -140,6 +156,7 @@ void Transform::setSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     const int clamped = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + clamped, this);
+    parent_->treeChanged();
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }

@@ -2,6 +2,7 @@
 // as its first component. World values are derived through the parent chain.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -57,11 +58,17 @@ class Transform final : public Component {
     void setAsLastSibling();
     void setAsFirstSibling();
     bool isChildOf(const Transform& ancestor) const;
+    /// Counts the changes to the names, children and child order of this object and the ones
+    /// below it: a search of the subtree by name gives what it gave while this stands still.
+    std::uint64_t treeVersion() const { return treeVersion_; }
 
   private:
     friend class World;
+    friend class GameObject;
     void markDirty();
     void detachFromParent();
+    /// Counts a change to this subtree, here and at every object above.
+    void treeChanged();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -70,6 +77,11 @@ class Transform final : public Component {
     std::vector<Transform*> children_;
     mutable Matrix4 worldMatrix_{1.0f};
     mutable bool dirty_ = true;
+    /// The inverse of worldMatrix_, worked out when asked for after the matrix changed: moving
+    /// a child in world space inverts its parent's matrix, and parents seldom move.
+    mutable Matrix4 inverseWorld_{1.0f};
+    mutable bool inverseStale_ = true;
+    std::uint64_t treeVersion_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <map>
 #include <typeindex>
 #include <unordered_map>
 
@@ -59,8 +60,9 @@ struct World::Impl {
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  ///< creation order
-    std::vector<GameObject*> roots_;                    ///< objects without a parent, creation order
+    /// By creation order: a scene unload takes thousands out, each in log time.
+    std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;  ///< objects without a parent, creation order
     /// Objects by tag, creation order; the default tag is not kept.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::uint64_t nextOrder_ = 1;        ///< creation rank of the next object or component
@@ -78,6 +80,9 @@ struct World::Impl {
     };
     std::vector<std::unique_ptr<TypeList>> typeLists_;  ///< stable addresses: callers hold `live`
     std::unordered_map<std::type_index, std::size_t> typeListOf_;
+    // The type-keyed maps hash the type's name; these remember by the type's address what
+    // those found, so the lookups that run per component or per frame hash a pointer instead.
+    std::unordered_map<const std::type_info*, std::size_t> typeListAt_;
     /// For each concrete component type met: the type lists it belongs to, worked out against
     /// the first `checked` lists (lists asked for later are checked on the next meeting).
     struct ConcreteType {
@@ -85,8 +90,12 @@ struct World::Impl {
         std::size_t checked = 0;
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
+    std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
     const std::vector<std::size_t>& listsOf(const Component& c) {
-        ConcreteType& t = concreteTypes_[std::type_index(typeid(c))];
+        const std::type_info& type = typeid(c);
+        ConcreteType*& known = concreteTypeAt_[&type];
+        if (!known) known = &concreteTypes_[std::type_index(type)];
+        ConcreteType& t = *known;
         for (; t.checked < typeLists_.size(); ++t.checked)
             if (typeLists_[t.checked]->match(c)) t.lists.push_back(t.checked);
         return t.lists;
@@ -101,6 +110,7 @@ struct World::Impl {
     std::uint64_t nextInvokeOrder_ = 0;
     double fixedAccumulator_ = 0.0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+    std::unordered_map<const std::type_info*, std::shared_ptr<void>*> stateAt_;
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
@@ -126,7 +136,7 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
 World::~World() {
     // Objects first (their destroy steps may still use the systems), newest last.
     while (!impl_->objects_.empty())
-        destroyNow(impl_->roots_.empty() ? *impl_->objects_.front() : *impl_->roots_.front());
+        destroyNow(impl_->roots_.empty() ? *impl_->objects_.begin()->second : *impl_->roots_.front());
     for (auto& r : impl_->routines_)
         if (r.handle) r.handle.destroy();
     for (auto h : impl_->stoppedWhileRunning_) h.destroy();
@@ -138,6 +148,7 @@ World::~World() {
     physics_.reset();
     input_.reset();
     store_.reset();
+    impl_->stateAt_.clear();
     impl_->state_.clear();
     app_.reset();
 }
@@ -176,7 +187,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     GameObject& go = *owned;
     go.scene_ = scenes_->activeScene();
     go.order_ = impl_->nextOrder_++;
-    impl_->objects_.push_back(std::move(owned));
+    impl_->objects_.emplace_hint(impl_->objects_.end(), go.order_, std::move(owned));
     impl_->roots_.push_back(&go);
     if (parent) go.transform().setParent(parent, false);
     if (impl_->buildDepth_ > 0) markPending(go);
@@ -226,8 +237,8 @@ void World::tagChanged(GameObject& object, const std::string& oldTag) {
 std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     if (tag == kUntagged) {
-        for (const auto& o : impl_->objects_)
-            if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+        for (const auto& entry : impl_->objects_)
+            if (entry.second->tag() == tag && entry.second->activeInHierarchy()) out.push_back(entry.second.get());
     } else if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end()) {
         for (GameObject* o : it->second)
             if (o->activeInHierarchy()) out.push_back(o);
@@ -261,12 +272,16 @@ void World::endBuild() {
     std::vector<ObjectId> pending;
     pending.swap(impl_->pendingBuild_);
     for (ObjectId id : pending)
+        if (auto* go = static_cast<GameObject*>(resolve(id))) go->pendingBuild_ = false;
+    for (ObjectId id : pending)
         if (auto* go = static_cast<GameObject*>(resolve(id))) sync(*go);
 }
 
 void World::markPending(GameObject& object) {
-    if (std::find(impl_->pendingBuild_.begin(), impl_->pendingBuild_.end(), object.id()) == impl_->pendingBuild_.end())
-        impl_->pendingBuild_.push_back(object.id());
+    // The object's own mark, not a search of the list: a scene build marks thousands.
+    if (object.pendingBuild_) return;
+    object.pendingBuild_ = true;
+    impl_->pendingBuild_.push_back(object.id());
 }
 
 void World::componentAttached(Component& component) {
@@ -310,7 +325,10 @@ std::uint64_t componentOrder(const Component& c) { return c.creationOrder(); }
 const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
                                                              Matcher match) {
     World::Impl& impl = *world.impl_;
+    if (const auto known = impl.typeListAt_.find(&type); known != impl.typeListAt_.end())
+        return impl.typeLists_[known->second]->live;
     const auto [it, added] = impl.typeListOf_.try_emplace(std::type_index(type), impl.typeLists_.size());
+    impl.typeListAt_.emplace(&type, it->second);
     if (!added) return impl.typeLists_[it->second]->live;
     // First look-up of this type: one pass over the world, kept up to date from now on.
     auto list = std::make_unique<World::Impl::TypeList>();
@@ -366,7 +384,11 @@ std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 
 std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
-std::shared_ptr<void>& World::stateSlot(const std::type_info& type) { return impl_->state_[std::type_index(type)]; }
+std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
+    std::shared_ptr<void>*& known = impl_->stateAt_[&type];
+    if (!known) known = &impl_->state_[std::type_index(type)];
+    return *known;
+}
 
 bool find_detail::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
 
@@ -448,11 +470,8 @@ void World::destroyNow(GameObject& object) {
     dropFrom(impl_->roots_, object);
     if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
     auto& objects = impl_->objects_;
-    const auto it =
-        std::lower_bound(objects.begin(), objects.end(), object.order_,
-                         [](const std::unique_ptr<GameObject>& o, std::uint64_t order) { return o->order_ < order; });
-    if (it != objects.end() && it->get() == &object) {
-        std::unique_ptr<GameObject> doomed = std::move(*it);
+    if (const auto it = objects.find(object.order_); it != objects.end() && it->second.get() == &object) {
+        std::unique_ptr<GameObject> doomed = std::move(it->second);
         objects.erase(it);
     }
 }

@@ -139,6 +139,10 @@ class World {
     void tagChanged(GameObject& object, const std::string& oldTag);
     /// The object became a root (no parent) or stopped being one.
     void parentChanged(GameObject& object);
+    /// Moves on whenever an object is switched on or off or changes parent: an object's answer
+    /// to activeInHierarchy holds while this stands still.
+    std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    void hierarchyChanged() { ++hierarchyEpoch_; }
     SceneId persistentScene() const { return kPersistentScene; }
 
   private:
@@ -176,6 +180,7 @@ class World {
 
     WorldConfig config_;
     bool quitRequested_ = false;
+    std::uint64_t hierarchyEpoch_ = 1;
     std::unique_ptr<Impl> impl_;  ///< before the systems, so the objects go first
 
     std::unique_ptr<Clock> clock_;

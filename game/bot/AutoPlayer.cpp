@@ -7,8 +7,10 @@
 #include "game/bot/AutoPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -59,6 +61,23 @@ engine::GameObject* FindNamed(engine::GameObject& root, const std::string& name)
     for (engine::Transform* child : root.transform().children())
         if (engine::GameObject* found = FindNamed(child->gameObject(), name)) return found;
     return nullptr;
+}
+
+/// FindNamed for several names in one walk of the tree: `found[i]` is what FindNamed(root,
+/// names[i]) gives. The HUD is read every frame, and one walk costs what one search did.
+template <std::size_t N>
+void FindEachNamed(engine::GameObject& root, const std::array<std::string_view, N>& names,
+                   std::array<engine::GameObject*, N>& found, std::size_t& missing) {
+    const std::string& name = root.name();
+    for (std::size_t i = 0; i < N; ++i)
+        if (!found[i] && name == names[i]) {
+            found[i] = &root;
+            --missing;
+        }
+    for (engine::Transform* child : root.transform().children()) {
+        if (missing == 0) return;
+        FindEachNamed(child->gameObject(), names, found, missing);
+    }
 }
 
 bool Shown(const engine::GameObject* obj) { return obj && obj->activeInHierarchy(); }
@@ -445,30 +464,43 @@ bool AutoPlayer::HandleHud() {
         if (Press(hud, id, "RetryButton")) retryPending_ = false;
         return true;
     }
+    // Nothing below changes the screen before it returns: its objects are looked up at once.
+    enum Part { kNewCard, kOffer, kSetting, kCatalogue, kStartButton, kStartPanel, kParts };
+    static_assert(kParts == kHudParts);
+    static constexpr std::array<std::string_view, kParts> kNames = {"NewCardPanel",   "OfferCardPanel", "SettingPanel",
+                                                                    "CataloguePanel", "StartButton",    "StartPanel"};
+    if (hudSearched_.get() != &hud || hudTreeVersion_ != hud.transform().treeVersion()) {
+        hudParts_ = {};
+        std::size_t missing = kParts;
+        FindEachNamed(hud, kNames, hudParts_, missing);
+        hudSearched_ = &hud;
+        hudTreeVersion_ = hud.transform().treeVersion();
+    }
+    const std::array<engine::GameObject*, kParts>& part = hudParts_;
+
     // Popups first: the new-card popup after a win, the offer (declined: it costs a video).
-    if (engine::GameObject* popup = FindNamed(hud, "NewCardPanel"); Shown(popup)) {
+    if (Shown(part[kNewCard])) {
         Press(hud, id, "NewCardCloseButton");
         return true;
     }
-    if (engine::GameObject* offer = FindNamed(hud, "OfferCardPanel"); Shown(offer)) {
+    if (Shown(part[kOffer])) {
         Press(hud, id, "OfferCloseButton");
         return true;
     }
 
     // Panels a stray touch may open: close them again.
-    if (Shown(FindNamed(hud, "SettingPanel"))) {
+    if (Shown(part[kSetting])) {
         if (Press(hud, id, "SettingCloseButton")) Wait(10);
         return true;
     }
-    if (Shown(FindNamed(hud, "CataloguePanel"))) {
+    if (Shown(part[kCatalogue])) {
         // A description shown over the catalogue closes first.
         if (PressNamed(hud, "DescCloseButton") || Press(hud, id, "CatalogueCloseButton")) Wait(10);
         return true;
     }
 
     // Still showing after a press means the press never arrived (an ad took it): press again.
-    if (Shown(FindNamed(hud, "StartButton")) && Shown(FindNamed(hud, "StartPanel")) && !decided_)
-        return HandleStartPanel(hud);
+    if (Shown(part[kStartButton]) && Shown(part[kStartPanel]) && !decided_) return HandleStartPanel(hud);
     if (matchStarted_ && !decided_) return PlayNextCard();
     return false;
 }

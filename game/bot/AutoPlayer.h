@@ -8,6 +8,7 @@
 // error line: it never plays around a broken game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -164,6 +165,12 @@ class AutoPlayer : public engine::Component {
     // Nothing to do for 20 s counts as a stall; 15 stalls in a row and the game is taken as hung.
     IdleWatch idle_{20.0, 15};
     unsigned overlayLook_ = 0;
+    // The HUD's panels and buttons the bot reads each frame, as found in the HUD's tree at the
+    // version it had then: searched again only once the tree has changed.
+    static constexpr std::size_t kHudParts = 6;
+    engine::Handle<engine::GameObject> hudSearched_;
+    std::uint64_t hudTreeVersion_ = 0;
+    std::array<engine::GameObject*, kHudParts> hudParts_{};
 };
 
 /// Adds the bot to `world` on an object that survives scene loads; the world owns it.

@@ -22,6 +22,9 @@ namespace {
 struct Slots {
     // Node-based, so a slot stays put while creating one manager registers another.
     std::unordered_map<std::type_index, engine::Handle<engine::Component>> byType;
+    /// What byType found, by the type's address: Instance() runs per unit per frame, and a
+    /// pointer hashes cheaper than a type's name.
+    std::unordered_map<const std::type_info*, engine::Handle<engine::Component>*> byAddress;
 };
 
 /// The live, active components of the type, in creation order (as findObjectsOfType<T> gives).
@@ -45,7 +48,10 @@ engine::Component* Create(engine::World& world, const ManagerType& type, std::st
 }  // namespace
 
 engine::Handle<engine::Component>& Slot(engine::World& world, const std::type_info& type) {
-    return world.state<Slots>().byType[std::type_index(type)];
+    Slots& slots = world.state<Slots>();
+    engine::Handle<engine::Component>*& known = slots.byAddress[&type];
+    if (!known) known = &slots.byType[std::type_index(type)];
+    return *known;
 }
 
 engine::Component* FindOrCreatePersistent(engine::World& world, const ManagerType& type) {

@@ -2,6 +2,7 @@
 // and destroyed in the middle of a step: who runs this frame, who waits, and in what order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -265,6 +266,83 @@ TEST(SceneFind, RootsKeepCreationOrderThroughReparenting) {
     w.tick(kFrame);
     EXPECT_TRUE(w.rootObjects(scene).empty());
     EXPECT_EQ(w.liveObjectCount(), 1u);
+}
+
+TEST(SceneFind, TreeVersionMovesWithEveryChangeASearchByNameCouldSee) {
+    // root > panel > {button, label}; other stands apart. Whatever could change what a search
+    // of root's subtree by name finds moves root's version; moves, turns and changes elsewhere
+    // do not.
+    World w;
+    GameObject& root = w.createObject("root");
+    GameObject& panel = w.createObject("panel", &root.transform());
+    GameObject& button = w.createObject("button", &panel.transform());
+    GameObject& label = w.createObject("label", &panel.transform());
+    GameObject& other = w.createObject("other");
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool seen;
+    } cases[] = {
+        {"a deep rename", [&] { button.setName("ok"); }, true},
+        {"a child added below", [&] { w.createObject("extra", &label.transform()); }, true},
+        {"child order", [&] { label.transform().setAsFirstSibling(); }, true},
+        {"a child moved out", [&] { button.transform().setParent(&other.transform()); }, true},
+        {"a child moved in", [&] { other.transform().setParent(&panel.transform()); }, true},
+        {"a child destroyed",
+         [&] {
+             w.destroy(label);
+             w.tick(kFrame);
+         },
+         true},
+        {"root renamed", [&] { root.setName("hud"); }, true},
+        {"a move and a turn",
+         [&] {
+             panel.transform().setLocalPosition({1.0f, 2.0f, 3.0f});
+             panel.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+             panel.setActive(false);
+         },
+         false},
+        {"a change elsewhere", [&] { w.createObject("loose").setName("looser"); }, false},
+        {"root given a parent", [&] { root.transform().setParent(&w.createObject("above").transform()); }, false},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = root.transform().treeVersion();
+        c.apply();
+        EXPECT_EQ(root.transform().treeVersion() != before, c.seen) << c.change;
+    }
+}
+
+TEST(SceneFind, ActiveInHierarchyFollowsEveryChangeAboveAfterBeingAsked) {
+    // Each step asks first, so that a remembered answer would be the stale one.
+    World w;
+    GameObject& top = w.createObject("top");
+    GameObject& mid = w.createObject("mid", &top.transform());
+    GameObject& leaf = w.createObject("leaf", &mid.transform());
+    GameObject& off = w.createObject("off");
+    off.setActive(false);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool leafActive;
+    } steps[] = {
+        {"the top switched off", [&] { top.setActive(false); }, false},
+        {"the top back on", [&] { top.setActive(true); }, true},
+        {"the middle moved under an inactive root", [&] { mid.transform().setParent(&off.transform()); }, false},
+        {"that root switched on", [&] { off.setActive(true); }, true},
+        {"the leaf moved under the switched-off top",
+         [&] {
+             top.setActive(false);
+             leaf.transform().setParent(&top.transform());
+         },
+         false},
+        {"the leaf made a root", [&] { leaf.transform().setParent(nullptr); }, true},
+        {"the leaf itself off", [&] { leaf.setActive(false); }, false},
+    };
+    for (const auto& step : steps) {
+        (void)leaf.activeInHierarchy();
+        step.apply();
+        EXPECT_EQ(leaf.activeInHierarchy(), step.leafActive) << step.change;
+    }
 }
 
 TEST(SceneFind, TagsAreFoundByTheObjectsThatCarryThem) {

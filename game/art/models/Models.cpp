@@ -33,7 +33,7 @@ MeshPtr cached(World& world, const std::string& key, const std::function<void(Me
     if (it != cache.end()) return it->second;
     MeshBuilder b;
     build(b);
-    return cache[key] = b.share();
+    return cache[key] = b.take();
 }
 
 Matrix4 at(const Vector3& p, const Vector3& euler = Vector3(0.0f), const Vector3& scale = Vector3(1.0f)) {

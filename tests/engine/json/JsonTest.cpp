@@ -130,6 +130,34 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
     }
 }
 
+TEST(Json, ParsedValuesAreTheLibrarysOwn) {
+    // Same kinds of number, same key order, and a repeated key keeps its first place with its
+    // last value, at every depth.
+    const char* texts[] = {
+        R"({"b":1,"a":{"z":[1,-2,18446744073709551615,2.5,1e2],"y":{}},"c":[],"d":null})",
+        R"({"k":1,"j":2,"k":{"x":1,"x":[true,false]},"j":"two"})",
+        R"([{"x":1.0,"y":0,"z":-0.0},[[]],"\u00e9\n",{"":""}])",
+        R"("alone")",
+        R"(  42  )",
+        R"({"stages":[{"playerSides":[{"enumPrefab":"A","position":{"x":-2.0,"y":0.0,"z":-0.5}},)"
+        R"({"enumPrefab":"B","position":{"x":1,"y":0,"z":2}}],"boss":false}],"length":60})",
+    };
+    for (const char* text : texts) {
+        std::string error;
+        const std::optional<engine::Json> ours = engine::parseJson(text, error);
+        ASSERT_TRUE(ours.has_value()) << text << ": " << error;
+        const engine::Json theirs = engine::Json::parse(text);
+        EXPECT_EQ(ours->dump(), theirs.dump()) << text;
+        EXPECT_EQ(*ours, theirs) << text;
+    }
+    std::string error;
+    const std::optional<engine::Json> big = engine::parseJson("[18446744073709551615,-1,1]", error);
+    ASSERT_TRUE(big.has_value());
+    EXPECT_TRUE((*big)[0].is_number_unsigned());
+    EXPECT_TRUE((*big)[1].is_number_integer());
+    EXPECT_FALSE((*big)[1].is_number_unsigned());
+}
+
 TEST(Json, NestingPastTheLimitIsAnErrorWithItsPlace) {
     auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     std::string error;

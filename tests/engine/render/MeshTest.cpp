@@ -113,3 +113,22 @@ TEST(MeshShapes, GradientDarkensTheBottomAndAppendKeepsColours) {
         EXPECT_EQ(mesh.colours[i].a, 1.0f);
     }
 }
+
+TEST(MeshShapes, TakeGivesWhatShareGivesAndEmptiesTheBuilder) {
+    MeshBuilder b;
+    b.sphere(trsMatrix({1.0f, 2.0f, 3.0f}, Quaternion(1.0f, 0.0f, 0.0f, 0.0f), {2.0f, -1.0f, 1.0f}), kRed, 7, 4)
+        .box(Matrix4(1.0f), {0.5f, 3.0f, 0.5f}, rgb(0x22C55E));
+    const MeshPtr shared = b.share();
+    const MeshPtr taken = b.take();
+    EXPECT_EQ(taken->positions, shared->positions);
+    EXPECT_EQ(taken->normals, shared->normals);
+    EXPECT_EQ(taken->colours, shared->colours);
+    EXPECT_EQ(taken->indices, shared->indices);
+    EXPECT_EQ(taken->box.min, shared->box.min);
+    EXPECT_EQ(taken->box.max, shared->box.max);
+    EXPECT_TRUE(b.mesh().empty());
+    EXPECT_TRUE(b.mesh().positions.empty());
+    // The emptied builder builds afresh.
+    b.box(Matrix4(1.0f), kVectorOne, kRed);
+    EXPECT_EQ(b.take()->triangleCount(), 12u);
+}

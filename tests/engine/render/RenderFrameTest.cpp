@@ -1,6 +1,9 @@
 // The headless side of drawing: the camera's handedness, and which renderers reach a frame.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/app/App.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFrame.h"
@@ -64,6 +67,38 @@ TEST(CollectFrame, OnlyActiveVisibleRenderersInViewAreDrawn) {
     null.render(frame);
     EXPECT_EQ(null.lastDrawCount(), 1u);
     EXPECT_EQ(null.lastOutlineCount(), 1u);
+}
+
+TEST(CollectFrame, RegistryKeepsCreationOrderThroughManyDestroys) {
+    // Unloading takes most renderers out at once; the survivors, and the ones made after, must
+    // still be listed exactly once each, in the order they were made (the draw order).
+    World world;
+    const MeshPtr cube = unitCube();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(&world.createObject("m" + std::to_string(i)));
+        objects.back()->addComponent<MeshRenderer>(cube);
+    }
+    auto names = [&world] {
+        std::string out;
+        for (const MeshRenderer* r : world.state<RenderRegistry>().meshes) out += r->gameObject().name() + " ";
+        return out;
+    };
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 == 0 && i != 0) expected += "m" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0 || i == 0) world.destroy(*objects[static_cast<std::size_t>(i)]);
+    world.tick(1.0f / 60.0f);  // past half gone, the list drops its holes
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(world.state<RenderRegistry>().meshes.size(), 13u);
+
+    world.destroy(*objects[3]);  // one hole, kept
+    world.createObject("late").addComponent<MeshRenderer>(cube);
+    world.tick(1.0f / 60.0f);
+    EXPECT_EQ(names(), expected.substr(3) + "late ");
+    EXPECT_EQ(world.state<RenderRegistry>().meshes.front()->gameObject().name(), "m6");
+    EXPECT_EQ(world.state<RenderRegistry>().meshes.size(), 13u);
 }
 
 TEST(CollectFrame, TransparentMeshesSortFarToNearAndHighlightScales) {

@@ -779,6 +779,19 @@ void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nea
     }
 }
 
+/// A flat disc of radius 1 facing up: a patch on the ground shows only its top, so it needs no
+/// sides or underside.
+void flatPatch(MeshBuilder& b, const Matrix4& place, const Vector4& colour) {
+    constexpr int kSegments = 12;
+    MeshBuilder disc;
+    auto rim = [](int i) {
+        const float a = static_cast<float>(i) / kSegments * 2.0f * kPi;
+        return Vector3(std::cos(a), 0.0f, std::sin(a));
+    };
+    for (int i = 0; i < kSegments; ++i) disc.triangle(Vector3(0.0f), rim(i + 1), rim(i), colour);
+    b.append(disc.mesh(), place);
+}
+
 /// Small flat things on the strip itself: they break up the ground and stop nothing.
 void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     const float yaw = r.range(0.0f, 360.0f);
@@ -798,9 +811,9 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
                     b.sphere(at(p + Vector3(x, 0.04f, z), {}, {0.12f, 0.05f, 0.12f}), c, 5, 2);
                 }
             } else {  // darker patch
-                b.cylinder(
-                    at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}), 1.0f,
-                    1.0f, 0.01f, rgb(0x7CC662), 12);
+                flatPatch(b,
+                          at(p + Vector3(0, 0.009f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}),
+                          rgb(0x7CC662));
             }
             break;
         case ThemeKind::Desert:
@@ -821,9 +834,9 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
             break;
         case ThemeKind::Snow:
             if (pick < 0.3f) {  // icy patch
-                b.cylinder(
-                    at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}),
-                    1.0f, 1.0f, 0.01f, rgb(0xBED3EA), 12);
+                flatPatch(
+                    b, at(p + Vector3(0, 0.009f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}),
+                    rgb(0xBED3EA));
             } else if (pick < 0.8f) {  // fresh snow lump
                 b.sphere(at(p + Vector3(0, 0.02f, 0), {0, yaw, 0}, {0.36f, 0.12f, 0.28f}), rgb(0xF8FBFE), 6, 3);
             } else {  // a pebble poking through
@@ -845,8 +858,9 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                             std::to_string(static_cast<int>(stageLength * 10.0f));
     stageLength = std::max(stageLength, 1.0f);
     MeshPtr ground = cached(world, key + "/ground", [&](MeshBuilder& b) {
-        // A wide field, the fighting strip in rows of 2 (one shade per stage), a border each side.
-        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
+        // The fighting strip in rows of 2 (one shade per stage), a border each side, and a wide field
+        // under them, last: the strip then hides the field's face by the depth test instead of
+        // being shaded over it, and the strip fills most of the screen.
         int stage = 0;
         for (float z = -30.0f; z < length; z += stageLength, ++stage) {
             const float len = std::min(stageLength, length - z);
@@ -864,6 +878,7 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                       shade(edge, 0.15f));
             }
         }
+        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
     });
     MeshPtr decor = cached(world, key + "/decor", [&](MeshBuilder& b) {
         Lcg r{static_cast<std::uint32_t>(11 + 7 * static_cast<int>(kind))};

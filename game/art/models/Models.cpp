@@ -232,7 +232,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.legX = 0.1f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.capsule(at({0.0f, 0.32f, 0.0f}), 0.19f, 0.75f, main, 10, 2);
-                b.sphere(at({0.0f, 0.3f, 0.12f}, {}, {0.24f, 0.4f, 0.14f}), light, 8, 5);
+                b.sphere(at({0.0f, 0.3f, 0.12f}, {}, {0.24f, 0.4f, 0.14f}), light, 6, 4);
                 const int spikes = 3 + tier;
                 for (int i = 0; i < spikes; ++i) {
                     const float y = 0.62f - static_cast<float>(i) * (0.5f / static_cast<float>(spikes));
@@ -258,8 +258,8 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.headY = 0.6f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.cylinder(at({0.0f, 0.27f, 0.0f}), 0.2f, 0.38f, 0.52f, main, 8);
-                b.sphere(at({-0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 8, 5);
-                b.sphere(at({0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 8, 5);
+                b.sphere(at({-0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 6, 4);
+                b.sphere(at({0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 6, 4);
                 b.box(at({0.0f, 0.02f, 0.0f}), {0.42f, 0.08f, 0.3f}, rgb(0x7C2D12));  // belt
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
@@ -285,12 +285,12 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.headY = 0.58f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.sphere(at({0.0f, 0.24f, 0.0f}, {}, {0.56f, 0.58f, 0.52f}), main, 10, 6);
-                b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.34f, 0.36f, 0.28f}), light, 8, 5);
+                b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.34f, 0.36f, 0.28f}), light, 6, 4);
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
                 b.sphere(at({0.0f, 0.12f, 0.0f}, {}, Vector3(0.42f)), main, 8, 5);
-                b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 10, 6);
-                b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 8, 5);
+                b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 8, 5);
+                b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 6, 4);
                 b.sphere(at({0.0f, 0.13f, 0.27f}, {}, Vector3(0.08f)), kBlack, 4, 3);
                 b.cylinder(at({0.0f, 0.4f, 0.0f}), 0.025f, 0.025f, 0.22f, dark, 5);
             });
@@ -422,7 +422,7 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
     p.shoulderX = 0.3f + 0.004f * static_cast<float>(level);
     MeshPtr body = cached(world, key + "body", [&](MeshBuilder& b) {
         b.capsule(at({0.0f, 0.26f, 0.0f}), 0.24f, 0.62f, main, 10, 2);
-        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
+        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 6, 4);
         const int spikes = level / 3;
         for (int i = 0; i < spikes; ++i) {
             const float y = 0.5f - static_cast<float>(i) * 0.08f;

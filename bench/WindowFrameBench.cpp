@@ -137,6 +137,16 @@ void windowFrames(benchmark::State& state, bool fight, bool timeTick,
     const engine::DrawStats& draws = run.world.state<engine::DrawStats>();
     state.counters["gl_draws"] = static_cast<double>(draws.sceneDrawCalls + draws.canvasDrawCalls);
     state.counters["canvas_draws"] = static_cast<double>(draws.canvasDrawCalls);
+    // Mesh triangles of the last frame (before the renderer leaves out the slices of long meshes
+    // that are out of view): what the driver's vertex work grows with.
+    engine::RenderFrame last;
+    if (const auto view = engine::mainCameraView(run.world, kRenderWidth, kRenderHeight)) {
+        engine::collectFrame(run.world, *view, last);
+        double triangles = 0.0;
+        for (const auto* list : {&last.opaque, &last.transparent})
+            for (const engine::MeshDraw& d : *list) triangles += static_cast<double>(d.mesh->triangleCount());
+        state.counters["triangles"] = triangles;
+    }
     if (const double median = state.counters["median_ms"]; median > 0.0) state.counters["fps"] = 1000.0 / median;
     // The process's peak so far: the window, the driver's buffers and the world of the fight.
     rusage usage{};

@@ -127,20 +127,20 @@ MeshBuilder& MeshBuilder::cone(const Matrix4& place, float radius, float height,
     return cylinder(place, radius, 0.0f, height, colour, segments);
 }
 
-MeshBuilder& MeshBuilder::capsule(const Matrix4& place, float radius, float height, const Vector4& colour,
-                                  int segments) {
+MeshBuilder& MeshBuilder::capsule(const Matrix4& place, float radius, float height, const Vector4& colour, int segments,
+                                  int capRings) {
     segments = std::max(segments, 3);
+    capRings = std::max(capRings, 1);
     const float half = std::max(height * 0.5f - radius, 0.0f);
-    constexpr int kCapRings = 3;
     // Latitude rows from the top pole down to the bottom pole; the two hemispheres are pushed
     // apart by the straight middle.
     std::vector<std::pair<float, float>> rows;  // (radius, y)
-    for (int i = 0; i <= kCapRings; ++i) {
-        const float a = static_cast<float>(i) / kCapRings * (kTau / 4.0f);
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(capRings) * (kTau / 4.0f);
         rows.emplace_back(std::sin(a) * radius, half + std::cos(a) * radius);
     }
-    for (int i = 0; i <= kCapRings; ++i) {
-        const float a = static_cast<float>(i) / kCapRings * (kTau / 4.0f);
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(capRings) * (kTau / 4.0f);
         rows.emplace_back(std::cos(a) * radius, -half - std::sin(a) * radius);
     }
     rows.back().first = 0.0f;  // exact pole: float cos(pi/2) is not zero

@@ -47,8 +47,10 @@ class MeshBuilder {
     MeshBuilder& box(const Matrix4& place, const Vector3& size, const Vector4& colour);
     /// Sphere of radius 0.5 scaled by the matrix; `rings` latitude bands. [Limit: rings >= 2]
     MeshBuilder& sphere(const Matrix4& place, const Vector4& colour, int segments = 10, int rings = 6);
-    /// Capsule along y of total height `height` (caps included) and radius `radius`.
-    MeshBuilder& capsule(const Matrix4& place, float radius, float height, const Vector4& colour, int segments = 10);
+    /// Capsule along y of total height `height` (caps included) and radius `radius`; each cap has
+    /// `capRings` latitude bands. [Limit: capRings >= 1]
+    MeshBuilder& capsule(const Matrix4& place, float radius, float height, const Vector4& colour, int segments = 10,
+                         int capRings = 3);
     /// Cylinder along y, centred, with its two radii (a cone frustum when they differ).
     MeshBuilder& cylinder(const Matrix4& place, float radiusBottom, float radiusTop, float height,
                           const Vector4& colour, int segments = 10);

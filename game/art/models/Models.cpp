@@ -65,10 +65,13 @@ const Vector4 kWhite = rgb(0xFFFFFF);
 const Vector4 kBlack = rgb(0x111111);
 const Vector4 kGold = rgb(0xFACC15);
 
+// Unit meshes take only the facets that show at the battle camera's distance, where a head is
+// some twenty pixels across and an eye or a hand a few: a hundred units stand in the largest
+// fight, and every facet more is vertex work on each of them.
 void addEyes(MeshBuilder& b, float y, float z, float spread, float size, const Vector4& pupil = rgb(0x111827)) {
     for (float side : {-1.0f, 1.0f}) {
-        b.sphere(at({side * spread, y, z}, {}, Vector3(size)), kWhite, 8, 5);
-        b.sphere(at({side * spread, y, z + size * 0.38f}, {}, Vector3(size * 0.5f)), pupil, 6, 4);
+        b.sphere(at({side * spread, y, z}, {}, Vector3(size)), kWhite, 6, 4);
+        b.sphere(at({side * spread, y, z + size * 0.38f}, {}, Vector3(size * 0.5f)), pupil, 4, 3);
     }
 }
 
@@ -126,8 +129,9 @@ Skeleton skeleton(World& world, const std::string& name, Transform* parent, floa
 MeshPtr limb(World& world, const std::string& key, float radius, float length, const Vector4& colour,
              float endRadius = 0.0f, const Vector4& endColour = Vector4(0.0f)) {
     return cached(world, key, [&](MeshBuilder& b) {
-        b.capsule(at({0.0f, -length * 0.5f, 0.0f}), radius, length, colour, 8);
-        if (endRadius > 0.0f) b.sphere(at({0.0f, -length, 0.02f}, {}, Vector3(endRadius * 2.0f)), endColour, 8, 5);
+        // A hand hides an arm's end, so its capsule takes pointed caps; a leg's shows as the foot.
+        b.capsule(at({0.0f, -length * 0.5f, 0.0f}), radius, length, colour, 6, endRadius > 0.0f ? 1 : 2);
+        if (endRadius > 0.0f) b.sphere(at({0.0f, -length, 0.02f}, {}, Vector3(endRadius * 2.0f)), endColour, 5, 3);
     });
 }
 
@@ -202,7 +206,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 b.extrusion(at({0.0f, 0.26f, 0.33f}, {-8.0f, 0.0f, 0.0f}), shield, 0.06f, rgb(0xCBD5E1));
                 b.extrusion(at({0.0f, 0.26f, 0.36f}, {-8.0f, 0.0f, 0.0f}, Vector3(0.5f)), shield, 0.03f, dark);
                 if (tier >= 1)  // a rivet rim round the plate
-                    for (float x : {-0.12f, 0.12f}) b.sphere(at({x, 0.33f, 0.36f}, {}, Vector3(0.05f)), kGold, 6, 4);
+                    for (float x : {-0.12f, 0.12f}) b.sphere(at({x, 0.33f, 0.36f}, {}, Vector3(0.05f)), kGold, 4, 3);
                 // The camera sees the army from behind: a round buckler on the back carries the emblem.
                 const float r = 0.25f + 0.02f * static_cast<float>(tier);
                 b.cylinder(at({0.0f, 0.3f, -0.33f}, {90.0f, 0.0f, 0.0f}), r, r, 0.06f,
@@ -211,7 +215,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 b.sphere(at({0.0f, 0.3f, -0.4f}, {}, Vector3(0.09f)), rgb(0xE2E8F0), 6, 3);  // boss
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
-                b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.46f, 0.38f, 0.42f}), main, 10, 6);
+                b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.46f, 0.38f, 0.42f}), main, 8, 5);
                 addEyes(b, 0.14f, 0.17f, 0.09f, 0.1f);
                 if (tier >= 1) b.box(at({0.0f, 0.3f, 0.0f}), {0.06f, 0.08f, 0.2f}, dark);
                 if (tier >= 2) addCrown(b, 0.3f, 0.16f);
@@ -227,8 +231,8 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.headY = 0.72f;
             p.legX = 0.1f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
-                b.capsule(at({0.0f, 0.32f, 0.0f}), 0.19f, 0.75f, main, 10);
-                b.sphere(at({0.0f, 0.3f, 0.12f}, {}, {0.24f, 0.4f, 0.14f}), light, 8, 5);
+                b.capsule(at({0.0f, 0.32f, 0.0f}), 0.19f, 0.75f, main, 10, 2);
+                b.sphere(at({0.0f, 0.3f, 0.12f}, {}, {0.24f, 0.4f, 0.14f}), light, 6, 4);
                 const int spikes = 3 + tier;
                 for (int i = 0; i < spikes; ++i) {
                     const float y = 0.62f - static_cast<float>(i) * (0.5f / static_cast<float>(spikes));
@@ -238,7 +242,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 }
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
-                b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.3f, 0.34f, 0.3f}), main, 10, 6);
+                b.sphere(at({0.0f, 0.1f, 0.0f}, {}, {0.3f, 0.34f, 0.3f}), main, 8, 5);
                 addEyes(b, 0.13f, 0.12f, 0.07f, 0.09f);
                 b.cone(at({0.0f, 0.33f, -0.02f}, {-20.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.4f}), 0.07f, 0.2f + 0.06f * tier,
                        dark, 5);
@@ -254,12 +258,12 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.headY = 0.6f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.cylinder(at({0.0f, 0.27f, 0.0f}), 0.2f, 0.38f, 0.52f, main, 8);
-                b.sphere(at({-0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 8, 5);
-                b.sphere(at({0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 8, 5);
+                b.sphere(at({-0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 6, 4);
+                b.sphere(at({0.36f, 0.48f, 0.0f}, {}, Vector3(0.24f)), dark, 6, 4);
                 b.box(at({0.0f, 0.02f, 0.0f}), {0.42f, 0.08f, 0.3f}, rgb(0x7C2D12));  // belt
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
-                b.sphere(at({0.0f, 0.08f, 0.02f}, {}, {0.36f, 0.3f, 0.34f}), main, 10, 6);
+                b.sphere(at({0.0f, 0.08f, 0.02f}, {}, {0.36f, 0.3f, 0.34f}), main, 8, 5);
                 addEyes(b, 0.1f, 0.16f, 0.08f, 0.08f);
                 const Vector4 horn = rgb(0xFDE68A);
                 const float grow = 1.0f + 0.35f * static_cast<float>(tier);
@@ -281,13 +285,13 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             p.headY = 0.58f;
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.sphere(at({0.0f, 0.24f, 0.0f}, {}, {0.56f, 0.58f, 0.52f}), main, 10, 6);
-                b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.34f, 0.36f, 0.28f}), light, 8, 5);
+                b.sphere(at({0.0f, 0.22f, 0.14f}, {}, {0.34f, 0.36f, 0.28f}), light, 6, 4);
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
-                b.sphere(at({0.0f, 0.12f, 0.0f}, {}, Vector3(0.42f)), main, 10, 6);
-                b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 10, 6);
-                b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 8, 5);
-                b.sphere(at({0.0f, 0.13f, 0.27f}, {}, Vector3(0.08f)), kBlack, 6, 4);
+                b.sphere(at({0.0f, 0.12f, 0.0f}, {}, Vector3(0.42f)), main, 8, 5);
+                b.sphere(at({0.0f, 0.13f, 0.1f}, {}, Vector3(0.3f)), kWhite, 8, 5);
+                b.sphere(at({0.0f, 0.13f, 0.22f}, {}, Vector3(0.15f)), rgb(0x22D3EE), 6, 4);
+                b.sphere(at({0.0f, 0.13f, 0.27f}, {}, Vector3(0.08f)), kBlack, 4, 3);
                 b.cylinder(at({0.0f, 0.4f, 0.0f}), 0.025f, 0.025f, 0.22f, dark, 5);
             });
             armMesh = limb(world, key + "arm", 0.07f, 0.28f, main, 0.08f, dark);
@@ -299,12 +303,12 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
             bodyMesh = cached(world, key + "body", [&](MeshBuilder& b) {
                 b.sphere(at({0.0f, 0.26f, -0.03f}, {}, {0.56f, 0.62f, 0.56f}), main, 10, 6);
                 b.torus(at({0.0f, 0.3f, 0.0f}, {0.0f, 0.0f, 40.0f}, {1.0f, 1.0f, 0.95f}), 0.27f, 0.035f, rgb(0x78350F),
-                        14, 4);
+                        12, 3);
                 const Vector4 flasks[3] = {rgb(0x4ADE80), rgb(0x60A5FA), rgb(0xFDE047)};
                 for (int i = 0; i < 3; ++i) {
                     const float a = glm::radians(40.0f) + (static_cast<float>(i) - 1.0f) * 0.45f;
                     const Vector3 pos(std::sin(a) * -0.27f * 0.9f + 0.0f, 0.3f + std::cos(a) * 0.2f - 0.1f, 0.27f);
-                    b.sphere(at(pos, {}, Vector3(0.09f)), flasks[i], 6, 4);
+                    b.sphere(at(pos, {}, Vector3(0.09f)), flasks[i], 5, 3);
                 }
                 // A satchel of flasks on the back: what the army's camera sees of the thrower.
                 b.box(at({0.0f, 0.3f, -0.3f}, {-10.0f, 0.0f, 0.0f}), {0.3f, 0.26f, 0.12f}, rgb(0x92400E));
@@ -317,7 +321,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
                 }
             });
             headMesh = cached(world, key + "head", [&](MeshBuilder& b) {
-                b.sphere(at({0.0f, 0.08f, 0.06f}, {}, {0.34f, 0.3f, 0.34f}), main, 10, 6);
+                b.sphere(at({0.0f, 0.08f, 0.06f}, {}, {0.34f, 0.3f, 0.34f}), main, 8, 5);
                 addEyes(b, 0.1f, 0.2f, 0.075f, 0.08f);
                 b.cone(at({0.0f, 0.26f, 0.02f}, {-15.0f, 0.0f, 0.0f}), 0.14f, 0.16f, rgb(0x7F1D1D), 8);  // hood
                 if (tier >= 2) addCrown(b, 0.2f, 0.13f);
@@ -334,7 +338,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     }
     if (colour == MonsterColour::Red) {
         MeshPtr potion = cached(world, key + "potion", [&](MeshBuilder& b) {
-            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, Vector3(0.14f)), rgb(0x4ADE80), 8, 5);
+            b.sphere(at({0.0f, 0.0f, 0.0f}, {}, Vector3(0.14f)), rgb(0x4ADE80), 6, 4);
             b.cylinder(at({0.0f, 0.09f, 0.0f}), 0.025f, 0.025f, 0.07f, rgb(0xE5E7EB), 5);
         });
         GameObject& held = node(world, "Potion", *s.model.hand, {0.0f, 0.0f, 0.0f}, potion);
@@ -356,7 +360,7 @@ Model buildMonsterModel(World& world, MonsterColour colour, int tier, Transform*
     if (tier >= 2) {
         // A faint glowing ring at the feet marks the top tier.
         MeshPtr ring =
-            cached(world, key + "ring", [&](MeshBuilder& b) { b.torus(at({}), 0.42f, 0.025f, light, 20, 4); });
+            cached(world, key + "ring", [&](MeshBuilder& b) { b.torus(at({}), 0.42f, 0.025f, light, 20, 3); });
         GameObject& r = node(world, "TierRing", s.model.root->transform(), {0.0f, 0.04f, 0.0f}, ring);
         r.getComponent<MeshRenderer>()->emissive = 0.8f;
     }
@@ -417,8 +421,8 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
     Proportions p;
     p.shoulderX = 0.3f + 0.004f * static_cast<float>(level);
     MeshPtr body = cached(world, key + "body", [&](MeshBuilder& b) {
-        b.capsule(at({0.0f, 0.26f, 0.0f}), 0.24f, 0.62f, main, 10);
-        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 8, 5);
+        b.capsule(at({0.0f, 0.26f, 0.0f}), 0.24f, 0.62f, main, 10, 2);
+        b.sphere(at({0.0f, 0.22f, 0.17f}, {}, {0.3f, 0.34f, 0.2f}), shade(main, 0.2f), 6, 4);
         const int spikes = level / 3;
         for (int i = 0; i < spikes; ++i) {
             const float y = 0.5f - static_cast<float>(i) * 0.08f;
@@ -426,16 +430,16 @@ Model buildEnemyModel(World& world, int level, Transform* parent) {
         }
         if (level >= 6)
             for (float side : {-1.0f, 1.0f}) {
-                b.sphere(at({side * 0.28f, 0.48f, 0.0f}, {}, {0.26f, 0.16f, 0.26f}), armour, 8, 4);
+                b.sphere(at({side * 0.28f, 0.48f, 0.0f}, {}, {0.26f, 0.16f, 0.26f}), armour, 6, 4);
                 if (level >= 12) b.cone(at({side * 0.32f, 0.6f, 0.0f}), 0.05f, 0.16f, armour, 5);
             }
         if (level >= 14) b.box(at({0.0f, 0.26f, 0.2f}, {-5.0f, 0.0f, 0.0f}), {0.34f, 0.3f, 0.06f}, armour);
     });
     MeshPtr head = cached(world, key + "head", [&](MeshBuilder& b) {
-        b.sphere(at({0.0f, 0.1f, 0.02f}, {}, {0.34f, 0.32f, 0.32f}), main, 10, 6);
+        b.sphere(at({0.0f, 0.1f, 0.02f}, {}, {0.34f, 0.32f, 0.32f}), main, 8, 5);
         for (float side : {-1.0f, 1.0f}) {
-            b.sphere(at({side * 0.07f, 0.12f, 0.15f}, {}, Vector3(0.07f)), eye, 6, 4);
-            b.sphere(at({side * 0.17f, 0.14f, 0.0f}, {0.0f, 0.0f, -side * 70.0f}, {0.06f, 0.16f, 0.05f}), main, 5,
+            b.sphere(at({side * 0.07f, 0.12f, 0.15f}, {}, Vector3(0.07f)), eye, 4, 3);
+            b.sphere(at({side * 0.17f, 0.14f, 0.0f}, {0.0f, 0.0f, -side * 70.0f}, {0.06f, 0.16f, 0.05f}), main, 4,
                      3);  // ears
             if (level >= 4)
                 b.cone(at({side * 0.1f, 0.28f, 0.0f}, {0.0f, 0.0f, -side * 25.0f}), 0.04f, 0.1f + 0.008f * level,
@@ -775,6 +779,19 @@ void decorate(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p, bool nea
     }
 }
 
+/// A flat disc of radius 1 facing up: a patch on the ground shows only its top, so it needs no
+/// sides or underside.
+void flatPatch(MeshBuilder& b, const Matrix4& place, const Vector4& colour) {
+    constexpr int kSegments = 12;
+    MeshBuilder disc;
+    auto rim = [](int i) {
+        const float a = static_cast<float>(i) / kSegments * 2.0f * kPi;
+        return Vector3(std::cos(a), 0.0f, std::sin(a));
+    };
+    for (int i = 0; i < kSegments; ++i) disc.triangle(Vector3(0.0f), rim(i + 1), rim(i), colour);
+    b.append(disc.mesh(), place);
+}
+
 /// Small flat things on the strip itself: they break up the ground and stop nothing.
 void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     const float yaw = r.range(0.0f, 360.0f);
@@ -794,9 +811,9 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
                     b.sphere(at(p + Vector3(x, 0.04f, z), {}, {0.12f, 0.05f, 0.12f}), c, 5, 2);
                 }
             } else {  // darker patch
-                b.cylinder(
-                    at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}), 1.0f,
-                    1.0f, 0.01f, rgb(0x7CC662), 12);
+                flatPatch(b,
+                          at(p + Vector3(0, 0.009f, 0), {0, yaw, 0}, {r.range(0.5f, 0.9f), 1.0f, r.range(0.35f, 0.6f)}),
+                          rgb(0x7CC662));
             }
             break;
         case ThemeKind::Desert:
@@ -817,9 +834,9 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
             break;
         case ThemeKind::Snow:
             if (pick < 0.3f) {  // icy patch
-                b.cylinder(
-                    at(p + Vector3(0, 0.004f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}),
-                    1.0f, 1.0f, 0.01f, rgb(0xBED3EA), 12);
+                flatPatch(
+                    b, at(p + Vector3(0, 0.009f, 0), {0, yaw, 0}, {r.range(0.45f, 0.8f), 1.0f, r.range(0.3f, 0.55f)}),
+                    rgb(0xBED3EA));
             } else if (pick < 0.8f) {  // fresh snow lump
                 b.sphere(at(p + Vector3(0, 0.02f, 0), {0, yaw, 0}, {0.36f, 0.12f, 0.28f}), rgb(0xF8FBFE), 6, 3);
             } else {  // a pebble poking through
@@ -841,8 +858,9 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                             std::to_string(static_cast<int>(stageLength * 10.0f));
     stageLength = std::max(stageLength, 1.0f);
     MeshPtr ground = cached(world, key + "/ground", [&](MeshBuilder& b) {
-        // A wide field, the fighting strip in rows of 2 (one shade per stage), a border each side.
-        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
+        // The fighting strip in rows of 2 (one shade per stage), a border each side, and a wide field
+        // under them, last: the strip then hides the field's face by the depth test instead of
+        // being shaded over it, and the strip fills most of the screen.
         int stage = 0;
         for (float z = -30.0f; z < length; z += stageLength, ++stage) {
             const float len = std::min(stageLength, length - z);
@@ -860,6 +878,7 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
                       shade(edge, 0.15f));
             }
         }
+        b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
     });
     MeshPtr decor = cached(world, key + "/decor", [&](MeshBuilder& b) {
         Lcg r{static_cast<std::uint32_t>(11 + 7 * static_cast<int>(kind))};

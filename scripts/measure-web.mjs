@@ -136,8 +136,9 @@ async function main() {
   sizes();
   const { server, url } = await serve(options.webDir, { port: 0 });
   const browser = await launch();
+  let session = null;
   try {
-    const session = await phonePage(browser);
+    session = await phonePage(browser);
     const { page, lines, cdp } = session;
     await cdp.send('Performance.enable');
     await page.setCacheEnabled(false);
@@ -191,6 +192,9 @@ async function main() {
     say(`fight: frame work (main loop call) ${stats(frameMs)}`);
     say(`fight: frame interval ${stats(frameIntervalMs)}`);
     say(`memory: JS heap used ${mb(peak.heapUsed)} (peak of the samples; total ${mb(peak.heapTotal)}), wasm memory peak ${mb(peak.wasm)}`);
+  } catch (e) {
+    if (session) e.message += '\n  last console lines:\n    ' + session.lines.slice(-10).map((l) => l.text).join('\n    ');
+    throw e;
   } finally {
     await browser.close();
     server.close();

@@ -6,13 +6,16 @@
 //   node scripts/measure-web.mjs [--web-dir DIR] [--level N] [--seconds S]
 // A software-rendered browser draws far slower than a phone's GPU: the frame times are an upper
 // bound of the drawing cost, useful to compare builds on one machine.
+import { spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serve } from './serve-web.mjs';
-import { findLine, launch, phonePage, sleep, waitFor, waitFrames } from '../tests/web/driver.mjs';
-import { ARMY_MIDDLE, ENEMIES, playHand, pressStart, reachStartPanel, storedRecord } from '../tests/web/play.mjs';
+import { PHONE, drag, findLine, launch, phonePage, sleep, waitFor, waitFrames } from '../tests/web/driver.mjs';
+import { meanAbsoluteDifference } from '../tests/web/picture.mjs';
+import { handCards } from '../tests/web/screens.mjs';
+import { ARMY_MIDDLE, ENEMIES, HAND_PRESS_Y, picture, pressStart, reachStartPanel, storedRecord } from '../tests/web/play.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const options = { webDir: path.join(root, 'build/web'), level: null, seconds: 15 };
@@ -35,6 +38,12 @@ for (let i = 2; i < process.argv.length; i++) {
 const say = (text) => console.log(`measure-web: ${text}`);
 const mb = (n) => (n / (1024 * 1024)).toFixed(2) + ' MB';
 
+// The size `gzip -9` gives (zlib's level 9 where there is no gzip: a few tenths of a percent off).
+function gzipSize(file, bytes) {
+  const run = spawnSync('gzip', ['-9c', file], { maxBuffer: 1 << 30 });
+  return run.status === 0 ? run.stdout.length : gzipSync(bytes, { level: 9 }).length;
+}
+
 function sizes() {
   let rawTotal = 0, gzipTotal = 0;
   say('download sizes (raw, gzip -9):');
@@ -47,7 +56,7 @@ function sizes() {
       say(`  ${name.padEnd(14)} missing`);
       continue;
     }
-    const gz = gzipSync(bytes, { level: 9 }).length;
+    const gz = gzipSize(file, bytes);
     rawTotal += bytes.length;
     gzipTotal += gz;
     say(`  ${name.padEnd(14)} ${String(bytes.length).padStart(10)} B ${mb(bytes.length).padStart(10)}   gzip ${String(gz).padStart(10)} B ${mb(gz).padStart(10)}`);
@@ -77,6 +86,43 @@ function stats(values) {
   return `mean ${mean.toFixed(1)} ms, median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted[sorted.length - 1].toFixed(1)} ms (${values.length} frames)`;
 }
 
+// The hand's band (the bottom of the page) as its own picture.
+function handBand(picture) {
+  const y0 = Math.floor(0.78 * picture.height), y1 = Math.floor(0.92 * picture.height);
+  return { width: picture.width, height: y1 - y0, data: picture.data.slice(y0 * picture.width * 4, y1 * picture.width * 4) };
+}
+
+// Plays every card of a hand of any size and kind: presses along the hand from its middle out
+// (a full hand fans wide), each onto the army and then onto the enemies, until no press changes
+// the hand any more. The fight starts when the hand is empty.
+async function playWholeHand(session) {
+  const { page, cdp } = session;
+  const spots = [0.5, 0.42, 0.58, 0.35, 0.65, 0.2, 0.8];
+  const targets = [ARMY_MIDDLE, ENEMIES];
+  let played = 0;
+  let band = handBand(await picture(page));
+  for (let found = true; found && played < 16;) {
+    found = false;
+    for (const x of spots) {
+      for (const target of targets) {
+        await drag(cdp, { x: x * PHONE.width, y: HAND_PRESS_Y }, target, { whileHeld: () => waitFrames(page, 30, 1200) });
+        await waitFrames(page, 40, 1500);
+        const after = handBand(await picture(page));
+        const changed = meanAbsoluteDifference(band, after) > 3;
+        band = after;
+        if (changed) {
+          played++;
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+  }
+  const left = handCards(await picture(page)).length;
+  return { played, left };
+}
+
 async function memory(session) {
   const { page, cdp } = session;
   const wasm = await page.evaluate(() => (globalThis.Module && Module.HEAP8 ? Module.HEAP8.length : 0));
@@ -90,8 +136,9 @@ async function main() {
   sizes();
   const { server, url } = await serve(options.webDir, { port: 0 });
   const browser = await launch();
+  let session = null;
   try {
-    const session = await phonePage(browser);
+    session = await phonePage(browser);
     const { page, lines, cdp } = session;
     await cdp.send('Performance.enable');
     await page.setCacheEnabled(false);
@@ -116,16 +163,18 @@ async function main() {
 
     // The fight: the stored record's level set while no game runs, in the store's own encoding.
     const largest = options.level === null ? largestLevel() : { level: options.level, units: null };
+    // A store that has not saved yet holds no record: one is written as the store writes a text
+    // ("s" and the text), with only the level (a record's missing keys read as their defaults).
     const { raw } = await storedRecord(page);
-    if (raw === null || !/"level":\d+/.test(raw)) throw new Error(`the store holds no player record to set the level in (${raw})`);
+    const record = raw !== null && /"level":\d+/.test(raw) ? raw.replace(/"level":\d+/, `"level":${largest.level}`)
+                                                            : `s{"level":${largest.level}}`;
     await page.goto(new URL('manifest.webmanifest', url).href);
-    await page.evaluate((value) => localStorage.setItem('hexhorde.store.gamedata', value), raw.replace(/"level":\d+/, `"level":${largest.level}`));
+    await page.evaluate((value) => localStorage.setItem('hexhorde.store.gamedata', value), record);
     const reloadedAt = lines.length;
     await page.goto(url);
     await reachStartPanel(session, reloadedAt);
     await pressStart(session);
-    // Every card goes to the army first, then to the enemies: the fight starts with an empty hand.
-    const { played, left } = await playHand(session, [ARMY_MIDDLE, ENEMIES]);
+    const { played, left } = await playWholeHand(session);
     const from = await page.evaluate(() => hexhordePage.frameMs.length);
     let peak = await memory(session);
     const end = Date.now() + options.seconds * 1000;
@@ -139,10 +188,13 @@ async function main() {
       frameMs: hexhordePage.frameMs.slice(start), frameIntervalMs: hexhordePage.frameIntervalMs.slice(start),
     }), from);
     say(`fight: stored level ${largest.level}` + (largest.units !== null ? ` (${largest.units} units on its largest stage before cards)` : '') +
-        `, ${played} cards played, ${left} left in the hand${left ? ' (the fight may not have started)' : ''}, ${options.seconds} s sampled`);
+        `, ${played} cards played${left ? ', amber cards still in the hand (the fight may not have started)' : ''}, ${options.seconds} s sampled`);
     say(`fight: frame work (main loop call) ${stats(frameMs)}`);
     say(`fight: frame interval ${stats(frameIntervalMs)}`);
     say(`memory: JS heap used ${mb(peak.heapUsed)} (peak of the samples; total ${mb(peak.heapTotal)}), wasm memory peak ${mb(peak.wasm)}`);
+  } catch (e) {
+    if (session) e.message += '\n  last console lines:\n    ' + session.lines.slice(-10).map((l) => l.text).join('\n    ');
+    throw e;
   } finally {
     await browser.close();
     server.close();

@@ -121,6 +121,7 @@ async function playFirstLevel(browser, url) {
   // A fresh store, emptied while no game runs on the origin (a running one would save on leaving).
   await page.goto(new URL('manifest.webmanifest', url).href);
   await page.evaluate(() => localStorage.clear());
+  lines.length = 0;  // that page's own (its missing favicon)
   await page.goto(url);
   await waitFor('the first frame', () => page.evaluate(() => globalThis.hexhordePage && globalThis.hexhordePage.timing.firstFrame),
                 { timeout: 60000, lines });
@@ -160,7 +161,6 @@ async function playFirstLevel(browser, url) {
   check(circleSeen, 'no targeting circle showed under the dragged card (targeting.png)');
   say('cards dragged onto the army, the targeting circle showed (targeting.png)');
 
-  await sleep(2500);
   await shot(page, 'fight.png');
   say('the fight (fight.png)');
   await waitFor('the win screen', async () => isWinScreen(await picture(page)), { timeout: 180000, every: 500, lines });
@@ -195,7 +195,7 @@ async function playFirstLevel(browser, url) {
   const afterReload = await storedRecord(page);
   check(afterReload.record && afterReload.record.level === 1, `after the reload the stored record is ${afterReload.raw ?? 'missing'}`);
   say('the progress is kept across a reload (stored level 1)');
-  const errors = lines.filter((l) => l.type === 'error' && !/Failed to load resource.*favicon/.test(l.text));
+  const errors = lines.filter((l) => l.type === 'error');
   writeFileSync(path.join(options.out, 'console.txt'), lines.map((l) => `${l.type}: ${l.text}`).join('\n') + '\n');
   await page.close();
   return { startPanel, errors };

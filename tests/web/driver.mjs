@@ -75,8 +75,14 @@ export function framesDrawn(page) {
 export async function waitFrames(page, count, minMs = 0) {
   const start = await framesDrawn(page);
   const started = Date.now();
-  await waitFor(`${count} frames`, async () => (await framesDrawn(page)) >= start + count && Date.now() - started >= minMs,
-                { timeout: 120000, every: 50 });
+  try {
+    await waitFor(`${count} frames`, async () => (await framesDrawn(page)) >= start + count && Date.now() - started >= minMs,
+                  { timeout: 120000, every: 50 });
+  } catch (e) {
+    // Frames stop when the game has stopped: the page's message says why.
+    const failed = await page.evaluate(() => globalThis.hexhordePage && globalThis.hexhordePage.failed).catch(() => null);
+    throw failed ? new Error(`${e.message}; the page says: ${failed}`) : e;
+  }
 }
 
 // Canvas units (x from the left, y from the top of a 1080-wide canvas) to CSS pixels.

@@ -82,20 +82,22 @@ export async function pressStart(session) {
   await waitFrames(page, 40, 2000);
 }
 
+// How much of the hand's band shows cards (fractions of the width, summed over the runs).
+const handWidth = (runs) => runs.reduce((sum, run) => sum + run.x1 - run.x0, 0);
+
 // Drags the hand's cards, rightmost first, onto the targets in turn (a card left in the hand
 // goes to the next target on its next try), holding each drag until the circle has had a few
 // frames to take the units in; `whileHeld(attempt)` runs during the hold. Resolves with how many
-// cards left the hand and how many are still in it.
+// cards left the hand and whether any is still in it.
 export async function playHand(session, targets, { whileHeld = null, maxAttempts = 12 } = {}) {
   const { page, cdp } = session;
   let played = 0;
   let target = 0;
-  let left = 0;
-  for (let attempt = 0; attempt < maxAttempts; attempt++) {
-    const hand = handCards(await picture(page));
-    left = hand.length;
-    if (left === 0) break;
-    const card = { x: hand[hand.length - 1] * PHONE.width, y: HAND_PRESS_Y };
+  let hand = handCards(await picture(page));
+  for (let attempt = 0; attempt < maxAttempts && hand.length > 0; attempt++) {
+    // Inside the rightmost card: a card is about 0.17 of the width, the last one shows whole.
+    const last = hand[hand.length - 1];
+    const card = { x: Math.max((last.x0 + last.x1) / 2, last.x1 - 0.07) * PHONE.width, y: HAND_PRESS_Y };
     await drag(cdp, card, targets[target % targets.length], {
       whileHeld: async () => {
         await waitFrames(page, 30, 1200);
@@ -103,10 +105,10 @@ export async function playHand(session, targets, { whileHeld = null, maxAttempts
       },
     });
     await waitFrames(page, 40, 1500);
-    const after = handCards(await picture(page)).length;
-    if (after < left) played++;
+    const after = handCards(await picture(page));
+    if (after.length < hand.length || handWidth(after) < handWidth(hand) - 0.04) played++;
     else target++;
-    left = after;
+    hand = after;
   }
-  return { played, left };
+  return { played, left: hand.length };
 }

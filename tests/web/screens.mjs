@@ -23,8 +23,9 @@ export function isWinScreen(picture) {
          colourShare(picture, 'navy', { x0: 0.1, x1: 0.9, y0: 0.3, y1: 0.55 }) > 0.3;
 }
 
-// The cards in the hand (the band along the bottom, left of the bonus card): the middle of each
-// run of columns showing a card's face, as fractions of the width, left to right.
+// The cards in the hand (the band along the bottom, left of the bonus card): each run of
+// columns showing a card's face, as fractions of the width, left to right. Cards that overlap
+// in a full hand make one run.
 export function handCards(picture) {
   const y0 = Math.floor(0.79 * picture.height), y1 = Math.ceil(0.89 * picture.height);
   const test = COLOURS.card;
@@ -37,7 +38,7 @@ export function handCards(picture) {
     }
     columns.push(count > 0.15 * (y1 - y0));
   }
-  const cards = [];
+  const runs = [];
   for (let x = 0; x < columns.length;) {
     if (!columns[x]) {
       x++;
@@ -45,9 +46,9 @@ export function handCards(picture) {
     }
     const start = x;
     while (x < columns.length && columns[x]) x++;
-    if (x - start > 0.08 * picture.width) cards.push((start + x) / 2 / picture.width);
+    if (x - start > 0.08 * picture.width) runs.push({ x0: start / picture.width, x1: x / picture.width });
   }
-  return cards;
+  return runs;
 }
 
 // The targeting circle is a bright ring on the ground around the finger.

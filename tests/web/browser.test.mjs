@@ -195,6 +195,20 @@ async function playFirstLevel(browser, url) {
   const afterReload = await storedRecord(page);
   check(afterReload.record && afterReload.record.level === 1, `after the reload the stored record is ${afterReload.raw ?? 'missing'}`);
   say('the progress is kept across a reload (stored level 1)');
+
+  // The page going to the background is the app going there: the game pauses, and so saves. The
+  // stored record is taken away first, so only that save can bring it back.
+  await page.evaluate(() => localStorage.removeItem('hexhorde.store.gamedata'));
+  const setVisibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setVisibility(true);
+  await waitFor('the save when the page is hidden', async () => (await storedRecord(page)).record?.level === 1,
+                { timeout: 15000, lines });
+  await setVisibility(false);
+  say('hiding the page saved the record again');
   const errors = lines.filter((l) => l.type === 'error');
   writeFileSync(path.join(options.out, 'console.txt'), lines.map((l) => `${l.type}: ${l.text}`).join('\n') + '\n');
   await page.close();

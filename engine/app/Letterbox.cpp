@@ -21,4 +21,16 @@ Vector2 windowToView(const ViewRect& view, Vector2 windowPixel, int targetWidth,
             (windowPixel.y - static_cast<float>(view.y)) / h * static_cast<float>(targetHeight)};
 }
 
+ViewRect renderSizeFor(const ViewRect& view, int maxHeight) {
+    ViewRect out{0, 0, view.width, view.height};
+    if (out.height > maxHeight) {
+        out.width = static_cast<int>(std::nearbyint(static_cast<float>(view.width) / static_cast<float>(view.height) *
+                                                    static_cast<float>(maxHeight)));
+        out.height = maxHeight;
+    }
+    out.width = std::max(out.width, 1);
+    out.height = std::max(out.height, 1);
+    return out;
+}
+
 }  // namespace engine

@@ -21,6 +21,13 @@ struct ViewRect {
 /// Where the game's view sits in a `windowWidth` × `windowHeight` window (sizes below 1 count as 1).
 ViewRect portraitView(int windowWidth, int windowHeight, float maxAspect = kPortraitAspect);
 
+/// Tallest picture the window backends render: a taller view is drawn at this height and scaled.
+inline constexpr int kMaxRenderHeight = 1280;
+
+/// The size the game renders at for `view`: the view's own, or at most `maxHeight` high with its
+/// aspect kept. Both at least 1.
+ViewRect renderSizeFor(const ViewRect& view, int maxHeight = kMaxRenderHeight);
+
 /// A window pixel (bottom-left origin) as a pixel of a `targetWidth` × `targetHeight` picture
 /// shown in `view`. Points on the bars fall outside 0..target, as they should: no widget is there.
 Vector2 windowToView(const ViewRect& view, Vector2 windowPixel, int targetWidth, int targetHeight);

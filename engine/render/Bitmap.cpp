@@ -45,4 +45,21 @@ BitmapDifference compareBitmaps(const Bitmap& a, const Bitmap& b, int threshold)
     return {total / static_cast<double>(pixels * 4), static_cast<double>(bad) / static_cast<double>(pixels)};
 }
 
+void compositeOver(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
+    for (int y = 0; y < top.height; ++y)
+        for (int x = 0; x < top.width; ++x) {
+            const int bx = x + ox, by = y + oy;
+            if (bx < 0 || by < 0 || bx >= bottom.width || by >= bottom.height) continue;
+            const std::uint8_t* s = top.pixel(x, y);
+            std::uint8_t* d = bottom.pixel(bx, by);
+            const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+            const float oa = sa + da * (1.0f - sa);
+            for (int c = 0; c < 3; ++c) {
+                const float v = oa > 0.0f ? (s[c] * sa + d[c] * da * (1.0f - sa)) / oa : 0.0f;
+                d[c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
+        }
+}
+
 }  // namespace engine

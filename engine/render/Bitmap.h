@@ -19,6 +19,10 @@ struct Bitmap {
     const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
+/// Draws `top` over `bottom` with its top-left corner at (`ox`, `oy`), straight alpha; what falls
+/// outside `bottom` is dropped.
+void compositeOver(Bitmap& bottom, const Bitmap& top, int ox, int oy);
+
 /// Box-filtered copy at another size (reference pictures are small). [Limit: w, h >= 1]
 Bitmap resizeBitmap(const Bitmap& src, int width, int height);
 

@@ -26,8 +26,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxRenderHeight = 1280;
-
 class SdlWindowBackend final : public RuntimeBackend {
   public:
     SdlWindowBackend(World& world, WindowOptions options) : world_(world), options_(std::move(options)) {}
@@ -197,14 +195,8 @@ class SdlWindowBackend final : public RuntimeBackend {
         int dw = 1, dh = 1;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
         const ViewRect view = portraitView(dw, dh);
-        int w = view.width, h = view.height;
-        if (h > kMaxRenderHeight) {
-            w = static_cast<int>(
-                std::nearbyint(static_cast<float>(view.width) / static_cast<float>(view.height) * kMaxRenderHeight));
-            h = kMaxRenderHeight;
-        }
-        w = std::max(w, 1);
-        h = std::max(h, 1);
+        const ViewRect size = renderSizeFor(view);
+        const int w = size.width, h = size.height;
         const bool changed = w != renderWidth_ || h != renderHeight_;
         renderWidth_ = w;
         renderHeight_ = h;

@@ -64,7 +64,6 @@ EM_JS(void, hexhorde_keep_screen_on, (int on), {
 });
 // clang-format on
 
-constexpr int kMaxRenderHeight = 1280;
 const char* const kWindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 class PageBackend final : public WebWindowBackend {
@@ -220,14 +219,8 @@ class PageBackend final : public WebWindowBackend {
     /// the desktop window. True if it changed.
     bool updateRenderSize() {
         const ViewRect view = portraitView(backingWidth_, backingHeight_);
-        int w = view.width, h = view.height;
-        if (h > kMaxRenderHeight) {
-            w = static_cast<int>(
-                std::nearbyint(static_cast<float>(view.width) / static_cast<float>(view.height) * kMaxRenderHeight));
-            h = kMaxRenderHeight;
-        }
-        w = std::max(w, 1);
-        h = std::max(h, 1);
+        const ViewRect size = renderSizeFor(view);
+        const int w = size.width, h = size.height;
         const bool changed = w != renderWidth_ || h != renderHeight_;
         renderWidth_ = w;
         renderHeight_ = h;

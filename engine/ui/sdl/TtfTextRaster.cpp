@@ -25,24 +25,6 @@ Bitmap fromSurface(SDL_Surface* surface) {
     return out;
 }
 
-// `top` over `bottom` at an offset (straight alpha).
-void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
-    for (int y = 0; y < top.height; ++y)
-        for (int x = 0; x < top.width; ++x) {
-            const int bx = x + ox, by = y + oy;
-            if (bx < 0 || by < 0 || bx >= bottom.width || by >= bottom.height) continue;
-            const std::uint8_t* s = top.pixel(x, y);
-            std::uint8_t* d = bottom.pixel(bx, by);
-            const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-            const float oa = sa + da * (1.0f - sa);
-            for (int c = 0; c < 3; ++c) {
-                const float v = oa > 0.0f ? (s[c] * sa + d[c] * da * (1.0f - sa)) / oa : 0.0f;
-                d[c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-            }
-            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
-        }
-}
-
 SDL_Color sdlColour(const Color& c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), 255};
@@ -82,8 +64,8 @@ class TtfTextRaster final : public TextRaster {
         Bitmap out(fill.width + 2 * o, fill.height + 2 * o);
         for (int dy = -o; dy <= o; ++dy)
             for (int dx = -o; dx <= o; ++dx)
-                if (dx * dx + dy * dy <= o * o + o) composite(out, ring, o + dx, o + dy);
-        composite(out, fill, o, o);
+                if (dx * dx + dy * dy <= o * o + o) compositeOver(out, ring, o + dx, o + dy);
+        compositeOver(out, fill, o, o);
         return out;
     }
 

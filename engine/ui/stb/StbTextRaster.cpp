@@ -44,24 +44,6 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
     return out;
 }
 
-// `top` over `bottom` at an offset (straight alpha).
-void composite(Bitmap& bottom, const Bitmap& top, int ox, int oy) {
-    for (int y = 0; y < top.height; ++y)
-        for (int x = 0; x < top.width; ++x) {
-            const int bx = x + ox, by = y + oy;
-            if (bx < 0 || by < 0 || bx >= bottom.width || by >= bottom.height) continue;
-            const std::uint8_t* s = top.pixel(x, y);
-            std::uint8_t* d = bottom.pixel(bx, by);
-            const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-            const float oa = sa + da * (1.0f - sa);
-            for (int c = 0; c < 3; ++c) {
-                const float v = oa > 0.0f ? (s[c] * sa + d[c] * da * (1.0f - sa)) / oa : 0.0f;
-                d[c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-            }
-            d[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
-        }
-}
-
 /// stb_truetype trusts its input: check the table directory lies inside the file first.
 bool looksLikeFont(const std::vector<unsigned char>& d) {
     const auto u16 = [&d](std::size_t at) { return static_cast<std::uint32_t>(d[at] << 8 | d[at + 1]); };
@@ -194,7 +176,7 @@ class StbTextRaster final : public TextRaster {
         out = tinted(out, *outline);
         for (std::size_t i = 0; i < through.size(); ++i)
             out.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround((1.0f - through[i]) * 255.0f));
-        composite(out, tinted(fill, colour), o, o);
+        compositeOver(out, tinted(fill, colour), o, o);
         return out;
     }
 

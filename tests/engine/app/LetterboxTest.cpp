@@ -48,3 +48,21 @@ TEST(Letterbox, PointerPositionsMapThroughTheView) {
     EXPECT_LT(at(100.0f, 500.0f).x, 0.0f) << "a press on the left bar is off the picture";
     EXPECT_GT(at(900.0f, 500.0f).x, 540.0f) << "and so is one on the right bar";
 }
+
+TEST(Letterbox, TallViewsRenderAtMostTheCapHighWithTheirAspect) {
+    struct Case {
+        ViewRect view;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0, 591, 1280}, 591, 1280},   // at the cap: as it is
+        {{0, 0, 1170, 2532}, 591, 1280},  // a phone at three pixels per point: scaled to the cap
+        {{0, 0, 300, 500}, 300, 500},     // a small window renders at its own size
+        {{0, 0, 1, 100000}, 1, 1280},     // never below one pixel wide
+    };
+    for (const Case& c : cases) {
+        const ViewRect size = engine::renderSizeFor(c.view);
+        EXPECT_EQ(size.width, c.width) << c.view.width << "x" << c.view.height;
+        EXPECT_EQ(size.height, c.height) << c.view.width << "x" << c.view.height;
+    }
+}

@@ -1,7 +1,9 @@
 #include "game/cards/BaseCard.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -65,6 +67,7 @@ void BaseCard::OnClickedMove() {
         hasClicked = true;
         transform().setAsLastSibling();
         manager->currentCard = this;
+        if (w.input().pointerHeld()) range->CardLiftedByDrag();
         if (manager->cardAlignment) manager->cardAlignment->ResetDeck(this);
         range->transform().setLocalScale(engine::Vector3(effectRange));
         return;

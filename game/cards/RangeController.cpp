@@ -70,12 +70,13 @@ void RangeController::ShowCircle(bool show) {
 engine::Vector3 RangeController::CenterPosition() const { return center ? center->position() : transform().position(); }
 
 void RangeController::RangeControl() {
-    if (!hasChosenCard) {
-        ShowCircle(false);
-        return;
-    }
     engine::World& w = world();
     const engine::Input& input = w.input();
+    if (!hasChosenCard) {
+        ShowCircle(false);
+        if (!input.pointerHeld()) awaitingField_ = false;
+        return;
+    }
     if (input.pointerHeld()) {
         const engine::Vector2 screen = input.pointerPosition();
         screenPosition = engine::Vector3(screen.x, screen.y, 0.0f);
@@ -87,6 +88,10 @@ void RangeController::RangeControl() {
             worldPosition.z < mousePosY_max) {
             transform().setPosition(engine::Vector3(worldPosition.x, 0.0f, worldPosition.z + 2.0f));
             ShowCircle(true);
+            awaitingField_ = false;
+        } else if (awaitingField_) {
+            // The finger that lifted the card is still on its way up from the hand.
+            ShowCircle(false);
         } else {
             ResetControl();
         }
@@ -100,6 +105,7 @@ void RangeController::RangeControl() {
         }
     }
     if (input.pointerPressed()) selectedActors.clear();
+    if (!input.pointerHeld()) awaitingField_ = false;
 }
 
 BaseActor* RangeController::Candidate(engine::Collider& other) const {
@@ -235,6 +241,7 @@ void RangeController::UseCard() {
 
 void RangeController::ResetControl() {
     engine::World& w = world();
+    awaitingField_ = false;
     SoundManager* sound = SoundManager::Instance(w);
     sound->PlaySound(sound->Card_Use_Fail);
     ShowCircle(false);

@@ -30,6 +30,9 @@ class RangeController : public Singleton<RangeController> {
     void UseCard();
     /// Cancels the aiming: fail sound, circle off, every card back to rest, highlights off.
     void ResetControl();
+    /// A card was lifted by a drag that is still held: until that finger first reaches the
+    /// field, holding it outside the bounds (still over the hand) waits instead of cancelling.
+    void CardLiftedByDrag() { awaitingField_ = true; }
     void SetSize(float newSize);
     void ResetSize();
 
@@ -66,4 +69,6 @@ class RangeController : public Singleton<RangeController> {
     BaseActor* Candidate(engine::Collider& other) const;
     void ShowCircle(bool show);
     engine::Vector3 CenterPosition() const;
+
+    bool awaitingField_ = false;
 };

@@ -109,8 +109,11 @@ class CapsuleCollider final : public Collider {
         CapsuleAxis axis = CapsuleAxis::Y;
         Vector3 a{0.0f}, b{0.0f};
         float worldRadius = 0.0f;
+        Bounds box;
         bool valid = false;
     };
+    /// The remembered segment, brought up to date with the inputs.
+    const Segment& segment() const;
     float radius_;
     float height_;
     CapsuleAxis axis_;

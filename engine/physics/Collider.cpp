@@ -97,10 +97,12 @@ bool sameBits(const T& x, const T& y) {
 }  // namespace
 
 const CapsuleCollider::Segment& CapsuleCollider::segment() const {
-    const Matrix4& m = transform().localToWorldMatrix();
+    const Transform& t = transform();
+    const Matrix4& m = t.localToWorldMatrix();
+    const std::uint64_t version = t.worldMatrixVersion();
     const Vector3 centre = center();
-    if (last_.valid && sameBits(last_.world, m) && sameBits(last_.center, centre) && sameBits(last_.radius, radius_) &&
-        sameBits(last_.height, height_) && last_.axis == axis_)
+    if (last_.valid && last_.worldVersion == version && sameBits(last_.center, centre) &&
+        sameBits(last_.radius, radius_) && sameBits(last_.height, height_) && last_.axis == axis_)
         return last_;
     const int k = static_cast<int>(axis_);
     const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
@@ -114,7 +116,7 @@ const CapsuleCollider::Segment& CapsuleCollider::segment() const {
     const Vector3 a = c - dir * halfSegment;
     const Vector3 b = c + dir * halfSegment;
     const Bounds box = Bounds::fromMinMax(glm::min(a, b) - Vector3(radius), glm::max(a, b) + Vector3(radius));
-    last_ = {m, centre, radius_, height_, axis_, a, b, radius, box, true};
+    last_ = {version, centre, radius_, height_, axis_, a, b, radius, box, true};
     return last_;
 }
 

@@ -102,7 +102,7 @@ class CapsuleCollider final : public Collider {
     /// The inputs of the last worldSegment and what it gave: units standing still (fighting,
     /// waiting) are asked again every fixed step.
     struct Segment {
-        Matrix4 world{0.0f};
+        std::uint64_t worldVersion = 0;
         Vector3 center{0.0f};
         float radius = 0.0f;
         float height = 0.0f;

@@ -98,12 +98,12 @@ bool sameBits(const T& x, const T& y) {
 
 const CapsuleCollider::Segment& CapsuleCollider::segment() const {
     const Transform& t = transform();
-    const Matrix4& m = t.localToWorldMatrix();
     const std::uint64_t version = t.worldMatrixVersion();
     const Vector3 centre = center();
     if (last_.valid && last_.worldVersion == version && sameBits(last_.center, centre) &&
         sameBits(last_.radius, radius_) && sameBits(last_.height, height_) && last_.axis == axis_)
         return last_;
+    const Matrix4& m = t.localToWorldMatrix();
     const int k = static_cast<int>(axis_);
     const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
     const Vector3 axisCol = column(m, k);

@@ -96,34 +96,37 @@ bool sameBits(const T& x, const T& y) {
 }
 }  // namespace
 
-void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const {
-    const Matrix4& m = transform().localToWorldMatrix();
+const CapsuleCollider::Segment& CapsuleCollider::segment() const {
+    const Transform& t = transform();
+    const std::uint64_t version = t.worldMatrixVersion();
     const Vector3 centre = center();
-    if (last_.valid && sameBits(last_.world, m) && sameBits(last_.center, centre) && sameBits(last_.radius, radius_) &&
-        sameBits(last_.height, height_) && last_.axis == axis_) {
-        a = last_.a;
-        b = last_.b;
-        radius = last_.worldRadius;
-        return;
-    }
+    if (last_.valid && last_.worldVersion == version && sameBits(last_.center, centre) &&
+        sameBits(last_.radius, radius_) && sameBits(last_.height, height_) && last_.axis == axis_)
+        return last_;
+    const Matrix4& m = t.localToWorldMatrix();
     const int k = static_cast<int>(axis_);
     const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
     const Vector3 axisCol = column(m, k);
     const float axisLen = glm::length(axisCol);
     // The radius follows the larger of the two cross-section scales.
-    radius = std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
+    const float radius =
+        std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
     const float halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
     const Vector3 dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
-    a = c - dir * halfSegment;
-    b = c + dir * halfSegment;
-    last_ = {m, centre, radius_, height_, axis_, a, b, radius, true};
+    const Vector3 a = c - dir * halfSegment;
+    const Vector3 b = c + dir * halfSegment;
+    const Bounds box = Bounds::fromMinMax(glm::min(a, b) - Vector3(radius), glm::max(a, b) + Vector3(radius));
+    last_ = {version, centre, radius_, height_, axis_, a, b, radius, box, true};
+    return last_;
 }
 
-Bounds CapsuleCollider::bounds() const {
-    Vector3 a, b;
-    float r;
-    worldSegment(a, b, r);
-    return Bounds::fromMinMax(glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r));
+void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const {
+    const Segment& s = segment();
+    a = s.a;
+    b = s.b;
+    radius = s.worldRadius;
 }
+
+Bounds CapsuleCollider::bounds() const { return segment().box; }
 
 }  // namespace engine

@@ -102,15 +102,18 @@ class CapsuleCollider final : public Collider {
     /// The inputs of the last worldSegment and what it gave: units standing still (fighting,
     /// waiting) are asked again every fixed step.
     struct Segment {
-        Matrix4 world{0.0f};
+        std::uint64_t worldVersion = 0;
         Vector3 center{0.0f};
         float radius = 0.0f;
         float height = 0.0f;
         CapsuleAxis axis = CapsuleAxis::Y;
         Vector3 a{0.0f}, b{0.0f};
         float worldRadius = 0.0f;
+        Bounds box;
         bool valid = false;
     };
+    /// The remembered segment, brought up to date with the inputs.
+    const Segment& segment() const;
     float radius_;
     float height_;
     CapsuleAxis axis_;

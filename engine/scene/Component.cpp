@@ -8,8 +8,6 @@ namespace engine {
 Object::Object(World& world) : world_(&world) { id_ = world.registerObject(*this); }
 Object::~Object() { world_->unregisterObject(*this); }
 
-Object* resolveObject(const World* world, ObjectId id) { return world->resolve(id); }
-
 Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) {}
 Component::~Component() = default;
 

@@ -44,6 +44,7 @@ const Matrix4& Transform::localToWorldMatrix() const {
         worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
         inverseStale_ = true;
+        ++worldVersion_;
     }
     return worldMatrix_;
 }

@@ -39,6 +39,11 @@ class Transform final : public Component {
     void lookAt(const Vector3& target, const Vector3& up = kVectorUp);
 
     const Matrix4& localToWorldMatrix() const;
+    /// Counts the times the world matrix was worked out anew: while it stands, so does the matrix.
+    std::uint64_t worldMatrixVersion() const {
+        localToWorldMatrix();
+        return worldVersion_;
+    }
     Matrix4 worldToLocalMatrix() const;
     Vector3 transformPoint(const Vector3& local) const;
     Vector3 inverseTransformPoint(const Vector3& world) const;
@@ -77,6 +82,7 @@ class Transform final : public Component {
     std::vector<Transform*> children_;
     mutable Matrix4 worldMatrix_{1.0f};
     mutable bool dirty_ = true;
+    mutable std::uint64_t worldVersion_ = 0;
     /// The inverse of worldMatrix_, worked out when asked for after the matrix changed: moving
     /// a child in world space inverts its parent's matrix, and parents seldom move.
     mutable Matrix4 inverseWorld_{1.0f};

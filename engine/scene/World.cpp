@@ -182,6 +182,9 @@ Object* World::resolve(ObjectId id) const {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
+// Beside resolve, so that every handle's lookup is one call.
+Object* resolveObject(const World* world, ObjectId id) { return world->resolve(id); }
+
 GameObject& World::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *owned;

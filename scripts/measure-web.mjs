@@ -12,7 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serve } from './serve-web.mjs';
-import { PHONE, drag, findLine, launch, phonePage, sleep, waitFor, waitFrames } from '../tests/web/driver.mjs';
+import { PHONE, drag, findLine, framesDrawn, launch, phonePage, sleep, waitFor, waitFrames } from '../tests/web/driver.mjs';
 import { meanAbsoluteDifference } from '../tests/web/picture.mjs';
 import { handCards } from '../tests/web/screens.mjs';
 import { ARMY_MIDDLE, ENEMIES, HAND_PRESS_Y, picture, pressStart, reachStartPanel, storedRecord } from '../tests/web/play.mjs';
@@ -175,7 +175,7 @@ async function main() {
     await reachStartPanel(session, reloadedAt);
     await pressStart(session);
     const { played, left } = await playWholeHand(session);
-    const from = await page.evaluate(() => hexhordePage.frameMs.length);
+    const from = await framesDrawn(page);
     let peak = await memory(session);
     const end = Date.now() + options.seconds * 1000;
     while (Date.now() < end) {
@@ -184,9 +184,14 @@ async function main() {
       peak = { wasm: Math.max(peak.wasm, now.wasm), heapUsed: Math.max(peak.heapUsed, now.heapUsed), heapTotal: Math.max(peak.heapTotal, now.heapTotal) };
     }
     await waitFrames(page, 1);
-    const { frameMs, frameIntervalMs } = await page.evaluate((start) => ({
-      frameMs: hexhordePage.frameMs.slice(start), frameIntervalMs: hexhordePage.frameIntervalMs.slice(start),
-    }), from);
+    // The lists keep only the latest frames: take as many from their ends as have run since.
+    const { frameMs, frameIntervalMs, kept } = await page.evaluate((start) => {
+      const count = hexhordePage.frames - start;
+      const tail = (list) => (count > 0 ? list.slice(-count) : []);
+      return { frameMs: tail(hexhordePage.frameMs), frameIntervalMs: tail(hexhordePage.frameIntervalMs),
+               kept: count <= hexhordePage.keepFrames };
+    }, from);
+    if (!kept) say(`fight: more frames ran than the page keeps; the figures are of the last ${frameMs.length}`);
     say(`fight: stored level ${largest.level}` + (largest.units !== null ? ` (${largest.units} units on its largest stage before cards)` : '') +
         `, ${played} cards played${left ? ', amber cards still in the hand (the fight may not have started)' : ''}, ${options.seconds} s sampled`);
     say(`fight: frame work (main loop call) ${stats(frameMs)}`);

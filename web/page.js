@@ -10,11 +10,14 @@
   const statusLine = document.getElementById('loading-status');
 
   // What the browser test and scripts/measure-web read: the page's milestones (ms since the
-  // navigation started) and the time each frame of the game's main loop took.
+  // navigation started), how many frames of the game's main loop have finished, and the time the
+  // latest of them took. The lists hold only the last `keepFrames`: count frames with `frames`.
   const page = {
     timing: {},
+    frames: 0,
     frameMs: [],
     frameIntervalMs: [],
+    keepFrames: 3600,
     failed: null,
   };
   globalThis.hexhordePage = page;
@@ -131,7 +134,6 @@
   function watchFrames(Module) {
     let started = 0;
     let last = 0;
-    const keep = 3600;
     Module.preMainLoop = () => {
       started = performance.now();
     };
@@ -143,9 +145,11 @@
         loading.classList.add('done');
         setTimeout(() => { loading.hidden = true; }, 300);
       }
+      page.frames++;
       page.frameMs.push(now - started);
       if (last) page.frameIntervalMs.push(now - last);
       last = now;
+      const keep = page.keepFrames;
       if (page.frameMs.length > keep) page.frameMs.splice(0, page.frameMs.length - keep);
       if (page.frameIntervalMs.length > keep) page.frameIntervalMs.splice(0, page.frameIntervalMs.length - keep);
     };

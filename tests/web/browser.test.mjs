@@ -209,8 +209,31 @@ async function playFirstLevel(browser, url) {
                 { timeout: 15000, lines });
   await setVisibility(false);
   say('hiding the page saved the record again');
+
+  // The frame-time lists are bounded; waiting on frames must go on past the bound (a long fight
+  // runs thousands of frames). A small bound shows it in a few frames.
+  const bound = 20;
+  await page.evaluate((keep) => { hexhordePage.keepFrames = keep; }, bound);
+  const before = await page.evaluate(() => hexhordePage.frames);
+  await waitFrames(page, 3 * bound);
+  const counted = await page.evaluate(() => ({
+    frames: hexhordePage.frames, times: hexhordePage.frameMs.length, intervals: hexhordePage.frameIntervalMs.length,
+  }));
+  check(counted.frames >= before + 3 * bound && counted.times <= bound && counted.intervals <= bound,
+        `with lists of ${bound} the page counted ${counted.frames - before} frames and kept ${counted.times} times, ${counted.intervals} intervals`);
+  say(`frames are counted past the kept frame times (${counted.frames - before} counted, ${counted.times} kept)`);
   const errors = lines.filter((l) => l.type === 'error');
   writeFileSync(path.join(options.out, 'console.txt'), lines.map((l) => `${l.type}: ${l.text}`).join('\n') + '\n');
+
+  // An abort of the module (what a failed check, a trap or running out of memory ends in) stops
+  // the frames: the page must say so instead of showing the last picture.
+  await page.evaluate(() => { try { abort('a check failed'); } catch (e) { /* the abort's own throw */ } });
+  const stopped = await waitFor('the page to say the game stopped', () => page.evaluate(() => {
+    const box = document.getElementById('message');
+    return !box.hidden && hexhordePage.failed ? document.getElementById('message-text').textContent : null;
+  }), { timeout: 10000, lines });
+  check(/Hexhorde stopped: .*a check failed/.test(stopped), `after an abort the page says "${stopped}"`);
+  say(`an abort is shown: "${stopped}"`);
   await page.close();
   return { startPanel, errors };
 }

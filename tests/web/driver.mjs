@@ -67,8 +67,10 @@ export function waitForLine(lines, pattern, options = {}) {
   }, { ...options, lines });
 }
 
+// Frames finished since the page loaded (the page's frame-time lists are bounded: never count
+// them).
 export function framesDrawn(page) {
-  return page.evaluate(() => (globalThis.hexhordePage ? globalThis.hexhordePage.frameMs.length : 0));
+  return page.evaluate(() => (globalThis.hexhordePage ? globalThis.hexhordePage.frames : 0));
 }
 
 // Waits until `count` more frames of the game's loop have run (and at least `minMs`).

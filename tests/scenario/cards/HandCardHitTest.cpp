@@ -83,7 +83,8 @@ TEST(HandCardHit, AimingThatLeavesTheFieldForTheHandIsCancelled) {
     LevelScenario s(LevelScenario::Stored(19), 1);
     ASSERT_TRUE(s.start());
     BaseCard* card = s.cards().front();
-    const engine::Vector2 centre = level_scenario::ScreenCentre(*card->gameObject().getComponent<engine::RectTransform>());
+    const engine::Vector2 centre =
+        level_scenario::ScreenCentre(*card->gameObject().getComponent<engine::RectTransform>());
     const engine::Vector2 field = s.screenOf(engine::Vector3(0.0f, 0.0f, 0.0f));
     engine::Input& input = s.w.input();
     input.pointerDown(centre);

@@ -15,7 +15,7 @@ import { serve } from './serve-web.mjs';
 import { PHONE, drag, findLine, framesDrawn, launch, phonePage, sleep, waitFor, waitFrames } from '../tests/web/driver.mjs';
 import { meanAbsoluteDifference } from '../tests/web/picture.mjs';
 import { handCards } from '../tests/web/screens.mjs';
-import { ARMY_MIDDLE, ENEMIES, HAND_PRESS_Y, picture, pressStart, reachStartPanel, storedRecord } from '../tests/web/play.mjs';
+import { ARMY, ARMY_MIDDLE, ENEMIES, HAND_PRESS_Y, picture, pressStart, reachStartPanel, storedRecord } from '../tests/web/play.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const options = { webDir: path.join(root, 'build/web'), level: null, seconds: 15 };
@@ -95,10 +95,13 @@ function handBand(picture) {
 // Plays every card of a hand of any size and kind: presses along the hand from its middle out
 // (a full hand fans wide), each onto the army and then onto the enemies, until no press changes
 // the hand any more. The fight starts when the hand is empty.
+const ARMY_RIGHT = { x: PHONE.width - ARMY.x, y: ARMY.y };
+
 async function playWholeHand(session) {
   const { page, cdp } = session;
   const spots = [0.5, 0.42, 0.58, 0.35, 0.65, 0.2, 0.8];
-  const targets = [ARMY_MIDDLE, ENEMIES];
+  // The army may stand in one block or in groups left and right of the middle.
+  const targets = [ARMY_MIDDLE, ARMY, ARMY_RIGHT, ENEMIES];
   let played = 0;
   let band = handBand(await picture(page));
   for (let found = true; found && played < 16;) {

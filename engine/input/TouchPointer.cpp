@@ -20,25 +20,28 @@ Vector2 TouchPointer::toTarget(float x, float y) const {
     return windowToView(shown_, {px, py}, targetWidth_, targetHeight_);
 }
 
-void TouchPointer::mouseDown(float x, float y, Input& input) {
-    if (finger_ || mouseDown_) return;
+bool TouchPointer::mouseDown(float x, float y, Input& input) {
+    if (finger_ || mouseDown_) return false;
     mouseDown_ = true;
     input.pointerDown(toTarget(x, y));
+    return true;
 }
 
-void TouchPointer::mouseMove(float x, float y, Input& input) {
-    if (finger_) return;
+bool TouchPointer::mouseMove(float x, float y, Input& input) {
+    if (finger_) return false;
     input.pointerMove(toTarget(x, y));
+    return true;
 }
 
-void TouchPointer::mouseUp(float x, float y, Input& input) {
-    if (finger_ || !mouseDown_) return;
+bool TouchPointer::mouseUp(float x, float y, Input& input) {
+    if (finger_ || !mouseDown_) return false;
     mouseDown_ = false;
     input.pointerUp(toTarget(x, y));
+    return true;
 }
 
-void TouchPointer::touchStart(long id, float x, float y, Input& input, bool multiTouch) {
-    if (finger_ && (!multiTouch || *finger_ == id)) return;
+bool TouchPointer::touchStart(long id, float x, float y, Input& input, bool multiTouch) {
+    if (finger_ && (!multiTouch || *finger_ == id)) return false;
     const Vector2 p = toTarget(x, y);
     if (finger_) input.pointerUp(p);  // the newest finger takes over the pointer
     if (mouseDown_) {
@@ -47,17 +50,20 @@ void TouchPointer::touchStart(long id, float x, float y, Input& input, bool mult
     }
     finger_ = id;
     input.pointerDown(p);
+    return true;
 }
 
-void TouchPointer::touchMove(long id, float x, float y, Input& input) {
-    if (finger_ != id) return;
+bool TouchPointer::touchMove(long id, float x, float y, Input& input) {
+    if (finger_ != id) return false;
     input.pointerMove(toTarget(x, y));
+    return true;
 }
 
-void TouchPointer::touchEnd(long id, float x, float y, Input& input) {
-    if (finger_ != id) return;
+bool TouchPointer::touchEnd(long id, float x, float y, Input& input) {
+    if (finger_ != id) return false;
     finger_.reset();
     input.pointerUp(toTarget(x, y));
+    return true;
 }
 
 }  // namespace engine

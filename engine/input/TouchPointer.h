@@ -21,16 +21,17 @@ class TouchPointer {
     void setMapping(const ViewRect& shown, int drawableHeight, float drawableScale, int targetWidth, int targetHeight);
     Vector2 toTarget(float x, float y) const;
 
+    /// Each returns whether the event moved the pointer (false when the rules ignore it).
     /// The primary mouse button; ignored while a finger holds the pointer.
-    void mouseDown(float x, float y, Input& input);
-    void mouseMove(float x, float y, Input& input);
-    void mouseUp(float x, float y, Input& input);
+    bool mouseDown(float x, float y, Input& input);
+    bool mouseMove(float x, float y, Input& input);
+    bool mouseUp(float x, float y, Input& input);
 
     /// With multi-touch off only the first finger counts until it lifts; with it on, a new finger
     /// takes the pointer over. A cancelled touch ends like a lifted one.
-    void touchStart(long id, float x, float y, Input& input, bool multiTouch);
-    void touchMove(long id, float x, float y, Input& input);
-    void touchEnd(long id, float x, float y, Input& input);
+    bool touchStart(long id, float x, float y, Input& input, bool multiTouch);
+    bool touchMove(long id, float x, float y, Input& input);
+    bool touchEnd(long id, float x, float y, Input& input);
     bool fingerDown() const { return finger_.has_value(); }
 
   private:

@@ -20,6 +20,7 @@
 #include "engine/render/sdl/Png.h"
 #include "engine/scene/World.h"
 #include "engine/ui/gl/UiPainter.h"
+#include "engine/ui/gl/WorldPicture.h"
 #include "engine/ui/sdl/TtfTextRaster.h"
 
 namespace engine {
@@ -161,22 +162,7 @@ class SdlWindowBackend final : public RuntimeBackend {
     }
 
     void present(World& world) override {
-        const std::optional<CameraView> view = mainCameraView(world, renderWidth_, renderHeight_);
-        collectFrame(world,
-                     view ? *view
-                          : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f, renderWidth_,
-                                           renderHeight_),
-                     frame_);
-        if (!view) {
-            frame_.opaque.clear();
-            frame_.transparent.clear();
-        }
-        renderer_->render(frame_);
-        renderer_->drawOnTarget(
-            [&] { ui_->draw(world, renderWidth_, renderHeight_, view); });  // health bars need the view
-        DrawStats& stats = world.state<DrawStats>();
-        stats.sceneDrawCalls = renderer_->lastDrawCalls();
-        stats.canvasDrawCalls = ui_->lastDrawCalls();
+        drawWorldPicture(world, *renderer_, *ui_, frame_, renderWidth_, renderHeight_);
         takeScreenshots(world);
 
         int dw = 1, dh = 1, ww = 1, wh = 1;

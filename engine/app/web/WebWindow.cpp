@@ -22,6 +22,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/gl/UiPainter.h"
+#include "engine/ui/gl/WorldPicture.h"
 #include "engine/ui/stb/StbTextRaster.h"
 
 namespace engine {
@@ -176,21 +177,7 @@ class PageBackend final : public WebWindowBackend {
     }
 
     void present(World& world) override {
-        const std::optional<CameraView> view = mainCameraView(world, renderWidth_, renderHeight_);
-        collectFrame(world,
-                     view ? *view
-                          : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f, renderWidth_,
-                                           renderHeight_),
-                     frame_);
-        if (!view) {
-            frame_.opaque.clear();
-            frame_.transparent.clear();
-        }
-        renderer_->render(frame_);
-        renderer_->drawOnTarget([&] { ui_->draw(world, renderWidth_, renderHeight_, view); });
-        DrawStats& stats = world.state<DrawStats>();
-        stats.sceneDrawCalls = renderer_->lastDrawCalls();
-        stats.canvasDrawCalls = ui_->lastDrawCalls();
+        drawWorldPicture(world, *renderer_, *ui_, frame_, renderWidth_, renderHeight_);
         const std::array<int, 4> shown = renderer_->present(backingWidth_, backingHeight_);
         pointer_.setMapping({shown[0], shown[1], std::max(shown[2], 1), std::max(shown[3], 1)}, backingHeight_,
                             static_cast<float>(backingWidth_) / static_cast<float>(std::max(cssWidth_, 1.0)),

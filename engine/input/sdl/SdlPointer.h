@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include <array>
-#include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/input/TouchPointer.h"
 
 namespace engine {
 
@@ -23,16 +23,11 @@ class SdlPointer {
     /// Feeds one SDL event; returns true when it was a pointer or back-key event.
     /// With multi-touch off only the first finger counts; with it on, a new finger takes over.
     bool handle(const SDL_Event& event, Input& input, bool multiTouch);
-    Vector2 toTarget(float windowX, float windowY) const;
+    Vector2 toTarget(float windowX, float windowY) const { return pointer_.toTarget(windowX, windowY); }
 
   private:
-    std::array<int, 4> rect_{0, 0, 1, 1};
-    int drawableHeight_ = 1;
-    float drawableScale_ = 1.0f;
-    int targetWidth_ = 1, targetHeight_ = 1;
+    TouchPointer pointer_;  ///< the one-pointer rules, shared with the browser's backend
     int windowWidthPoints_ = 1, windowHeightPoints_ = 1;
-    std::optional<SDL_FingerID> finger_;
-    bool mouseDown_ = false;
 };
 
 }  // namespace engine

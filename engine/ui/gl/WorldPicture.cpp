@@ -11,9 +11,9 @@ namespace engine {
 
 void drawWorldPicture(World& world, GlRenderer& renderer, UiPainter& ui, RenderFrame& frame, int width, int height) {
     const std::optional<CameraView> view = mainCameraView(world, width, height);
-    collectFrame(world,
-                 view ? *view : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f, width, height),
-                 frame);
+    collectFrame(
+        world, view ? *view : makeCameraView({0, 0, -10}, Quaternion(1, 0, 0, 0), 60.0f, 0.3f, 1000.0f, width, height),
+        frame);
     if (!view) {
         frame.opaque.clear();
         frame.transparent.clear();

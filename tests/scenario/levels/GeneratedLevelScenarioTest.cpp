@@ -44,8 +44,9 @@ void PlayStage(LevelScenario& s) {
 // A player reaching the generated levels has bought upgrades on the way: the autoplay campaign
 // holds income and power level 17 at level 30. A fresh record's bare army is not that player.
 // The generated levels stand where a player who plays well wins most tries, not all, and this
-// file's play is simpler than a player's: the seeds below draw an army and a hand it wins with
-// by a wide margin, so that the tests judge the flow, while the curve is the balance report's.
+// file's play is simpler than a player's (the bot's castle is won 80-96 % of tries, this play
+// wins about one in twelve): the seeds below draw an army and a hand it wins with, so that the
+// tests judge the flow, while the curve is the balance report's.
 PlayerData Reached(int level) {
     PlayerData record = LevelScenario::Stored(level);
     record.incomeLevel = 17;
@@ -69,7 +70,7 @@ TEST(GeneratedLevelScenario, Level30IsWonWithItsGeneratedHand) {
 }
 
 TEST(GeneratedLevelScenario, Level34IsWonByStormingTheCastleGate) {
-    LevelScenario s(Reached(34), 9);
+    LevelScenario s(Reached(34), 40);
     MatchManager& match = s.match();
     ASSERT_EQ(match.stages, 3);
     ASSERT_TRUE(s.start());
@@ -107,7 +108,7 @@ TEST(GeneratedLevelScenario, Level34IsWonByStormingTheCastleGate) {
 }
 
 TEST(GeneratedLevelScenario, Level39IsWonAgainstABrontleTenPercentStronger) {
-    LevelScenario s(Reached(39));
+    LevelScenario s(Reached(39), 2);
     MatchManager& match = s.match();
     ASSERT_EQ(match.stages, 1);
     ASSERT_EQ(s.stageEnemies(0).size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -114,10 +115,26 @@ engine::LegacyAnimation& PopupEntrance(GameObject& root, GameObject& popup) {
     return anim;
 }
 
+/// Layout files read without a fault, by path: the loading and end screens are built again for
+/// every level, from the same files.
+struct ReadLayouts {
+    std::unordered_map<std::string, ScreenLayout> byFile;
+};
+
 void ApplyLayout(World& w, GameObject& root, const char* file, const std::vector<std::string>& placedByCode = {}) {
-    ScreenLayout layout;
-    layout.loadFile(ContentDir(w) + "/" + file, w.log());
-    layout.applyTree(root, w.log(), placedByCode);
+    const std::string path = ContentDir(w) + "/" + file;
+    auto& read = w.state<ReadLayouts>().byFile;
+    auto it = read.find(path);
+    if (it == read.end()) {
+        ScreenLayout layout;
+        // A faulty file is read again each time, so that every build names its faults.
+        if (!layout.loadFile(path, w.log())) {
+            layout.applyTree(root, w.log(), placedByCode);
+            return;
+        }
+        it = read.emplace(path, std::move(layout)).first;
+    }
+    it->second.applyTree(root, w.log(), placedByCode);
 }
 
 // --- the dial --------------------------------------------------------------------------------

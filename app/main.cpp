@@ -1,9 +1,9 @@
 // The hexhorde executable: the game in a window, or headless (`--headless`) with a fixed step,
 // optionally bounded by frames or seconds; `--autoplay` lets the bot play a campaign; `--record`
 // writes a replay of the run. As first argument, `balance` runs the balance report, `replay`
-// plays a recorded run again, `icon` writes the game's icon and `bake-sprites` the sprite atlas
-// of the browser build. Exit codes: 0 done, 1 cannot run, 2 bad arguments, 3 the campaign
-// stopped before its range was played.
+// plays a recorded run again, `bake-navmesh` bakes the ground's navmesh, `icon` writes the game's
+// icon and `bake-sprites` the sprite atlas of the browser build. Exit codes: 0 done, 1 cannot
+// run, 2 bad arguments, 3 the campaign stopped before its range was played.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/BakeNavMeshCommand.h"
 #include "app/BalanceCommand.h"
 #include "app/ContentLocation.h"
 #include "app/RunRecording.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         return RunValidateContent(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "balance")
         return RunBalanceCommand(program, std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "bake-navmesh")
+        return RunBakeNavMeshCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::string(argv[1]) == "replay")
         return RunReplayCommand(program, std::vector<std::string>(argv + 2, argv + argc));
 #ifdef HEXHORDE_HAS_SPRITE_RECIPES

@@ -210,6 +210,9 @@ std::string usageText(const std::string& program) {
            "       " +
            program +
            " bake-sprites OUT_DIR [--content DIR]\n"
+           "       " +
+           program +
+           " bake-navmesh [--content DIR]\n"
            "  --headless      run without a window: fixed 1/60 s steps, as fast as the CPU allows\n"
            "  --frames N      stop after N frames (then quit as if the window closed)\n"
            "  --seconds S     stop after S seconds of game frames\n"
@@ -237,7 +240,9 @@ std::string usageText(const std::string& program) {
            "                  version is refused\n"
            "  icon FILE [SIZE]  write the game's icon to FILE as a SIZE-pixel square PNG (default 256)\n"
            "  bake-sprites OUT_DIR  (desktop) draw the sprites the game asks for into OUT_DIR/sprites.png\n"
-           "                  and OUT_DIR/sprites.json, the pictures of the browser build\n";
+           "                  and OUT_DIR/sprites.json, the pictures of the browser build\n"
+           "  bake-navmesh    build the gameplay ground's navmesh into the content's nav/ground.navmesh,\n"
+           "                  which runs load instead of building it\n";
 }
 
 std::string defaultDataDir() {

@@ -84,6 +84,9 @@ struct Hold {
 
 enum class AddResult { Added, Full, OffMesh };
 
+/// Which build of the libraries this is: meshes baked by one are only reused by the same one.
+const char* backendName();
+
 /// Runs Recast on `input`; on failure `failedStage` names the step that failed.
 bool buildMeshData(const MeshInput& input, std::vector<unsigned char>& out, std::string& failedStage);
 

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/log/Log.h"
@@ -31,6 +35,28 @@ constexpr float kRetargetDistance = 0.1f;  ///< units a destination must move be
 
 float horizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// Baked-mesh file: this line, then per mesh its key and its data, each a 32-bit little-endian
+// length and the bytes.
+constexpr std::string_view kBakeHeader = "hexhorde navmesh bake 1\n";
+
+void putBlock(std::string& out, const void* data, std::size_t size) {
+    const auto n = static_cast<std::uint32_t>(size);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    out.append(static_cast<const char*>(data), size);
+}
+
+/// The next block at `at` of `in`, or false when the file ends inside it.
+bool takeBlock(const std::string& in, std::size_t& at, std::string& block) {
+    if (in.size() - at < 4) return false;
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    at += 4;
+    if (in.size() - at < n) return false;
+    block.assign(in, at, n);
+    at += n;
+    return true;
+}
+
 }  // namespace
 
 struct Navigation::Impl {
@@ -40,6 +66,8 @@ struct Navigation::Impl {
     std::vector<NavMeshAgent*> agents;  ///< enabled agents, in enable order
     /// Navmesh data of recent builds by what went into them (geometry and settings), newest last.
     std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
+    /// Navmesh data read from the baked-mesh file, by the same keys.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> baked;
     // Scratch of a crowd update, kept to reuse its storage.
     std::vector<navbackend::Hold> holds;
     std::vector<int> indices;
@@ -70,6 +98,45 @@ Navigation::Navigation(World& world) : world_(world), impl_(std::make_unique<Imp
 Navigation::~Navigation() = default;
 
 bool Navigation::hasNavMesh() const { return impl_->backend.hasMesh(); }
+
+void Navigation::setBakedMeshFile(std::string path) {
+    bakedMeshFile_ = std::move(path);
+    bakesRead_ = false;
+    impl_->baked.clear();
+}
+
+void Navigation::readBakedMeshes() {
+    bakesRead_ = true;
+    if (bakedMeshFile_.empty()) return;
+    std::ifstream file(bakedMeshFile_, std::ios::binary);
+    if (!file) return;  // nothing baked: Recast builds it
+    const std::string in{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto bad = [&](const std::string& problem) {
+        logOf(world_).error(bakedMeshFile_ + ": " + problem + "; building the navmesh instead");
+        impl_->baked.clear();
+    };
+    if (in.compare(0, kBakeHeader.size(), kBakeHeader) != 0) return bad("not a baked navmesh file");
+    std::size_t at = kBakeHeader.size();
+    while (at < in.size()) {
+        std::string key, data;
+        if (!takeBlock(in, at, key) || !takeBlock(in, at, data)) return bad("cut short");
+        impl_->baked.emplace_back(std::move(key), std::vector<unsigned char>(data.begin(), data.end()));
+    }
+}
+
+bool Navigation::writeBakedMeshes(const std::string& path, std::string& error) const {
+    std::string out(kBakeHeader);
+    for (const auto& [key, bytes] : impl_->built) {
+        putBlock(out, key.data(), key.size());
+        putBlock(out, bytes.data(), bytes.size());
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
 
 void Navigation::setBuildSettings(const NavMeshBuildSettings& settings) {
     buildSettings_ = settings;
@@ -133,7 +200,8 @@ bool Navigation::buildNavMesh() {
     in.agentMaxClimb = bs.agentMaxClimb;
 
     // Everything the mesh is made from, byte for byte: equal keys give equal meshes.
-    std::string key;
+    std::string key = navbackend::backendName();
+    key.push_back('\n');
     const auto keep = [&key](const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); };
     const float reals[] = {in.cellSize,
                            in.cellHeight,
@@ -160,6 +228,15 @@ bool Navigation::buildNavMesh() {
     const auto found =
         std::find_if(built.begin(), built.end(), [&key](const auto& entry) { return entry.first == key; });
     if (found != built.end()) return installNavMesh(found->second);
+    constexpr std::size_t kKept = 4;
+    if (!bakesRead_) readBakedMeshes();
+    const auto bake = std::find_if(impl_->baked.begin(), impl_->baked.end(),
+                                   [&key](const auto& entry) { return entry.first == key; });
+    if (bake != impl_->baked.end()) {
+        if (built.size() >= kKept) built.erase(built.begin());
+        built.emplace_back(std::move(key), bake->second);
+        return installNavMesh(built.back().second);
+    }
     ++recastBuilds_;
 
     std::vector<unsigned char> bytes;
@@ -169,7 +246,6 @@ bool Navigation::buildNavMesh() {
         impl_->freeAll();
         return false;
     }
-    constexpr std::size_t kKept = 4;
     if (built.size() >= kKept) built.erase(built.begin());
     built.emplace_back(std::move(key), bytes);
     return installNavMesh(bytes);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -47,8 +48,16 @@ class Navigation {
     /// last few are kept) is reused instead of voxelising again.
     bool buildNavMesh();
     bool hasNavMesh() const;
-    /// Builds that ran Recast; the others reused a kept mesh.
+    /// Builds that ran Recast; the others reused a kept or baked mesh.
     std::uint64_t recastBuilds() const { return recastBuilds_; }
+
+    /// Meshes baked ahead of time (a file writeBakedMeshes wrote): a build whose surfaces and
+    /// settings match a baked one loads it instead of voxelising. The file is read at the first
+    /// build that needs it; a missing file just means Recast runs, a malformed one is logged
+    /// (file and problem) and ignored. Empty = no baked meshes.
+    void setBakedMeshFile(std::string path);
+    /// Writes the meshes built or loaded so far (the last few) for setBakedMeshFile.
+    bool writeBakedMeshes(const std::string& path, std::string& error) const;
     /// Surfaces changed since the last build: the next need rebuilds.
     bool meshOutOfDate() const { return dirty_; }
     const NavMeshBuildSettings& buildSettings() const { return buildSettings_; }
@@ -78,6 +87,7 @@ class Navigation {
   private:
     struct Impl;
     bool ensureNavMesh(bool allowRebuild);
+    void readBakedMeshes();
     bool installNavMesh(const std::vector<unsigned char>& bytes);
     bool ensureCrowd(float radius);
     void joinCrowd(NavMeshAgent& agent, const Vector3& position);
@@ -91,6 +101,8 @@ class Navigation {
     float accumulator_ = 0.0f;
     bool dirty_ = true;
     std::uint64_t recastBuilds_ = 0;
+    std::string bakedMeshFile_;
+    bool bakesRead_ = false;
     std::uint64_t meshesInstalled_ = 0;  ///< a new mesh makes agents' looked-up points stale
     std::unique_ptr<Impl> impl_;
 };

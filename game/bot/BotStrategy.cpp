@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -154,10 +157,17 @@ std::optional<BotAim> ChooseAim(const BotCard& card, const std::vector<BotUnit>&
     const float zLo = bounds.zMin + bounds.centreAhead + kEdgeMargin;
     const float zHi = bounds.zMax + bounds.centreAhead - kEdgeMargin;
     std::optional<BotAim> best;
+    // Every wanted unit is also selectable, and the edges pull candidates together: a centre
+    // seen before cannot score higher than it did then, so it is judged once.
+    std::unordered_set<std::uint64_t> judged;
     for (engine::Vector3 c : candidates) {
         c.x = std::clamp(c.x, xLo, xHi);
         c.z = std::clamp(c.z, zLo, zHi);
         c.y = 0.0f;
+        std::uint32_t xBits = 0, zBits = 0;
+        std::memcpy(&xBits, &c.x, sizeof xBits);
+        std::memcpy(&zBits, &c.z, sizeof zBits);
+        if (!judged.insert(static_cast<std::uint64_t>(xBits) << 32 | zBits).second) continue;
         const Evaluation e = Evaluate(card, units, armySize, c);
         if (e.selected == 0) continue;
         if (!best || e.score > best->score) {

@@ -16,7 +16,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/Game.h"
 #include "game/ui/FailCanvas.h"
 #include "game/ui/LoadingCanvas.h"
 #include "game/ui/RewardEndgame.h"
@@ -112,12 +111,6 @@ engine::LegacyAnimation& PopupEntrance(GameObject& root, GameObject& popup) {
     auto& anim = root.addComponent<engine::LegacyAnimation>();
     anim.addClip(std::move(clip));
     return anim;
-}
-
-void ApplyLayout(World& w, GameObject& root, const char* file, const std::vector<std::string>& placedByCode = {}) {
-    ScreenLayout layout;
-    layout.loadFile(ContentDir(w) + "/" + file, w.log());
-    layout.applyTree(root, w.log(), placedByCode);
 }
 
 // --- the dial --------------------------------------------------------------------------------
@@ -233,7 +226,7 @@ GameObject& BuildWin(World& w) {
     win.arrowAnim = endgame.arrowAnim;
     win.showPopupAnim = &PopupEntrance(root, popup);
     // The dial and the needle are drawn above, from the reward rule's angles.
-    ApplyLayout(w, root, kWinLayoutFile, {"Dial", "Arrow"});
+    ApplyLayoutFile(w, root, kWinLayoutFile, {"Dial", "Arrow"});
     root.setActive(false);  // getting a screen does not open it
     return root;
 }
@@ -258,7 +251,7 @@ GameObject& BuildFail(World& w) {
     AddText(Node(w, retry, "RetryTxt"));
     fail.btn_NoThank = &retry;
     fail.showPopupAnim = &PopupEntrance(root, popup);
-    ApplyLayout(w, root, kFailLayoutFile);
+    ApplyLayoutFile(w, root, kFailLayoutFile);
     root.setActive(false);
     return root;
 }
@@ -289,7 +282,7 @@ GameObject& BuildLoading(World& w) {
     bar.setFillAmount(0.0f);
     loading.progressFill = &bar;
     loading.txtProgress = &AddText(Node(w, panel, "ProgressTxt"));
-    ApplyLayout(w, root, kLoadingLayoutFile);
+    ApplyLayoutFile(w, root, kLoadingLayoutFile);
     // Requested without being opened and started at once: the template is active.
     return root;
 }

@@ -16,7 +16,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/Game.h"
 #include "game/art/sprites/GameSprites.h"
 #include "game/cards/CardAlignment.h"
 #include "game/ui/EndAnimation.h"
@@ -358,9 +357,7 @@ GameObject& BuildHud(World& w) {
     // The hand's anchor fans are placed above; everything else sits where the layout file says.
     std::vector<std::string> placedByCode;
     for (int n = 1; n <= 8; ++n) placedByCode.push_back("Anchors_" + std::to_string(n));
-    ScreenLayout layout;
-    layout.loadFile(ContentDir(w) + "/" + kHudLayoutFile, w.log());
-    layout.applyTree(root, w.log(), placedByCode);
+    ApplyLayoutFile(w, root, kHudLayoutFile, placedByCode);
     root.setActive(false);  // getting a screen does not open it
     return root;
 }

@@ -10,8 +10,10 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/Game.h"
 #include "game/art/sprites/GameSprites.h"
 
 namespace {
@@ -286,4 +288,29 @@ std::optional<engine::Color> ScreenLayout::parseColour(const std::string& text) 
         bytes[i / 2] = hi * 16 + lo;
     }
     return engine::Color::fromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+namespace {
+
+/// Layout files read without a fault, by path.
+struct ReadLayouts {
+    std::unordered_map<std::string, ScreenLayout> byFile;
+};
+
+}  // namespace
+
+void ApplyLayoutFile(engine::World& world, engine::GameObject& root, const std::string& file,
+                     const std::vector<std::string>& codePlaced) {
+    const std::string path = ContentDir(world) + "/" + file;
+    auto& read = world.state<ReadLayouts>().byFile;
+    auto it = read.find(path);
+    if (it == read.end()) {
+        ScreenLayout layout;
+        if (!layout.loadFile(path, world.log())) {
+            layout.applyTree(root, world.log(), codePlaced);
+            return;
+        }
+        it = read.emplace(path, std::move(layout)).first;
+    }
+    it->second.applyTree(root, world.log(), codePlaced);
 }

@@ -18,6 +18,7 @@
 namespace engine {
 class GameObject;
 class Log;
+class World;
 }  // namespace engine
 
 /// One object's placement and look; unset fields leave the object as it is.
@@ -85,3 +86,10 @@ class ScreenLayout {
     std::string source_ = "layout made in code";
     bool loaded_ = true;  ///< false once a file could not be read as a layout at all
 };
+
+/// Lays out `root` and everything below it from the content's layout `file` (relative to the
+/// content folder), as ScreenLayout::applyTree does. Screens are built again for every level from
+/// the same files, so a file that reads without a fault is kept in the world and read once; a
+/// faulty one is read again at each build, which then names its faults again.
+void ApplyLayoutFile(engine::World& world, engine::GameObject& root, const std::string& file,
+                     const std::vector<std::string>& codePlaced = {});

@@ -1,6 +1,8 @@
 #include "game/units/PlayerSideManager.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/json/Json.h"
@@ -65,6 +67,27 @@ std::vector<Vector3> HexFormation(int rings) {
     return out;
 }
 
+namespace {
+
+/// The formation as last read without a fault: every level's army stands on the same places.
+struct ReadFormation {
+    std::string file;
+    std::vector<Vector3> places;
+};
+
+const std::vector<Vector3>& Formation(engine::World& world) {
+    const std::string file = ContentDir(world) + "/units/formation.json";
+    ReadFormation& read = world.state<ReadFormation>();
+    if (read.file == file) return read.places;
+    const std::size_t errors = world.log().errorCount();
+    read.places = LoadFormation(file, world.log());
+    // A faulty file is read again next time, so that every level names its faults.
+    read.file = world.log().errorCount() == errors ? file : std::string();
+    return read.places;
+}
+
+}  // namespace
+
 PlayerSideManager::PlayerSideManager(engine::GameObject& owner) : engine::Component(owner) {}
 
 void PlayerSideManager::onCreate() {
@@ -74,7 +97,7 @@ void PlayerSideManager::onCreate() {
             parent.transform().setPosition(Vector3(0.0f, 0.0f, -2.0f));
             playerSideParent = &parent.transform();
         }
-        const std::vector<Vector3> places = LoadFormation(ContentDir(world()) + "/units/formation.json", world().log());
+        const std::vector<Vector3>& places = Formation(world());
         for (std::size_t i = 0; i < places.size(); ++i) {
             engine::GameObject& place = world().createObject("Pos_" + std::to_string(i), playerSideParent);
             place.transform().setLocalPosition(places[i]);

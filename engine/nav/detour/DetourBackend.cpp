@@ -55,6 +55,8 @@ dtCrowdAgentParams toDetour(const AgentParams& a) {
 
 }  // namespace
 
+const char* backendName() { return "native"; }
+
 bool buildMeshData(const MeshInput& in, std::vector<unsigned char>& out, std::string& failedStage) {
     rcConfig cfg{};
     cfg.cs = in.cellSize;

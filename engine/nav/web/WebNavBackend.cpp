@@ -110,6 +110,8 @@ std::array<float, 9> packParams(const AgentParams& a) {
 
 }  // namespace
 
+const char* backendName() { return "web"; }
+
 bool buildMeshData(const MeshInput& in, std::vector<unsigned char>& out, std::string& failedStage) {
     const float config[19] = {in.cellSize,
                               in.cellHeight,

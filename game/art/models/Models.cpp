@@ -846,6 +846,23 @@ void detail(MeshBuilder& b, ThemeKind kind, Lcg& r, const Vector3& p) {
     }
 }
 
+/// Builds its object's mesh the first time a frame is drawn: only the picture shows the ground
+/// and the scenery (no collider or navmesh reads them), so a world nobody draws never builds
+/// the theme's tens of thousands of facets.
+class SceneryMesh : public FramePoser {
+  public:
+    SceneryMesh(GameObject& owner, std::string key, std::function<void(MeshBuilder&)> build)
+        : FramePoser(owner), key_(std::move(key)), build_(std::move(build)) {}
+    void poseForFrame() override {
+        auto* renderer = gameObject().getComponent<MeshRenderer>();
+        if (renderer && !renderer->mesh) renderer->mesh = cached(gameObject().world(), key_, build_);
+    }
+
+  private:
+    std::string key_;
+    std::function<void(MeshBuilder&)> build_;
+};
+
 }  // namespace
 
 GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float length, float stageLength) {
@@ -857,7 +874,7 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
     const std::string key = "theme/" + name + "/" + std::to_string(static_cast<int>(length)) + "/" +
                             std::to_string(static_cast<int>(stageLength * 10.0f));
     stageLength = std::max(stageLength, 1.0f);
-    MeshPtr ground = cached(world, key + "/ground", [&](MeshBuilder& b) {
+    auto ground = [look, length, stageLength](MeshBuilder& b) {
         // The fighting strip in rows of 2 (one shade per stage), a border each side, and a wide field
         // under them, last: the strip then hides the field's face by the depth test instead of
         // being shaded over it, and the strip fills most of the screen.
@@ -879,8 +896,8 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
             }
         }
         b.box(at({0.0f, -0.3f, (length - 30.0f) * 0.5f}), {70.0f, 0.4f, length + 90.0f}, rgb(look.side));
-    });
-    MeshPtr decor = cached(world, key + "/decor", [&](MeshBuilder& b) {
+    };
+    auto decor = [kind, length](MeshBuilder& b) {
         Lcg r{static_cast<std::uint32_t>(11 + 7 * static_cast<int>(kind))};
         for (float z = -25.0f; z < length + 25.0f; z += 1.7f)
             for (float side : {-1.0f, 1.0f}) {
@@ -895,9 +912,14 @@ GameObject& buildTheme(World& world, ThemeKind kind, Transform* parent, float le
             if (r.next() < 0.5f)
                 detail(b, kind, r, {r.range(-kLaneHalf + 0.4f, kLaneHalf - 0.4f), 0.0f, z + r.range(-0.5f, 0.5f)});
         }
-    });
-    node(world, "Ground", root.transform(), {}, ground);
-    node(world, "Scenery", root.transform(), {}, decor);
+    };
+    const auto lazyPart = [&](const char* part, const std::string& partKey, std::function<void(MeshBuilder&)> build) {
+        GameObject& go = node(world, part, root.transform(), {});
+        go.addComponent<MeshRenderer>();
+        go.addComponent<SceneryMesh>(key + partKey, std::move(build));
+    };
+    lazyPart("Ground", "/ground", ground);
+    lazyPart("Scenery", "/decor", decor);
     return root;
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "engine/nav/Navigation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "tests/TempDir.h"
 
 using namespace engine;
 
@@ -224,6 +229,86 @@ TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
     EXPECT_EQ(first, reused);
     EXPECT_GT(flatDistance(reused.front(), reused.back()), 2.0f);
     EXPECT_EQ(again.log().errorCount(), 0u);
+}
+
+// A baked mesh stands in for Recast on the ground it was built for, and agents walk on it
+// exactly as on a fresh build; other ground is still built. A bad bake file is named in one error
+// line and the mesh is built instead; a missing one is no error.
+TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
+    const auto addScenes = [](World& w) {
+        for (const auto& [name, width] : {std::pair{"Field", 4.0f}, std::pair{"Wide", 10.0f}})
+            w.scenes().registerScene(name, [width = width](World& in) {
+                in.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(width, 0, 8));
+            });
+    };
+    const auto walk = [](World& w) {
+        GameObject& o = w.createObject("unit");
+        o.transform().setPosition({-1.5f, 0, -1.5f});
+        auto& agent = o.addComponent<NavMeshAgent>(NavAgentSettings{});
+        EXPECT_TRUE(agent.setDestination({1.5f, 0, 5.5f}));
+        std::vector<Vector3> path;
+        for (int i = 0; i < 90; ++i) {
+            w.tick(kFrame);
+            path.push_back(o.transform().position());
+        }
+        return path;
+    };
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    testing_support::TempDir dir;
+    const std::string bake = dir.file("ground.navmesh");
+    World builder;
+    addScenes(builder);
+    builder.scenes().loadScene("Field");
+    builder.tick(kFrame);
+    std::string error;
+    ASSERT_TRUE(builder.navigation().writeBakedMeshes(bake, error)) << error;
+    EXPECT_FALSE(builder.navigation().writeBakedMeshes(dir.file("no/such/folder/x.navmesh"), error));
+    EXPECT_NE(error.find("no/such/folder/x.navmesh"), std::string::npos) << error;
+
+    World baked;
+    addScenes(baked);
+    baked.navigation().setBakedMeshFile(bake);
+    baked.scenes().loadScene("Field");
+    baked.tick(kFrame);
+    EXPECT_EQ(baked.navigation().recastBuilds(), 0u);
+    ASSERT_TRUE(baked.navigation().hasNavMesh());
+    ASSERT_TRUE(baked.navigation().writeBakedMeshes(dir.file("again.navmesh"), error)) << error;
+    EXPECT_EQ(bytesOf(dir.file("again.navmesh")), bytesOf(bake));
+    EXPECT_EQ(walk(baked), walk(builder));
+    baked.scenes().loadScene("Wide");
+    baked.tick(kFrame);
+    EXPECT_EQ(baked.navigation().recastBuilds(), 1u);
+    EXPECT_EQ(baked.log().errorCount(), 0u);
+
+    const std::string good = bytesOf(bake);
+    const struct {
+        const char* name;
+        std::string contents;  ///< empty = no file at all
+        bool error;
+    } cases[] = {
+        {"missing", "", false},
+        {"foreign", "not a bake\n" + good, true},
+        {"cut short", good.substr(0, good.size() - 10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".navmesh");
+        if (!c.contents.empty()) std::ofstream(path, std::ios::binary) << c.contents;
+        World w;
+        addScenes(w);
+        w.navigation().setBakedMeshFile(path);
+        w.scenes().loadScene("Field");
+        w.tick(kFrame);
+        EXPECT_TRUE(w.navigation().hasNavMesh());
+        EXPECT_EQ(w.navigation().recastBuilds(), 1u);
+        ASSERT_EQ(w.log().errorCount(), c.error ? 1u : 0u);
+        if (c.error) {
+            EXPECT_NE(w.log().lines().back().text.find(path), std::string::npos);
+        }
+    }
 }
 
 // A destination that stays put is looked up on the mesh once; a new mesh looks it up again.

@@ -172,14 +172,30 @@ TEST(Effects, ArePosedForADrawnFrameFromTheirTimeAlone) {
 }
 
 // The battle fills the strip (|x| < 6.5): only flat details may lie on it, and the scenery
-// beside it covers the screen's edges at the top of the stage view.
+// beside it covers the screen's edges at the top of the stage view. Only a drawn frame builds the
+// ground and scenery meshes; a second theme of the same kind and length shares them.
 TEST(Models, ThemeSceneryStaysOffTheFightingStrip) {
+    const CameraView cam =
+        makeCameraView({0.0f, 13.3f, -15.3f}, quatFromEuler({43.5f, 0.0f, 0.0f}), 60.0f, 0.3f, 1000.0f, 591, 1280);
     for (ThemeKind kind : {ThemeKind::Forest, ThemeKind::Desert, ThemeKind::Snow}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         World world;
         GameObject& theme = buildTheme(world, kind);
+        GameObject& twin = buildTheme(world, kind);
+        world.tick(kFrame);
+        const auto renderers = theme.getComponentsInChildren<MeshRenderer>();
+        const auto twinRenderers = twin.getComponentsInChildren<MeshRenderer>();
+        ASSERT_EQ(renderers.size(), 2u);
+        ASSERT_EQ(twinRenderers.size(), 2u);
+        for (const MeshRenderer* r : renderers) EXPECT_EQ(r->mesh, nullptr) << r->gameObject().name();
+        collectFrame(world, cam);
         const MeshRenderer* scenery = nullptr;
-        for (MeshRenderer* r : theme.getComponentsInChildren<MeshRenderer>())
-            if (r->gameObject().name() == "Scenery") scenery = r;
+        for (std::size_t i = 0; i < renderers.size(); ++i) {
+            ASSERT_NE(renderers[i]->mesh, nullptr) << renderers[i]->gameObject().name();
+            EXPECT_FALSE(renderers[i]->mesh->empty());
+            EXPECT_EQ(renderers[i]->mesh, twinRenderers[i]->mesh);
+            if (renderers[i]->gameObject().name() == "Scenery") scenery = renderers[i];
+        }
         ASSERT_NE(scenery, nullptr);
         float tallestOnStrip = 0.0f;
         int tallBeside = 0;
@@ -187,8 +203,8 @@ TEST(Models, ThemeSceneryStaysOffTheFightingStrip) {
             if (std::abs(p.x) < 6.5f) tallestOnStrip = std::max(tallestOnStrip, p.y);
             if (std::abs(p.x) > 7.0f && std::abs(p.x) < 10.0f && p.y > 0.5f) ++tallBeside;
         }
-        EXPECT_LT(tallestOnStrip, 0.3f) << "theme " << static_cast<int>(kind);
-        EXPECT_GT(tallBeside, 100) << "theme " << static_cast<int>(kind) << ": bare beside the strip";
+        EXPECT_LT(tallestOnStrip, 0.3f);
+        EXPECT_GT(tallBeside, 100) << "bare beside the strip";
     }
 }
 

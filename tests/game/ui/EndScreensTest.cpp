@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "game/Game.h"
 #include "game/core/DataManager.h"
 #include "game/ui/EffectGold.h"
+#include "game/ui/EndScreenTemplates.h"
 #include "game/ui/FailCanvas.h"
 #include "game/ui/LoadingCanvas.h"
 #include "game/ui/RewardEndgame.h"
@@ -33,6 +36,7 @@
 #include "game/ui/SwingTween.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WinCanvas.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -269,6 +273,38 @@ TEST_F(EndScreens, TheDeclineButtonsWorkThroughThePointer) {
     tap(fail->gameObject(), "NoThankButton");
     EXPECT_FALSE(fail->canClick);
     EXPECT_FALSE(ui->IsOpenedUI(UIID::UICFail));
+}
+
+// The loading screen is built again for every level from the same layout file: a sound file
+// places every build alike, and a faulty one names its fault at every build, not only the first.
+TEST(EndScreenLayouts, EveryBuildIsPlacedAlikeAndAFaultyFileNamesItsFaultEachTime) {
+    const auto progressPosition = [](engine::GameObject& screen) {
+        for (auto* r : screen.getComponentsInChildren<engine::RectTransform>(true))
+            if (r->gameObject().name() == "ProgressTxt") return r->anchoredPosition();
+        ADD_FAILURE() << "no ProgressTxt";
+        return engine::Vector2(0.0f);
+    };
+    for (const bool faulty : {false, true}) {
+        SCOPED_TRACE(faulty ? "faulty" : "sound");
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir.file("ui"));
+        if (faulty) {
+            std::ofstream(dir.file("ui/loading.json")) << "{\"widgets\": 3}";
+        } else {
+            std::filesystem::copy_file(std::string(HEXHORDE_CONTENT_DIR) + "/ui/loading.json",
+                                       dir.file("ui/loading.json"));
+        }
+        engine::WorldConfig config;
+        config.contentDir = dir.str();
+        engine::World w(config);
+        RegisterEndScreenTemplates(w);
+        engine::GameObject* first = w.templates().instantiate("UI/UICLoading");
+        engine::GameObject* second = w.templates().instantiate("UI/UICLoading");
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(progressPosition(*first), progressPosition(*second));
+        EXPECT_EQ(w.log().count("ui/loading.json: widgets"), faulty ? 2u : 0u);
+        EXPECT_EQ(w.log().errorCount(), faulty ? 2u : 0u);
+    }
 }
 
 TEST_F(EndScreens, ShippedLayoutsLoadCleanAndKeepButtonsThumbSizedOnScreen) {

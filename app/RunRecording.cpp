@@ -20,7 +20,6 @@
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
 #include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/bot/Campaign.h"
 #include "game/bot/ReplayDriver.h"
 
@@ -219,7 +218,6 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
 #ifdef HEXHORDE_HAS_WINDOW
             engine::WindowOptions window;
             window.title = "Hexhorde replay";
-            window.sprites = &gameSprites();
             inner = OpenWindow(world, window, error);
             if (!inner) {
                 std::fprintf(stderr, "%s: cannot open the window: %s\n", me.c_str(), error.c_str());

@@ -8,10 +8,8 @@
 
 namespace {
 
-using OpenWindowFn = engine::RuntimeBackend* (*)(engine::World&, const engine::WindowOptions&, std::string&);
-
-/// The entry point, or none with `error` naming the module file and the loader's complaint.
-OpenWindowFn LoadEntry(std::string& error) {
+/// The module, or none with `error` naming its file and the loader's complaint.
+void* LoadModule(std::string& error) {
     const std::filesystem::path exe = engine::currentExecutable();
     if (exe.empty()) {
         error = std::string("the window module ") + kWindowModuleFile +
@@ -20,30 +18,39 @@ OpenWindowFn LoadEntry(std::string& error) {
     }
     // Beside the executable only, by absolute path: no library search path picks another file.
     const std::string file = (exe.parent_path() / kWindowModuleFile).string();
-    // Kept loaded for the whole process: the backend's code lives in it.
+    // Every symbol resolved now, so a module from another build fails here and not mid-game;
+    // never closed, since the backends' code lives in it.
     void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* why = dlerror();
         error = "the window module " + file + " cannot be loaded: " + (why ? why : "unknown reason");
+    }
+    return module;
+}
+
+/// The entry point `name` of the module, loaded once per process.
+void* Entry(const char* name, std::string& error) {
+    static std::string loadError;
+    static void* const module = LoadModule(loadError);
+    if (!module) {
+        error = loadError;
         return nullptr;
     }
-    void* entry = dlsym(module, kWindowModuleEntry);
-    if (!entry) {
-        error = "the window module " + file + " has no entry point " + kWindowModuleEntry;
-        return nullptr;
-    }
-    return reinterpret_cast<OpenWindowFn>(entry);
+    void* entry = dlsym(module, name);
+    if (!entry) error = std::string("the window module ") + kWindowModuleFile + " has no entry point " + name;
+    return entry;
 }
 
 }  // namespace
 
 std::unique_ptr<engine::RuntimeBackend> OpenWindow(engine::World& world, const engine::WindowOptions& options,
                                                    std::string& error) {
-    static std::string loadError;
-    static const OpenWindowFn entry = LoadEntry(loadError);
-    if (!entry) {
-        error = loadError;
-        return nullptr;
-    }
-    return std::unique_ptr<engine::RuntimeBackend>(entry(world, options, error));
+    const auto open = reinterpret_cast<OpenWindowEntry>(Entry(kOpenWindowEntry, error));
+    if (!open) return nullptr;
+    return std::unique_ptr<engine::RuntimeBackend>(open(world, options, error));
+}
+
+const SpriteArt* LoadSpriteArt(std::string& error) {
+    const auto art = reinterpret_cast<SpriteArtEntry>(Entry(kSpriteArtEntry, error));
+    return art ? art() : nullptr;
 }

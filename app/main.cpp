@@ -27,7 +27,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/bot/Campaign.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
@@ -179,7 +178,6 @@ int main(int argc, char** argv) {
         engine::WindowOptions window;
         window.screenshotPath = line->screenshotPath;
         window.screenshotAfterSeconds = line->screenshotAfterSeconds;
-        window.sprites = &gameSprites();
         if (line->multisampling) window.multisampling = *line->multisampling;
         backend = OpenWindow(world, window, error);
         if (!backend) {

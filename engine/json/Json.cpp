@@ -206,8 +206,6 @@ JsonFileMemo::~JsonFileMemo() {
     liveMemo = nullptr;
 }
 
-namespace detail {
-
 const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, std::string& error) {
     {
         const std::lock_guard<std::mutex> lock(memoMutex);
@@ -227,11 +225,9 @@ const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, st
     return own ? &*own : nullptr;
 }
 
-}  // namespace detail
-
 std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
     std::optional<Json> own;
-    const Json* value = detail::parsedJsonFile(file, own, error);
+    const Json* value = parsedJsonFile(file, own, error);
     if (!value) return std::nullopt;
     if (own) return own;
     return *value;

@@ -354,17 +354,15 @@ class JsonFileMemo {
 /// "file: field: problem" (field "(file)" when it cannot be read, "(root)" for a syntax error).
 std::optional<Json> loadJsonFile(const std::string& file, std::string& error);
 
-namespace detail {
-/// The parsed file: the memo's kept value when a memo covers `file` (valid while it lives), else
-/// parsed into `own`. Null with `error` as for loadJsonFile.
+/// loadJsonFile without a copy: the memo's kept value when a memo covers `file` (valid while it
+/// lives), else the file parsed into `own`. Null with `error` as for loadJsonFile.
 const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, std::string& error);
-}  // namespace detail
 
 /// Loads a JSON file into a record; `error` as for loadJsonFile, the record untouched on failure.
 template <class T>
 bool loadJsonFile(const std::string& file, T& record, std::string& error) {
     std::optional<Json> own;
-    const Json* value = detail::parsedJsonFile(file, own, error);
+    const Json* value = parsedJsonFile(file, own, error);
     if (!value) return false;
     std::string fieldError;
     if (!fromJsonValue(*value, record, fieldError)) {

@@ -5,7 +5,8 @@
 
 const engine::art::SpriteBook& gameSprites() {
     static const engine::art::SpriteBook book(
-        gameSpriteInfos(), [](const engine::art::SpriteInfo& sprite, std::optional<engine::Color>, engine::art::Image& out) {
+        gameSpriteInfos(),
+        [](const engine::art::SpriteInfo& sprite, std::optional<engine::Color>, engine::art::Image& out) {
             out.error = sprite.name + ": this book has no pictures; the window module draws them";
         });
     return book;

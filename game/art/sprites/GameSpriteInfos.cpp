@@ -28,9 +28,9 @@ std::vector<engine::art::SpriteInfo> buildInfos() {
             add(std::string("button_") + colour + state, 400, 160, true);
     }
 
-    for (const char* icon : {"icon_coin", "icon_video", "icon_gear", "icon_catalogue", "icon_power", "icon_lock",
-                             "icon_retry", "icon_close", "icon_sound_on", "icon_sound_off", "icon_vibration_on",
-                             "icon_vibration_off"})
+    for (const char* icon :
+         {"icon_coin", "icon_video", "icon_gear", "icon_catalogue", "icon_power", "icon_lock", "icon_retry",
+          "icon_close", "icon_sound_on", "icon_sound_off", "icon_vibration_on", "icon_vibration_off"})
         add(icon, 128, 128, false);
     for (const char* boss : {"boss_brontle", "boss_vesk", "boss_pellow"}) add(boss, 256, 256, false);
 

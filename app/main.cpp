@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
     const std::string contentDir = ContentDirFor(line->contentDir);
     // The check below and the loaders after it parse each content file once. Kept to the end of
     // the process, whose exit need not spend time freeing it.
-    static const engine::JsonFileMemo* const contentFiles = new engine::JsonFileMemo(contentDir);
-    static_cast<void>(contentFiles);
+    [[maybe_unused]] static const engine::JsonFileMemo* const contentFiles = new engine::JsonFileMemo(contentDir);
     // Broken content would only fail later, mid-match: refuse to start instead.
     if (!ContentIsValid(contentDir, stderr)) return 1;
 

@@ -13,18 +13,18 @@
 #include "app/ValidateCommand.h"
 #include "engine/app/Replay.h"
 #include "engine/app/Runtime.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
 #include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/bot/Campaign.h"
 #include "game/bot/ReplayDriver.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
-#include "engine/app/sdl/SdlWindow.h"
+#include "app/WindowModule.h"
 #endif
 
 namespace {
@@ -146,6 +146,7 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
                      replay->contentHash.c_str(), contentDir.c_str(), hash.c_str());
         return 1;
     }
+    const engine::JsonFileMemo contentFiles(contentDir);  // the check and the loaders parse each file once
     if (!ContentIsValid(contentDir, stderr)) return 1;
     std::optional<AutoplayOptions> bot;
     if (IsAutoplayDriver(replay->driver)) {
@@ -217,8 +218,7 @@ int RunReplayCommand(const std::string& program, const std::vector<std::string>&
 #ifdef HEXHORDE_HAS_WINDOW
             engine::WindowOptions window;
             window.title = "Hexhorde replay";
-            window.sprites = &gameSprites();
-            inner = engine::createWindowBackend(world, window, error);
+            inner = OpenWindow(world, window, error);
             if (!inner) {
                 std::fprintf(stderr, "%s: cannot open the window: %s\n", me.c_str(), error.c_str());
                 return 1;

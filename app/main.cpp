@@ -4,6 +4,8 @@
 // plays a recorded run again, `bake-navmesh` bakes the ground's navmesh, `icon` writes the game's
 // icon and `bake-sprites` the sprite atlas of the browser build. Exit codes: 0 done, 1 cannot
 // run, 2 bad arguments, 3 the campaign stopped before its range was played.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,22 +23,36 @@
 #include "app/ValidateCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Runtime.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/Game.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/bot/Campaign.h"
 
 #ifdef HEXHORDE_HAS_WINDOW
-#include "engine/app/sdl/SdlWindow.h"
+#include "app/WindowModule.h"
 #endif
 #ifdef HEXHORDE_HAS_SPRITE_RECIPES
 #include "app/cairo/BakeSpritesCommand.h"
 #include "app/cairo/IconCommand.h"
 #endif
 
+namespace {
+
+// A campaign builds and drops a whole level at a time. By default glibc hands the freed heap back
+// to the kernel and maps big blocks apart, so every level pays the page faults again; keeping the
+// memory instead costs only the peak of the largest level, and the heap grows in big steps.
+void TuneAllocator() {
+    mallopt(M_TRIM_THRESHOLD, 1000 * 1000 * 1000);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // glibc's largest
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    TuneAllocator();
     const std::string program = "hexhorde";
     // Subcommands (tools) come first and take their own arguments.
     if (argc > 1 && std::string(argv[1]) == "validate-content")
@@ -122,6 +138,9 @@ int main(int argc, char** argv) {
     }
 
     const std::string contentDir = ContentDirFor(line->contentDir);
+    // The check below and the loaders after it parse each content file once. Kept to the end of
+    // the process, whose exit need not spend time freeing it.
+    [[maybe_unused]] static const engine::JsonFileMemo* const contentFiles = new engine::JsonFileMemo(contentDir);
     // Broken content would only fail later, mid-match: refuse to start instead.
     if (!ContentIsValid(contentDir, stderr)) return 1;
 
@@ -163,9 +182,8 @@ int main(int argc, char** argv) {
         engine::WindowOptions window;
         window.screenshotPath = line->screenshotPath;
         window.screenshotAfterSeconds = line->screenshotAfterSeconds;
-        window.sprites = &gameSprites();
         if (line->multisampling) window.multisampling = *line->multisampling;
-        backend = engine::createWindowBackend(world, window, error);
+        backend = OpenWindow(world, window, error);
         if (!backend) {
             std::fprintf(stderr, "%s: cannot open the window: %s\nWithout a display: xvfb-run -a %s\n", program.c_str(),
                          error.c_str(), program.c_str());

@@ -22,6 +22,7 @@ content=$prefix/share/hexhorde/content
 icon=$prefix/share/icons/hicolor/256x256/apps/hexhorde.png
 
 [ -x "$exe" ] || fail "no executable at $exe"
+[ -f "$prefix/bin/hexhorde-window.so" ] || fail "no window module beside the executable"
 [ -f "$content/units/actors.json" ] || fail "no content under $content"
 [ -f "$prefix/share/applications/hexhorde.desktop" ] || fail "no desktop entry"
 grep -q '^Exec=hexhorde$' "$prefix/share/applications/hexhorde.desktop" || fail "desktop entry does not run hexhorde"
@@ -40,6 +41,10 @@ grep -q "ran 600 frames headless" "$work/run.log" || fail "the run did not repor
 head -c 8 "$icon" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a$' || fail "the icon is not a PNG"
 size=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')
 [ "$size" = "0 0 1 0 0 0 1 0" ] || fail "the icon is not 256 x 256 (IHDR bytes: $size)"
+
+# The installed game draws its sprites with the module installed beside it.
+(cd / && "$exe" icon "$work/icon-32.png" 32) >"$work/icon.log" 2>&1 ||
+    { cat "$work/icon.log" >&2; fail "the installed game cannot draw its icon"; }
 
 # The installed content is what the game reads: break it and the game must refuse to start,
 # naming the installed folder; --content still overrides it.

@@ -5,9 +5,8 @@
 
 #include "app/ContentLocation.h"
 #include "app/ValidateCommand.h"
+#include "app/WindowModule.h"
 #include "engine/ui/art/BakedSprites.h"
-#include "engine/ui/art/cairo/CairoSprites.h"
-#include "game/art/sprites/GameSprites.h"
 #include "game/art/sprites/SpriteBakePlan.h"
 
 namespace {
@@ -46,6 +45,12 @@ int RunBakeSpritesCommand(const std::vector<std::string>& args) {
     if (outDir.empty()) return badArguments("missing OUT_DIR");
     const std::string contentDir = ContentDirFor(content);
     if (!ContentIsValid(contentDir, stderr)) return 1;
+    std::string error;
+    const SpriteArt* art = LoadSpriteArt(error);
+    if (!art) {
+        std::fprintf(stderr, "hexhorde bake-sprites: %s\n", error.c_str());
+        return 1;
+    }
 
     std::printf("bake-sprites: the bot plays levels %d-%d on %dx%d to see what is asked...\n", kBakeFirstLevel,
                 kBakeLastLevel, kBakeScreenWidth, kBakeScreenHeight);
@@ -58,11 +63,10 @@ int RunBakeSpritesCommand(const std::vector<std::string>& args) {
                      played.fault.empty() ? "out of time" : played.fault.c_str());
         return 1;
     }
-    const auto requests = planSpriteBake(gameSprites(), played.uses);
-    const engine::art::SpriteBake bake = engine::art::bakeSprites(gameSprites(), requests);
-    std::string error;
+    const auto requests = planSpriteBake(*art->book, played.uses);
+    const engine::art::SpriteBake bake = engine::art::bakeSprites(*art->book, requests);
     // cairo's PNG writer: a smaller file than stb's, and exact for what cairo drew.
-    if (!engine::art::writeSpriteBake(bake, outDir, error, engine::art::writePng)) {
+    if (!engine::art::writeSpriteBake(bake, outDir, error, art->writePng)) {
         std::fprintf(stderr, "hexhorde bake-sprites: %s\n", error.c_str());
         return 1;
     }

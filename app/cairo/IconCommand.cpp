@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/ui/art/cairo/CairoSprites.h"
-#include "game/art/sprites/GameSprites.h"
+#include "app/WindowModule.h"
 
 namespace {
 
@@ -35,13 +34,18 @@ int RunIconCommand(const std::vector<std::string>& args) {
             return badArguments("SIZE \"" + text + "\" is not a whole number of pixels from 1 to " +
                                 std::to_string(engine::art::kMaxSide));
     }
-    const engine::art::Image icon = gameSprites().render("app_icon", size, size);
+    std::string error;
+    const SpriteArt* art = LoadSpriteArt(error);
+    if (!art) {
+        std::fprintf(stderr, "hexhorde icon: %s\n", error.c_str());
+        return 1;
+    }
+    const engine::art::Image icon = art->book->render("app_icon", size, size);
     if (!icon.ok()) {
         std::fprintf(stderr, "hexhorde icon: %s\n", icon.error.c_str());
         return 1;
     }
-    std::string error;
-    if (!engine::art::writePng(icon, args[0], error)) {
+    if (!art->writePng(icon, args[0], error)) {
         std::fprintf(stderr, "hexhorde icon: %s\n", error.c_str());
         return 1;
     }

@@ -1,8 +1,12 @@
 // JSON text parsing and content-file loading with one-line errors.
 #include "engine/json/Json.h"
 
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,7 +161,9 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
     }
 }
 
-std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
+namespace {
+
+std::optional<Json> readJsonFile(const std::string& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": (file): cannot be read";
@@ -172,6 +178,59 @@ std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
         return std::nullopt;
     }
     return value;
+}
+
+// The one live memo: its folder and what it kept, by normalised path.
+struct Memo {
+    std::string prefix;  ///< the folder, normalised, with a trailing separator
+    std::unordered_map<std::string, Json> kept;
+};
+std::mutex memoMutex;
+Memo* liveMemo = nullptr;
+
+std::string normalised(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
+
+}  // namespace
+
+JsonFileMemo::JsonFileMemo(const std::string& root) {
+    std::string prefix = normalised(root);
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    const std::lock_guard<std::mutex> lock(memoMutex);
+    if (liveMemo) throw std::logic_error("a JsonFileMemo is already alive");
+    liveMemo = new Memo{std::move(prefix), {}};
+}
+
+JsonFileMemo::~JsonFileMemo() {
+    const std::lock_guard<std::mutex> lock(memoMutex);
+    delete liveMemo;
+    liveMemo = nullptr;
+}
+
+const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, std::string& error) {
+    {
+        const std::lock_guard<std::mutex> lock(memoMutex);
+        if (liveMemo) {
+            std::string key = normalised(file);
+            if (key.compare(0, liveMemo->prefix.size(), liveMemo->prefix) == 0) {
+                const auto found = liveMemo->kept.find(key);
+                if (found != liveMemo->kept.end()) return &found->second;
+                std::optional<Json> value = readJsonFile(file, error);
+                if (!value) return nullptr;
+                // Nodes stay put when the map grows, so the pointer holds while the memo lives.
+                return &liveMemo->kept.emplace(std::move(key), std::move(*value)).first->second;
+            }
+        }
+    }
+    own = readJsonFile(file, error);
+    return own ? &*own : nullptr;
+}
+
+std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
+    std::optional<Json> own;
+    const Json* value = parsedJsonFile(file, own, error);
+    if (!value) return std::nullopt;
+    if (own) return own;
+    return *value;
 }
 
 }  // namespace engine

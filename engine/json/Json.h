@@ -338,14 +338,31 @@ bool fromJson(std::string_view text, T& record, std::string& error) {
 
 // --- content files ----------------------------------------------------------------------------
 
+/// While one is alive, the loads of files under `root` keep what they parse, and later loads of
+/// the same file read the kept value: the start-up content check and the loaders after it parse
+/// each content file once. Only for a folder nothing writes while the memo lives. A file that
+/// fails to load is not kept, so it fails again with the same line. One memo at a time.
+class JsonFileMemo {
+  public:
+    explicit JsonFileMemo(const std::string& root);
+    ~JsonFileMemo();
+    JsonFileMemo(const JsonFileMemo&) = delete;
+    JsonFileMemo& operator=(const JsonFileMemo&) = delete;
+};
+
 /// Loads and parses a JSON file. On failure returns none and `error` is one line
 /// "file: field: problem" (field "(file)" when it cannot be read, "(root)" for a syntax error).
 std::optional<Json> loadJsonFile(const std::string& file, std::string& error);
 
+/// loadJsonFile without a copy: the memo's kept value when a memo covers `file` (valid while it
+/// lives), else the file parsed into `own`. Null with `error` as for loadJsonFile.
+const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, std::string& error);
+
 /// Loads a JSON file into a record; `error` as for loadJsonFile, the record untouched on failure.
 template <class T>
 bool loadJsonFile(const std::string& file, T& record, std::string& error) {
-    std::optional<Json> value = loadJsonFile(file, error);
+    std::optional<Json> own;
+    const Json* value = parsedJsonFile(file, own, error);
     if (!value) return false;
     std::string fieldError;
     if (!fromJsonValue(*value, record, fieldError)) {

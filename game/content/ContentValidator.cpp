@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -137,26 +138,29 @@ class Validator {
 
     // --- reading --------------------------------------------------------------------------------
 
-    std::optional<engine::Json> Parse(const std::string& rel) {
+    /// The parsed file, valid while the validator lives; null (with its problem) when unreadable.
+    const engine::Json* Parse(const std::string& rel) {
         handled_.insert(rel);
         const std::string file = root_ + "/" + rel;
         std::string error;
-        std::optional<engine::Json> json = engine::loadJsonFile(file, error);
+        std::optional<engine::Json> own;
+        const engine::Json* json = engine::parsedJsonFile(file, own, error);
         if (!json) {
             if (error.rfind(file + ": ", 0) == 0) error.erase(0, file.size() + 2);
             std::error_code ec;
             if (!fs::exists(file, ec)) error = "(file): missing";
             AddSplit(rel, error);
-            return std::nullopt;
+            return nullptr;
         }
         ++report_.filesChecked;
+        if (own) json = &parsed_.emplace_back(std::move(*own));
         return json;
     }
 
     /// Reads `rel` into `record`; false (with its problem) when unreadable or of the wrong shape.
     template <class T>
     bool Load(const std::string& rel, T& record) {
-        std::optional<engine::Json> json = Parse(rel);
+        const engine::Json* json = Parse(rel);
         if (!json) return false;
         std::string error;
         if (!engine::fromJsonValue(*json, record, error)) {
@@ -515,7 +519,7 @@ class Validator {
         std::sort(files.begin(), files.end());
         for (const fs::path& path : files) {
             const std::string rel = "sounds/" + path.filename().string();
-            std::optional<engine::Json> json = Parse(rel);
+            const engine::Json* json = Parse(rel);
             if (!json) continue;
             std::string error;
             if (!engine::synth::parseRecipe(*json, path.stem().string(), error)) AddSplit(rel, error);
@@ -584,7 +588,7 @@ class Validator {
     // --- balance bands ---------------------------------------------------------------------------
 
     void CheckBalanceTargets() {
-        std::optional<engine::Json> json = Parse(kBalanceTargetsFile);
+        const engine::Json* json = Parse(kBalanceTargetsFile);
         if (!json) return;
         for (const TargetProblem& p : ::CheckBalanceTargets(*json, nullptr))
             Add(kBalanceTargetsFile, p.field, p.message);
@@ -604,7 +608,7 @@ class Validator {
         }
         std::sort(rest.begin(), rest.end());
         for (const std::string& rel : rest) {
-            std::optional<engine::Json> json = Parse(rel);
+            const engine::Json* json = Parse(rel);
             if (json && rel.rfind("ui/", 0) == 0 && !json->is_object()) {
                 Add(rel, "(root)", std::string("expected an object, found ") + json->type_name());
             } else if (json && rel.rfind("ui/", 0) == 0 && json->contains("widgets")) {
@@ -620,6 +624,7 @@ class Validator {
     const GameSurface& game_;
     ContentReport report_;
     std::set<std::string> handled_;
+    std::deque<engine::Json> parsed_;  ///< what Parse read when no memo keeps it
     std::optional<ActorTypeData> bosses_;
     std::vector<Vector3> places_;
 };

@@ -7,5 +7,10 @@
 
 #include "engine/ui/art/SpriteBook.h"
 
-/// Every sprite the game has, in a stable order.
+#include <vector>
+
+/// Every sprite the game has, in a stable order: names, sizes and layouts, without pictures.
+const std::vector<engine::art::SpriteInfo>& gameSpriteInfos();
+
+/// The book of those sprites with their pictures.
 const engine::art::SpriteBook& gameSprites();

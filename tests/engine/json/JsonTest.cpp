@@ -2,7 +2,10 @@
 // keys, errors instead of exceptions, and content files with "file: field: problem" lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
 #include "engine/json/Json.h"
 #include "engine/json/JsonMath.h"
@@ -192,6 +195,57 @@ TEST(Json, ContentFileErrorsNameFileFieldAndProblem) {
     const std::string missing = dir.file("missing.json");
     EXPECT_FALSE(engine::loadJsonFile(missing, error).has_value());
     EXPECT_EQ(error, missing + ": (file): cannot be read");
+}
+
+TEST(Json, AMemoParsesEachFileUnderItsFolderOnce) {
+    TempDir dir;
+    const std::string content = dir.file("content");
+    const std::string sibling = dir.file("content-other");  // shares the folder's name as a prefix
+    std::filesystem::create_directories(content + "/levels");
+    std::filesystem::create_directories(sibling);
+    const std::string inside = content + "/levels/level.json";
+    const std::string outside = sibling + "/level.json";
+    const std::string broken = content + "/broken.json";
+    const auto write = [](const std::string& file, const std::string& name) {
+        std::ofstream(file, std::ios::trunc) << R"({"name":")" << name << R"("})";
+    };
+    const auto nameOf = [](const std::string& file) {
+        Stage stage;
+        std::string error;
+        EXPECT_TRUE(engine::loadJsonFile(file, stage, error)) << error;
+        return stage.name;
+    };
+    write(inside, "first");
+    write(outside, "first");
+    std::ofstream(broken) << "{,}";
+
+    std::string error;
+    {
+        const engine::JsonFileMemo memo(content + "/");
+        EXPECT_THROW({ const engine::JsonFileMemo second(content); }, std::logic_error);
+        EXPECT_EQ(nameOf(inside), "first");
+        EXPECT_EQ(nameOf(outside), "first");
+        write(inside, "second");
+        write(outside, "second");
+        // Kept under the folder, whichever way the path is spelled and through either load.
+        EXPECT_EQ(nameOf(inside), "first");
+        EXPECT_EQ(nameOf(content + "/levels/../levels/./level.json"), "first");
+        const std::optional<engine::Json> value = engine::loadJsonFile(inside, error);
+        ASSERT_TRUE(value.has_value()) << error;
+        EXPECT_EQ((*value)["name"], "first");
+        EXPECT_EQ(nameOf(outside), "second");
+
+        // A failure is not kept: the same line again, and the file once mended loads.
+        EXPECT_FALSE(engine::loadJsonFile(broken, error).has_value());
+        const std::string firstError = error;
+        EXPECT_EQ(firstError.rfind(broken + ": (root): not valid JSON", 0), 0u) << firstError;
+        Stage stage;
+        EXPECT_FALSE(engine::loadJsonFile(broken, stage, error));
+        EXPECT_EQ(error, firstError);
+        write(broken, "mended");
+        EXPECT_EQ(nameOf(broken), "mended");
+    }
+    EXPECT_EQ(nameOf(inside), "second");  // the memo is gone, and so is what it kept
 }
 
 namespace {

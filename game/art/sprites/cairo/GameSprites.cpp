@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
 
 #include "engine/ui/art/cairo/VectorArt.h"
 
@@ -981,10 +984,11 @@ void appIcon(const Canvas& c) {
 
 // --- the book ------------------------------------------------------------------------------------
 
-std::vector<SpriteRecipe> buildRecipes() {
-    std::vector<SpriteRecipe> r;
-    const auto add = [&r](std::string name, float w, float h, bool stretches, std::function<void(const Canvas&)> draw) {
-        r.push_back({{std::move(name), engine::Vector2(w, h), stretches}, std::move(draw)});
+/// The drawing of every sprite, by name.
+std::map<std::string, std::function<void(const Canvas&)>> buildDrawings() {
+    std::map<std::string, std::function<void(const Canvas&)>> r;
+    const auto add = [&r](std::string name, std::function<void(const Canvas&)> draw) {
+        if (!r.emplace(name, std::move(draw)).second) throw std::logic_error("two drawings of sprite " + name);
     };
     const struct {
         const char* name;
@@ -996,17 +1000,16 @@ std::vector<SpriteRecipe> buildRecipes() {
                  {"red", Kind::Red}};
     for (const auto& k : kinds) {
         const Kind kind = k.kind;
-        add(std::string("card_color_") + k.name, 200, 280, false, [kind](const Canvas& c) { colourCard(c, kind); });
+        add(std::string("card_color_") + k.name, [kind](const Canvas& c) { colourCard(c, kind); });
     }
-    add("card_multiply", 200, 280, false, multiplyCard);
-    add("card_add", 200, 280, false, addCard);
-    add("card_upgrade", 200, 280, false, upgradeCard);
-    add("card_transform", 200, 280, false, transformCard);
-    add("card_action", 200, 280, false, actionCard);
+    add("card_multiply", multiplyCard);
+    add("card_add", addCard);
+    add("card_upgrade", upgradeCard);
+    add("card_transform", transformCard);
+    add("card_action", actionCard);
     for (const auto& k : kinds) {
         const Rgb colour = kindColour(k.kind);
-        add(std::string("card_bg_") + k.name, 200, 280, false,
-            [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
+        add(std::string("card_bg_") + k.name, [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
     }
     const struct {
         const char* name;
@@ -1015,8 +1018,7 @@ std::vector<SpriteRecipe> buildRecipes() {
         {"multiply", kMultiply}, {"add", kAdd}, {"upgrade", kUpgrade}, {"transform", kTransform}, {"action", kAction}};
     for (const auto& k : kindBacks) {
         const Rgb colour = k.colour;
-        add(std::string("card_bg_") + k.name, 200, 280, false,
-            [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
+        add(std::string("card_bg_") + k.name, [colour](const Canvas& c) { cardBackground(c, c.main(colour)); });
     }
 
     const struct {
@@ -1031,48 +1033,61 @@ std::vector<SpriteRecipe> buildRecipes() {
     for (const auto& s : states) {
         const Press state = s.state;
         // The plain name takes its colour from the sprite's variant (green without one).
-        add(std::string("button") + s.suffix, 400, 160, true,
-            [state](const Canvas& c) { button(c, c.main(kGreen), state); });
+        add(std::string("button") + s.suffix, [state](const Canvas& c) { button(c, c.main(kGreen), state); });
         for (const auto& b : buttons) {
             const Rgb colour = b.colour;
-            add(std::string("button_") + b.name + s.suffix, 400, 160, true,
+            add(std::string("button_") + b.name + s.suffix,
                 [colour, state](const Canvas& c) { button(c, c.main(colour), state); });
         }
     }
 
-    add("icon_coin", 128, 128, false, coin);
-    add("icon_video", 128, 128, false, video);
-    add("icon_gear", 128, 128, false, gear);
-    add("icon_catalogue", 128, 128, false, catalogue);
-    add("icon_power", 128, 128, false, power);
-    add("icon_lock", 128, 128, false, lock);
-    add("icon_retry", 128, 128, false, retry);
-    add("icon_close", 128, 128, false, closeMark);
-    add("icon_sound_on", 128, 128, false, [](const Canvas& c) { speaker(c, true); });
-    add("icon_sound_off", 128, 128, false, [](const Canvas& c) { speaker(c, false); });
-    add("icon_vibration_on", 128, 128, false, [](const Canvas& c) { vibration(c, true); });
-    add("icon_vibration_off", 128, 128, false, [](const Canvas& c) { vibration(c, false); });
+    add("icon_coin", coin);
+    add("icon_video", video);
+    add("icon_gear", gear);
+    add("icon_catalogue", catalogue);
+    add("icon_power", power);
+    add("icon_lock", lock);
+    add("icon_retry", retry);
+    add("icon_close", closeMark);
+    add("icon_sound_on", [](const Canvas& c) { speaker(c, true); });
+    add("icon_sound_off", [](const Canvas& c) { speaker(c, false); });
+    add("icon_vibration_on", [](const Canvas& c) { vibration(c, true); });
+    add("icon_vibration_off", [](const Canvas& c) { vibration(c, false); });
 
-    add("boss_brontle", 256, 256, false, brontle);
-    add("boss_vesk", 256, 256, false, vesk);
-    add("boss_pellow", 256, 256, false, pellow);
+    add("boss_brontle", brontle);
+    add("boss_vesk", vesk);
+    add("boss_pellow", pellow);
 
-    add("progress_done", 64, 64, false, progressDone);
-    add("progress_todo", 64, 64, false, progressTodo);
-    add("tutorial_hand", 160, 200, false, hand);
+    add("progress_done", progressDone);
+    add("progress_todo", progressTodo);
+    add("tutorial_hand", hand);
 
-    add("panel", 600, 400, true, panel);
-    add("panel_light", 600, 400, true, panelLight);
-    add("multiplier_bar", 800, 120, true, multiplierBar);
-    add("multiplier_arrow", 80, 112, false, multiplierArrow);
-    add("target_ring", 256, 256, false, targetRing);
-    add("healthbar_frame", 200, 32, true, healthFrame);
-    add("healthbar_fill", 200, 32, true, [](const Canvas& c) { healthFill(c, kWhite); });
-    add("healthbar_fill_green", 200, 32, true, [](const Canvas& c) { healthFill(c, kGreen); });
-    add("healthbar_fill_red", 200, 32, true, [](const Canvas& c) { healthFill(c, kRed); });
+    add("panel", panel);
+    add("panel_light", panelLight);
+    add("multiplier_bar", multiplierBar);
+    add("multiplier_arrow", multiplierArrow);
+    add("target_ring", targetRing);
+    add("healthbar_frame", healthFrame);
+    add("healthbar_fill", [](const Canvas& c) { healthFill(c, kWhite); });
+    add("healthbar_fill_green", [](const Canvas& c) { healthFill(c, kGreen); });
+    add("healthbar_fill_red", [](const Canvas& c) { healthFill(c, kRed); });
 
-    add("app_icon", 256, 256, false, appIcon);
+    add("app_icon", appIcon);
     return r;
+}
+
+/// The book's sprites (gameSpriteInfos) with their drawings: each name drawn exactly once.
+std::vector<SpriteRecipe> buildRecipes() {
+    std::map<std::string, std::function<void(const Canvas&)>> drawings = buildDrawings();
+    std::vector<SpriteRecipe> recipes;
+    for (const SpriteInfo& info : gameSpriteInfos()) {
+        const auto drawing = drawings.find(info.name);
+        if (drawing == drawings.end()) throw std::logic_error("sprite " + info.name + " has no drawing");
+        recipes.push_back({info, std::move(drawing->second)});
+        drawings.erase(drawing);
+    }
+    if (!drawings.empty()) throw std::logic_error("drawing " + drawings.begin()->first + " is of no sprite");
+    return recipes;
 }
 
 }  // namespace
@@ -1080,10 +1095,4 @@ std::vector<SpriteRecipe> buildRecipes() {
 const std::vector<SpriteRecipe>& gameSpriteRecipes() {
     static const std::vector<SpriteRecipe> recipes = buildRecipes();
     return recipes;
-}
-
-const SpriteBook& gameSprites() {
-    // Immutable after it is built, so one book serves every world and thread.
-    static const SpriteBook book = cairoSpriteBook(gameSpriteRecipes());
-    return book;
 }

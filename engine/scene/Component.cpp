@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Object::Object(World& world) : world_(&world) { id_ = world.registerObject(*this); }
+Object::Object(World& world) : world_(&world), registry_(&world.objectSlots()) { id_ = world.registerObject(*this); }
 Object::~Object() { world_->unregisterObject(*this); }
 
 Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) {}

@@ -47,10 +47,6 @@ struct World::RoutineEntry {
 };
 
 struct World::Impl {
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
     struct InvokeEntry {
         ObjectId owner;
         std::string operation;
@@ -58,7 +54,6 @@ struct World::Impl {
         std::uint64_t order;
     };
 
-    std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     /// By creation order: a scene unload takes thousands out, each in log time.
     std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
@@ -114,7 +109,7 @@ struct World::Impl {
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
-    impl_->slots_.push_back({});  // index 0 is never used
+    slots_.push_back({});  // index 0 is never used
     clock_ = std::make_unique<Clock>();
     clock_->setFixedDeltaTime(config_.fixedDeltaTime);
     log_ = std::make_unique<Log>(config_.echoLog);
@@ -161,25 +156,19 @@ ObjectId World::registerObject(Object& object) {
         index = impl_->freeSlots_.back();
         impl_->freeSlots_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(impl_->slots_.size());
-        impl_->slots_.push_back({});
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
     }
-    impl_->slots_[index].object = &object;
-    return {index, impl_->slots_[index].generation};
+    slots_[index].object = &object;
+    return {index, slots_[index].generation};
 }
 
 void World::unregisterObject(Object& object) {
     const ObjectId id = object.id();
-    if (id.index >= impl_->slots_.size() || impl_->slots_[id.index].object != &object) return;
-    impl_->slots_[id.index].object = nullptr;
-    if (++impl_->slots_[id.index].generation == 0) impl_->slots_[id.index].generation = 1;
+    if (id.index >= slots_.size() || slots_[id.index].object != &object) return;
+    slots_[id.index].object = nullptr;
+    if (++slots_[id.index].generation == 0) slots_[id.index].generation = 1;
     impl_->freeSlots_.push_back(id.index);
-}
-
-Object* World::resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= impl_->slots_.size()) return nullptr;
-    const Impl::Slot& s = impl_->slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 // Beside resolve, so that every handle's lookup is one call.

@@ -35,6 +35,12 @@ void Component::setEnabled(bool enabled) {
     world().enabledChanged(*this);
 }
 
+void Component::dropSteps(unsigned steps) {
+    if ((steps_ & steps) == 0) return;
+    steps_ &= ~steps;
+    world().stepsChanged(*this);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
 void Component::registerOperation(const std::string& name, std::function<void()> operation) {

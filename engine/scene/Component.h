@@ -100,6 +100,11 @@ class Component : public Object {
     bool started() const { return started_; }
     bool enableDelivered() const { return enableDelivered_; }
 
+  protected:
+    /// Takes the component off steps it has no use for in this world (one that only poses or
+    /// turns what is drawn, in a headless world): the world stops visiting it there at once.
+    void dropSteps(unsigned steps);
+
   private:
     friend class World;
     friend class GameObject;

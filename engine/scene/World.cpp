@@ -339,6 +339,12 @@ void World::joinSteps(Component& c) {
     if (c.steps_ & Component::kLateStep) impl_->late_.insert(c);
 }
 
+void World::stepsChanged(Component& c) {
+    if (!c.enableDelivered_) return;
+    leaveSteps(c);
+    joinSteps(c);
+}
+
 void World::leaveSteps(Component& c) {
     impl_->starting_.remove(c);
     impl_->fixed_.remove(c);

@@ -137,6 +137,8 @@ class World {
     void componentAttached(Component& component);
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
+    /// The component's list of steps shrank (see Component::dropSteps).
+    void stepsChanged(Component& component);
     void tagChanged(GameObject& object, const std::string& oldTag);
     /// The object became a root (no parent) or stopped being one.
     void parentChanged(GameObject& object);

@@ -2,6 +2,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -106,6 +107,13 @@ struct World::Impl {
     double fixedAccumulator_ = 0.0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     std::unordered_map<const std::type_info*, std::shared_ptr<void>*> stateAt_;
+    /// Recent answers of stateAt_, placed by the type's address: singleton look-ups run per unit
+    /// per frame and ask for a handful of types over and over.
+    struct RecentState {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void>* slot = nullptr;
+    };
+    std::array<RecentState, 16> recentState_{};
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
@@ -143,6 +151,7 @@ World::~World() {
     physics_.reset();
     input_.reset();
     store_.reset();
+    impl_->recentState_ = {};
     impl_->stateAt_.clear();
     impl_->state_.clear();
     app_.reset();
@@ -383,8 +392,11 @@ std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
+    Impl::RecentState& recent = impl_->recentState_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+    if (recent.type == &type) return *recent.slot;
     std::shared_ptr<void>*& known = impl_->stateAt_[&type];
     if (!known) known = &impl_->state_[std::type_index(type)];
+    recent = {&type, known};
     return *known;
 }
 

@@ -58,7 +58,8 @@ TEST(TransformCache, WorldValuesFollowChangesAboveWhateverWasReadBetween) {
     const Step readLastMatrix{true, [](Chain& ch) { (void)ch.c.localToWorldMatrix(); }};
     const Step turnTop{false, [](Chain& ch) { ch.a.setLocalRotation(ch.a.localRotation() * kTurnY); }};
     const Step turnMiddle{false, [](Chain& ch) { ch.b.setLocalRotation(ch.b.localRotation() * kTurnX); }};
-    const Step moveTop{false, [](Chain& ch) { ch.a.setLocalPosition(ch.a.localPosition() + Vector3(1.0f, 0.0f, 2.0f)); }};
+    const Step moveTop{false,
+                       [](Chain& ch) { ch.a.setLocalPosition(ch.a.localPosition() + Vector3(1.0f, 0.0f, 2.0f)); }};
     const Step scaleMiddle{false, [](Chain& ch) { ch.b.setLocalScale(Vector3(2.0f, 1.0f, 0.5f)); }};
     const Step reparentLast{false, [](Chain& ch) { ch.c.setParent(&ch.a); }};
     const struct {

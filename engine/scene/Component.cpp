@@ -8,10 +8,9 @@ namespace engine {
 Object::Object(World& world) : world_(&world), registry_(&world.objectSlots()) { id_ = world.registerObject(*this); }
 Object::~Object() { world_->unregisterObject(*this); }
 
-Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) {}
+// The owner's own Transform is being made when this runs for it: the owner fills it in after.
+Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner), transform_(owner.transform_) {}
 Component::~Component() = default;
-
-Transform& Component::transform() const { return owner_->transform(); }
 
 const WorldConfig& Component::config() const { return world().config(); }
 Clock& Component::clock() const { return world().clock(); }

@@ -33,7 +33,7 @@ class Component : public Object {
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
 
     // The world's systems, short for world().log() and the like; out of line, so that code
     // which only reaches systems need not include World.h.
@@ -109,6 +109,7 @@ class Component : public Object {
     friend class World;
     friend class GameObject;
     GameObject* owner_;
+    Transform* transform_;  ///< the owner's, kept here: units and colliders ask for it all the time
     std::uint64_t order_ = 0;
     unsigned steps_ = kAllSteps;
     bool enabled_ = true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,23 @@ struct ObjectId {
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
+class Object;
+
+/// The world's registry, one slot per index: a live id carries its slot's generation.
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+using ObjectSlots = std::vector<ObjectSlot>;
+
+/// The object `id` names in `slots`, or null when it is gone. Inline: units look their targets
+/// up through handles many times a frame.
+inline Object* lookUpObject(const ObjectSlots& slots, ObjectId id) {
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const ObjectSlot& s = slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
 class Object {
   public:
     explicit Object(World& world);
@@ -28,9 +46,11 @@ class Object {
 
     ObjectId id() const { return id_; }
     World& world() const { return *world_; }
+    const ObjectSlots& objectSlots() const { return *registry_; }
 
   private:
     World* world_;
+    const ObjectSlots* registry_;
     ObjectId id_;
 };
 
@@ -57,7 +77,7 @@ class Handle {
     template <class U>
     Handle<U> as() const {
         Handle<U> h;
-        h.world_ = world_;
+        h.registry_ = registry_;
         h.id_ = id_;
         return h;
     }
@@ -65,7 +85,7 @@ class Handle {
   private:
     template <class U>
     friend class Handle;
-    World* world_ = nullptr;
+    const ObjectSlots* registry_ = nullptr;
     ObjectId id_;
 };
 
@@ -75,15 +95,15 @@ Object* resolveObject(const World* world, ObjectId id);
 template <class T>
 Handle<T>::Handle(T* object) {
     if (object) {
-        world_ = &object->world();
+        registry_ = &static_cast<const Object*>(object)->objectSlots();
         id_ = static_cast<const Object*>(object)->id();  // a game field named `id` may hide id()
     }
 }
 
 template <class T>
 T* Handle<T>::get() const {
-    if (!world_ || !id_.valid()) return nullptr;
-    return static_cast<T*>(resolveObject(world_, id_));
+    if (!registry_ || !id_.valid()) return nullptr;
+    return static_cast<T*>(lookUpObject(*registry_, id_));
 }
 
 }  // namespace engine

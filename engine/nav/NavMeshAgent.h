@@ -95,6 +95,10 @@ class NavMeshAgent final : public Component {
     float lookedUpExtent_ = 0.0f;
     std::uint64_t lookedUpPoly_ = 0;
     Vector3 lookedUpPoint_{0.0f};
+    /// The way it walks and the turn that faces it, as last worked out: the velocity changes
+    /// only at crowd updates, the facing is set at every step.
+    Vector3 facedFor_{0.0f};
+    Quaternion facing_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

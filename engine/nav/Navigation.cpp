@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -510,7 +511,11 @@ void Navigation::placeAgents(float alpha, float dt) {
         // Face the way it walks, turning at most angularSpeed.
         const Vector3 flat(a->velocity_.x, 0.0f, a->velocity_.z);
         if (sqrMagnitude(flat) < 0.01f) continue;
-        const Quaternion want = lookRotation(flat);
+        if (std::memcmp(&flat, &a->facedFor_, sizeof flat) != 0) {
+            a->facedFor_ = flat;
+            a->facing_ = lookRotation(flat);
+        }
+        const Quaternion want = a->facing_;
         const Quaternion have = t.rotation();
         const float cosHalf = std::min(1.0f, std::abs(glm::dot(have, want)));
         const float angle = glm::degrees(2.0f * std::acos(cosHalf));

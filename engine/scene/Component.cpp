@@ -5,13 +5,12 @@
 
 namespace engine {
 
-Object::Object(World& world) : world_(&world) { id_ = world.registerObject(*this); }
+Object::Object(World& world) : world_(&world), registry_(&world.objectSlots()) { id_ = world.registerObject(*this); }
 Object::~Object() { world_->unregisterObject(*this); }
 
-Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner) {}
+// The owner's own Transform is being made when this runs for it: the owner fills it in after.
+Component::Component(GameObject& owner) : Object(owner.world()), owner_(&owner), transform_(owner.transform_) {}
 Component::~Component() = default;
-
-Transform& Component::transform() const { return owner_->transform(); }
 
 const WorldConfig& Component::config() const { return world().config(); }
 Clock& Component::clock() const { return world().clock(); }
@@ -33,6 +32,12 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     world().enabledChanged(*this);
+}
+
+void Component::dropSteps(unsigned steps) {
+    if ((steps_ & steps) == 0) return;
+    steps_ &= ~steps;
+    world().stepsChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }

@@ -33,7 +33,7 @@ class Component : public Object {
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
 
     // The world's systems, short for world().log() and the like; out of line, so that code
     // which only reaches systems need not include World.h.
@@ -100,10 +100,16 @@ class Component : public Object {
     bool started() const { return started_; }
     bool enableDelivered() const { return enableDelivered_; }
 
+  protected:
+    /// Takes the component off steps it has no use for in this world (one that only poses or
+    /// turns what is drawn, in a headless world): the world stops visiting it there at once.
+    void dropSteps(unsigned steps);
+
   private:
     friend class World;
     friend class GameObject;
     GameObject* owner_;
+    Transform* transform_;  ///< the owner's, kept here: units and colliders ask for it all the time
     std::uint64_t order_ = 0;
     unsigned steps_ = kAllSteps;
     bool enabled_ = true;

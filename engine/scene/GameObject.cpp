@@ -9,6 +9,7 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
     auto t = std::make_unique<Transform>(*this);
     transform_ = t.get();
+    static_cast<Component&>(*t).transform_ = transform_;
     components_.push_back(std::move(t));
 }
 

@@ -115,6 +115,7 @@ class GameObject final : public Object {
   private:
     friend class World;
     friend class Transform;
+    friend class Component;
     void attach(std::unique_ptr<Component> component, unsigned steps);
     static void collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f);
 

@@ -3,6 +3,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -16,37 +17,59 @@ Transform::~Transform() {
     if (parent_) detachFromParent();
 }
 
+namespace {
+/// Same bits: setting what is there already changes nothing below (-0 is not 0 here).
+template <class T>
+bool sameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A value worked out anew means the ones above were worked out first, so an object whose world
+// values are all stale has all of its descendants stale too, and the walk may stop there.
 void Transform::markDirty() {
-    if (dirty_) return;
+    if (dirty_ && rotationStale_) return;
     dirty_ = true;
+    rotationStale_ = true;
     for (Transform* c : children_) c->markDirty();
 }
 
-void Transform::setLocalPosition(const Vector3& p) {
-    localPosition_ = p;
+void Transform::poseChanged() {
     dirty_ = false;
-    markDirty();
-}
-void Transform::setLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
-    dirty_ = false;
-    markDirty();
-}
-void Transform::setLocalScale(const Vector3& s) {
-    localScale_ = s;
-    dirty_ = false;
+    rotationStale_ = false;
     markDirty();
 }
 
-const Matrix4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
-        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-        inverseStale_ = true;
-        ++worldVersion_;
-    }
+void Transform::setLocalPosition(const Vector3& p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    poseChanged();
+}
+void Transform::setLocalRotation(const Quaternion& q) {
+    const Quaternion n = glm::normalize(q);
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    poseChanged();
+}
+void Transform::setLocalScale(const Vector3& s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    poseChanged();
+}
+
+const Matrix4& Transform::workOutWorldMatrix() const {
+    const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
+    inverseStale_ = true;
+    ++worldVersion_;
     return worldMatrix_;
+}
+
+Quaternion Transform::workOutRotation() const {
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    rotationStale_ = false;
+    return worldRotation_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
@@ -58,13 +81,7 @@ Matrix4 Transform::worldToLocalMatrix() const {
     return inverseWorld_;
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
-
 void Transform::setPosition(const Vector3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-
-Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
 
 void Transform::setRotation(const Quaternion& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -123,8 +140,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    dirty_ = false;
-    markDirty();
+    poseChanged();
     if (wasRoot != (parent_ == nullptr)) world().parentChanged(gameObject());
     if (wasActive != gameObject().activeInHierarchy()) world().activationChanged(gameObject());
 }

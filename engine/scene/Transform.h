@@ -24,9 +24,12 @@ class Transform final : public Component {
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(const Vector3& s);
 
-    Vector3 position() const;
+    Vector3 position() const { return Vector3(localToWorldMatrix()[3]); }
     void setPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (!parent_) return localRotation_;
+        return rotationStale_ ? workOutRotation() : worldRotation_;
+    }
     void setRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vector3& degrees) { setRotation(quatFromEuler(degrees)); }
@@ -38,7 +41,7 @@ class Transform final : public Component {
     /// Turns +z towards `target` (world point) with `up` as the up hint.
     void lookAt(const Vector3& target, const Vector3& up = kVectorUp);
 
-    const Matrix4& localToWorldMatrix() const;
+    const Matrix4& localToWorldMatrix() const { return dirty_ ? workOutWorldMatrix() : worldMatrix_; }
     /// Counts the times the world matrix was worked out anew: while it stands, so does the matrix.
     std::uint64_t worldMatrixVersion() const {
         localToWorldMatrix();
@@ -71,6 +74,11 @@ class Transform final : public Component {
     friend class World;
     friend class GameObject;
     void markDirty();
+    /// Stales the world values here and below even where they read as stale already: the
+    /// local pose changed.
+    void poseChanged();
+    const Matrix4& workOutWorldMatrix() const;
+    Quaternion workOutRotation() const;
     void detachFromParent();
     /// Counts a change to this subtree, here and at every object above.
     void treeChanged();
@@ -87,6 +95,10 @@ class Transform final : public Component {
     /// a child in world space inverts its parent's matrix, and parents seldom move.
     mutable Matrix4 inverseWorld_{1.0f};
     mutable bool inverseStale_ = true;
+    /// The world rotation, kept apart from the matrix: units turn towards targets every frame
+    /// and ask for their parents' turn each time, which seldom changes.
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool rotationStale_ = true;
     std::uint64_t treeVersion_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -47,10 +48,6 @@ struct World::RoutineEntry {
 };
 
 struct World::Impl {
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
     struct InvokeEntry {
         ObjectId owner;
         std::string operation;
@@ -58,7 +55,6 @@ struct World::Impl {
         std::uint64_t order;
     };
 
-    std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     /// By creation order: a scene unload takes thousands out, each in log time.
     std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
@@ -111,10 +107,17 @@ struct World::Impl {
     double fixedAccumulator_ = 0.0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     std::unordered_map<const std::type_info*, std::shared_ptr<void>*> stateAt_;
+    /// Recent answers of stateAt_, placed by the type's address: singleton look-ups run per unit
+    /// per frame and ask for a handful of types over and over.
+    struct RecentState {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void>* slot = nullptr;
+    };
+    std::array<RecentState, 16> recentState_{};
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
-    impl_->slots_.push_back({});  // index 0 is never used
+    slots_.push_back({});  // index 0 is never used
     clock_ = std::make_unique<Clock>();
     clock_->setFixedDeltaTime(config_.fixedDeltaTime);
     log_ = std::make_unique<Log>(config_.echoLog);
@@ -148,6 +151,7 @@ World::~World() {
     physics_.reset();
     input_.reset();
     store_.reset();
+    impl_->recentState_ = {};
     impl_->stateAt_.clear();
     impl_->state_.clear();
     app_.reset();
@@ -161,25 +165,19 @@ ObjectId World::registerObject(Object& object) {
         index = impl_->freeSlots_.back();
         impl_->freeSlots_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(impl_->slots_.size());
-        impl_->slots_.push_back({});
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
     }
-    impl_->slots_[index].object = &object;
-    return {index, impl_->slots_[index].generation};
+    slots_[index].object = &object;
+    return {index, slots_[index].generation};
 }
 
 void World::unregisterObject(Object& object) {
     const ObjectId id = object.id();
-    if (id.index >= impl_->slots_.size() || impl_->slots_[id.index].object != &object) return;
-    impl_->slots_[id.index].object = nullptr;
-    if (++impl_->slots_[id.index].generation == 0) impl_->slots_[id.index].generation = 1;
+    if (id.index >= slots_.size() || slots_[id.index].object != &object) return;
+    slots_[id.index].object = nullptr;
+    if (++slots_[id.index].generation == 0) slots_[id.index].generation = 1;
     impl_->freeSlots_.push_back(id.index);
-}
-
-Object* World::resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= impl_->slots_.size()) return nullptr;
-    const Impl::Slot& s = impl_->slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 // Beside resolve, so that every handle's lookup is one call.
@@ -350,6 +348,12 @@ void World::joinSteps(Component& c) {
     if (c.steps_ & Component::kLateStep) impl_->late_.insert(c);
 }
 
+void World::stepsChanged(Component& c) {
+    if (!c.enableDelivered_) return;
+    leaveSteps(c);
+    joinSteps(c);
+}
+
 void World::leaveSteps(Component& c) {
     impl_->starting_.remove(c);
     impl_->fixed_.remove(c);
@@ -388,8 +392,11 @@ std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
+    Impl::RecentState& recent = impl_->recentState_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+    if (recent.type == &type) return *recent.slot;
     std::shared_ptr<void>*& known = impl_->stateAt_[&type];
     if (!known) known = &impl_->state_[std::type_index(type)];
+    recent = {&type, known};
     return *known;
 }
 

@@ -74,7 +74,8 @@ class World {
     std::size_t liveObjectCount() const;
     /// Creation rank of the newest object or component (see Component::creationOrder).
     std::uint64_t lastCreationOrder() const;
-    Object* resolve(ObjectId id) const;
+    Object* resolve(ObjectId id) const { return lookUpObject(slots_, id); }
+    const ObjectSlots& objectSlots() const { return slots_; }
 
     /// While a build scope is open, creation and enable steps wait; closing the outermost scope
     /// delivers them in creation order. Template and scene builders run inside one, so every
@@ -136,6 +137,8 @@ class World {
     void componentAttached(Component& component);
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
+    /// The component's list of steps shrank (see Component::dropSteps).
+    void stepsChanged(Component& component);
     void tagChanged(GameObject& object, const std::string& oldTag);
     /// The object became a root (no parent) or stopped being one.
     void parentChanged(GameObject& object);
@@ -181,6 +184,7 @@ class World {
     WorldConfig config_;
     bool quitRequested_ = false;
     std::uint64_t hierarchyEpoch_ = 1;
+    ObjectSlots slots_;           ///< outlives impl_: the objects leave it as they go
     std::unique_ptr<Impl> impl_;  ///< before the systems, so the objects go first
 
     std::unique_ptr<Clock> clock_;

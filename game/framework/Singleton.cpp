@@ -1,6 +1,8 @@
 // The record of managers created on demand and the type-erased lookups (see Singleton.h).
 #include "game/framework/Singleton.h"
 
+#include <array>
+#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
 
@@ -25,6 +27,12 @@ struct Slots {
     /// What byType found, by the type's address: Instance() runs per unit per frame, and a
     /// pointer hashes cheaper than a type's name.
     std::unordered_map<const std::type_info*, engine::Handle<engine::Component>*> byAddress;
+    /// Recent answers of byAddress, placed by the type's address.
+    struct Recent {
+        const std::type_info* type = nullptr;
+        engine::Handle<engine::Component>* slot = nullptr;
+    };
+    std::array<Recent, 16> recent{};
 };
 
 /// The live, active components of the type, in creation order (as findObjectsOfType<T> gives).
@@ -49,8 +57,11 @@ engine::Component* Create(engine::World& world, const ManagerType& type, std::st
 
 engine::Handle<engine::Component>& Slot(engine::World& world, const std::type_info& type) {
     Slots& slots = world.state<Slots>();
+    Slots::Recent& recent = slots.recent[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+    if (recent.type == &type) return *recent.slot;
     engine::Handle<engine::Component>*& known = slots.byAddress[&type];
     if (!known) known = &slots.byType[std::type_index(type)];
+    recent = {&type, known};
     return *known;
 }
 

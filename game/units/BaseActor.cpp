@@ -1,5 +1,6 @@
 #include "game/units/BaseActor.h"
 
+#include <cstring>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -18,6 +19,13 @@
 
 using engine::Vector3;
 using namespace units;
+
+namespace {
+template <class T>
+bool sameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+}  // namespace
 
 BaseActor::BaseActor(engine::GameObject& owner) : engine::Component(owner), trans(&owner.transform()) {}
 
@@ -321,8 +329,15 @@ void BaseActor::LookAtTarget(Vector3 target) {
         return;
     }
     const engine::Quaternion above = parent->rotation();
-    const engine::Quaternion now = glm::normalize(above * model->localRotation());
-    model->setLocalRotation(glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f));
+    const engine::Quaternion local = model->localRotation();
+    // A unit that has turned to face a target standing still asks the same question frame after
+    // frame: the answer is the one it got last time.
+    LookMemo& m = lookMemo_;
+    if (!(m.model == model && sameBits(m.above, above) && sameBits(m.local, local) && sameBits(m.dir, dir))) {
+        const engine::Quaternion now = glm::normalize(above * local);
+        m = {model, above, local, dir, glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f)};
+    }
+    model->setLocalRotation(m.turned);
 }
 
 void BaseActor::Dance() {

@@ -137,6 +137,16 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     void OnDanceState(FsmSystem& fsm);
 
     const std::string ACTION_PARAM = "Action";
+    /// What LookAtTarget worked out last: for the same model, parents' turn, model turn and
+    /// direction, the same local turn follows.
+    struct LookMemo {
+        const engine::Transform* model = nullptr;
+        engine::Quaternion above{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Vector3 dir{0.0f};
+        engine::Quaternion turned{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    LookMemo lookMemo_;
 };
 
 /// The nearest living unit of `candidates` (handles) to `from` by squared distance; of equal

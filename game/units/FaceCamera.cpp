@@ -4,6 +4,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/WorldConfig.h"
 
+void FaceCamera::onCreate() {
+    if (config().headless) dropSteps(kLateStep);
+}
+
 void FaceCamera::onLateUpdate() {
     engine::World& w = world();
     if (config().headless) return;

@@ -8,6 +8,7 @@ class FaceCamera : public engine::Component {
   public:
     explicit FaceCamera(engine::GameObject& owner) : engine::Component(owner) {}
 
-    /// Only ever seen: headless worlds (tests, benches) leave the rotation alone.
+    /// Only ever seen: headless worlds (tests, benches) leave the rotation alone and drop the step.
+    void onCreate() override;
     void onLateUpdate() override;
 };

@@ -10,6 +10,10 @@ ModelSetup::ModelSetup(engine::GameObject& owner) : engine::Component(owner) {
     registerOperation("AttackForRanger", [this] { AttackForRanger(); });
 }
 
+void ModelSetup::onCreate() {
+    if (config().headless) dropSteps(kLateStep);
+}
+
 void ModelSetup::AttackForRanger() {
     if (BaseActor* wearer = owner.get()) wearer->SpawnWeapon();
 }

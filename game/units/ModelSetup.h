@@ -25,6 +25,8 @@ class ModelSetup : public engine::Component {
     /// Run by the attack animation's event: the wearer throws its projectile.
     void AttackForRanger();
 
+    /// Headless worlds never pose: the late step is dropped there.
+    void onCreate() override;
     /// Poses the rig from the animator's state (the rig sits below the animator's object); not headless.
     void onLateUpdate() override;
 

@@ -103,6 +103,47 @@ TEST(SceneLifecycle, ReactivationRunsEnableOnlyAndStopsRoutines) {
     EXPECT_EQ(w.runningRoutineCount(), 1u);
 }
 
+namespace {
+
+/// Drops the named steps at creation, or when told to.
+struct Dropper : Recorder {
+    Dropper(GameObject& o, std::vector<std::string>& log, std::string tag, unsigned atCreate)
+        : Recorder(o, log, std::move(tag)), atCreate(atCreate) {}
+    unsigned atCreate;
+    void onCreate() override {
+        Recorder::onCreate();
+        dropSteps(atCreate);
+    }
+    void drop(unsigned steps) { dropSteps(steps); }
+};
+
+}  // namespace
+
+TEST(SceneLifecycle, DroppedStepsAreNotVisitedAgain) {
+    std::vector<std::string> log;
+    World w;
+    GameObject& go = w.createObject("d");
+    auto& d = go.addComponent<Dropper>(log, "d", Component::kLateStep);
+    w.tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"d:create", "d:enable", "d:start", "d:fixed", "d:update"}));
+    log.clear();
+
+    // Dropped while listed: the next frame already leaves it out, and so does a re-enable.
+    d.drop(Component::kFixedStep);
+    w.tick(kFrame);
+    go.setActive(false);
+    go.setActive(true);
+    w.tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"d:update", "d:disable", "d:enable", "d:update"}));
+    log.clear();
+
+    // Dropping every step before the first frame still starts it.
+    GameObject& quiet = w.createObject("q");
+    quiet.addComponent<Dropper>(log, "q", Component::kAllSteps);
+    w.tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"q:create", "q:enable", "q:start", "d:update"}));
+}
+
 TEST(SceneLifecycle, RoutinesOutliveADisabledComponentButNotADestroyedObject) {
     std::vector<std::string> log;  // outlives the world, whose destroy steps still record
     Counted counted;

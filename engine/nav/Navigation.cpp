@@ -4,6 +4,7 @@
 #include "engine/nav/Navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -74,6 +75,19 @@ struct Navigation::Impl {
     std::vector<int> indices;
     std::vector<NavMeshAgent*> inCrowd;
     std::vector<navbackend::AgentFrame> frames;
+    /// Recent projections of destinations onto the mesh, shared by all agents: many chase the
+    /// same target, so the same point is asked for by one agent after another in a step. A
+    /// projection depends only on the point, the extent and the mesh, so a remembered one is
+    /// exactly what the query would give again.
+    struct Projection {
+        std::uint64_t mesh = 0;  ///< Navigation's count of installed meshes; 0 = empty slot
+        Vector3 point{0.0f};
+        float extent = 0.0f;
+        std::uint64_t poly = 0;
+        Vector3 onMesh{0.0f};
+    };
+    std::array<Projection, 8> projections;
+    std::size_t nextProjection = 0;
 
     void freeCrowd() {
         backend.freeCrowd();
@@ -403,7 +417,20 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
         poly = agent.lookedUpPoly_;
         onMesh = agent.lookedUpPoint_;
     } else {
-        if (!m.backend.findNearest(target, Vector3(reach, 4.0f, reach), poly, onMesh)) return false;
+        // Same bits, not just equal values: -0 and 0 are different questions to the query.
+        auto same = [&](const Impl::Projection& p) {
+            return p.mesh == meshesInstalled_ && std::memcmp(&p.point, &target, sizeof target) == 0 &&
+                   std::memcmp(&p.extent, &reach, sizeof reach) == 0;
+        };
+        const auto known = std::find_if(m.projections.begin(), m.projections.end(), same);
+        if (known != m.projections.end()) {
+            poly = known->poly;
+            onMesh = known->onMesh;
+        } else {
+            if (!m.backend.findNearest(target, Vector3(reach, 4.0f, reach), poly, onMesh)) return false;
+            m.projections[m.nextProjection] = {meshesInstalled_, target, reach, poly, onMesh};
+            m.nextProjection = (m.nextProjection + 1) % m.projections.size();
+        }
         agent.lookedUpOn_ = meshesInstalled_;
         agent.lookedUp_ = target;
         agent.lookedUpExtent_ = reach;

@@ -74,9 +74,19 @@ float segmentSegmentSqDist(const Vector3& p1, const Vector3& q1, const Vector3& 
     return glm::dot(diff, diff);
 }
 
-float pointBoxSqDist(const Vector3& local, const Vector3& half) {
+[[gnu::always_inline]] inline float pointBoxSqDist(const Vector3& local, const Vector3& half) {
     const Vector3 excess = glm::max(glm::abs(local) - half, Vector3(0.0f));
     return glm::dot(excess, excess);
+}
+
+/// True when both ends lie inside the box shrunk by a relative margin: then every point the
+/// search below evaluates, mix(la, lb, t) = la (1 - t) + lb t with t in [0, 1] give or take a
+/// rounding, is still inside the box after rounding (the margin is far above a few ulps), so
+/// each evaluation is exactly 0 and so is the search's answer.
+bool segmentWellInsideBox(const Vector3& la, const Vector3& lb, const Vector3& half) {
+    const Vector3 inner = half * 0.9999f;
+    const Vector3 ea = glm::abs(la), eb = glm::abs(lb);
+    return ea.x < inner.x && ea.y < inner.y && ea.z < inner.z && eb.x < inner.x && eb.y < inner.y && eb.z < inner.z;
 }
 
 // The squared distance to a convex box is convex along a segment, so a ternary search finds
@@ -84,6 +94,8 @@ float pointBoxSqDist(const Vector3& local, const Vector3& half) {
 float segmentBoxSqDist(const WorldShape& box, const Vector3& a, const Vector3& b) {
     const glm::mat3 toLocal = glm::transpose(box.axes);
     const Vector3 la = toLocal * (a - box.center), lb = toLocal * (b - box.center);
+    // Units standing in a zone: the usual case, and the search would give 0 anyway.
+    if (segmentWellInsideBox(la, lb, box.half)) return 0.0f;
     if (sqrDistance(la, lb) < 1e-12f) return pointBoxSqDist(la, box.half);
     float lo = 0.0f, hi = 1.0f;
     for (int i = 0; i < 40; ++i) {

@@ -322,8 +322,9 @@ void Physics::fixedStep() {
     solidScratch_.clear();
     std::remove_copy_if(triggers_.begin(), triggers_.end(), std::back_inserter(triggerScratch_), dying);
     std::remove_copy_if(solids_.begin(), solids_.end(), std::back_inserter(solidScratch_), dying);
-    solidBounds_.resize(solidScratch_.size());
-    for (std::size_t i = 0; i < solidScratch_.size(); ++i) solidBounds_[i] = solidScratch_[i]->bounds();
+    // Most steps have no trigger volume at all, and then no solid's bounds are asked for.
+    solidBounds_.resize(triggerScratch_.empty() ? 0 : solidScratch_.size());
+    for (std::size_t i = 0; i < solidBounds_.size(); ++i) solidBounds_[i] = solidScratch_[i]->bounds();
 
     // Overlapping pairs now.
     current_.clear();
@@ -332,7 +333,7 @@ void Physics::fixedStep() {
         const GameObject* tObject = &t->gameObject();
         for (std::size_t i = 0; i < solidScratch_.size(); ++i) {
             Collider* s = solidScratch_[i];
-            if (&s->gameObject() == tObject || !tb.intersects(solidBounds_[i]) || !overlap(*t, *s)) continue;
+            if (!tb.intersects(solidBounds_[i]) || &s->gameObject() == tObject || !overlap(*t, *s)) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(t->id().index) << 32) | s->id().index;
             current_.push_back({key, Handle<Collider>(t), Handle<Collider>(s), t->serial_, s->serial_});
         }

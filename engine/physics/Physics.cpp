@@ -79,33 +79,37 @@ float segmentSegmentSqDist(const Vector3& p1, const Vector3& q1, const Vector3& 
     return glm::dot(excess, excess);
 }
 
-/// True when both ends lie inside the box shrunk by a relative margin: then every point the
-/// search below evaluates, mix(la, lb, t) = la (1 - t) + lb t with t in [0, 1] give or take a
-/// rounding, is still inside the box after rounding (the margin is far above a few ulps), so
-/// each evaluation is exactly 0 and so is the search's answer.
-bool segmentWellInsideBox(const Vector3& la, const Vector3& lb, const Vector3& half) {
-    const Vector3 inner = half * 0.9999f;
-    const Vector3 ea = glm::abs(la), eb = glm::abs(lb);
-    return ea.x < inner.x && ea.y < inner.y && ea.z < inner.z && eb.x < inner.x && eb.y < inner.y && eb.z < inner.z;
-}
-
 // The squared distance to a convex box is convex along a segment, so a ternary search finds
-// its minimum.
-float segmentBoxSqDist(const WorldShape& box, const Vector3& a, const Vector3& b) {
-    const glm::mat3 toLocal = glm::transpose(box.axes);
-    const Vector3 la = toLocal * (a - box.center), lb = toLocal * (b - box.center);
-    // Units standing in a zone: the usual case, and the search would give 0 anyway.
-    if (segmentWellInsideBox(la, lb, box.half)) return 0.0f;
-    if (sqrDistance(la, lb) < 1e-12f) return pointBoxSqDist(la, box.half);
+// its minimum. The segment's ends are in the box's frame.
+float segmentBoxSqDist(const Vector3& la, const Vector3& lb, const Vector3& half) {
+    if (sqrDistance(la, lb) < 1e-12f) return pointBoxSqDist(la, half);
     float lo = 0.0f, hi = 1.0f;
     for (int i = 0; i < 40; ++i) {
         const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
-        if (pointBoxSqDist(glm::mix(la, lb, m1), box.half) <= pointBoxSqDist(glm::mix(la, lb, m2), box.half))
+        if (pointBoxSqDist(glm::mix(la, lb, m1), half) <= pointBoxSqDist(glm::mix(la, lb, m2), half))
             hi = m2;
         else
             lo = m1;
     }
-    return pointBoxSqDist(glm::mix(la, lb, 0.5f * (lo + hi)), box.half);
+    return pointBoxSqDist(glm::mix(la, lb, 0.5f * (lo + hi)), half);
+}
+
+/// True when both ends are within `radius` of the box by a margin; then so is the search's
+/// answer, wherever it ends. Convexity puts no point of the segment farther than the farther
+/// end, and each point the search evaluates is on the segment up to a few roundings (about 1e-7
+/// of the coordinates), far below the margin. Units standing in a zone are the usual case.
+bool endsWithinReach(const Vector3& la, const Vector3& lb, const Vector3& half, float radius) {
+    const float farther = std::sqrt(std::max(pointBoxSqDist(la, half), pointBoxSqDist(lb, half)));
+    const Vector3 coords = glm::max(glm::max(glm::abs(la), glm::abs(lb)), glm::abs(half));
+    const float bound = farther + 1e-5f * std::max({coords.x, coords.y, coords.z});
+    return std::isfinite(bound) && std::isfinite(radius) && bound <= 0.9999f * radius;
+}
+
+bool segmentTouchesBox(const WorldShape& box, const Vector3& a, const Vector3& b, float radius) {
+    const glm::mat3 toLocal = glm::transpose(box.axes);
+    const Vector3 la = toLocal * (a - box.center), lb = toLocal * (b - box.center);
+    if (endsWithinReach(la, lb, box.half, radius)) return true;
+    return segmentBoxSqDist(la, lb, box.half) <= radius * radius;
 }
 
 // Separating-axis test of two oriented boxes (face axes and edge cross products).
@@ -241,8 +245,8 @@ bool rayBox(const Ray& ray, const WorldShape& box, RayResult& out) {
 bool Physics::overlap(const Collider& a, const Collider& b) {
     const WorldShape sa = worldShape(a), sb = worldShape(b);
     if (sa.box && sb.box) return boxesOverlap(sa, sb);
-    if (sa.box) return segmentBoxSqDist(sa, sb.a, sb.b) <= sb.radius * sb.radius;
-    if (sb.box) return segmentBoxSqDist(sb, sa.a, sa.b) <= sa.radius * sa.radius;
+    if (sa.box) return segmentTouchesBox(sa, sb.a, sb.b, sb.radius);
+    if (sb.box) return segmentTouchesBox(sb, sa.a, sa.b, sa.radius);
     const float r = sa.radius + sb.radius;
     return segmentSegmentSqDist(sa.a, sa.b, sb.a, sb.b) <= r * r;
 }
@@ -321,10 +325,11 @@ void Physics::fixedStep() {
     triggerScratch_.clear();
     solidScratch_.clear();
     std::remove_copy_if(triggers_.begin(), triggers_.end(), std::back_inserter(triggerScratch_), dying);
-    std::remove_copy_if(solids_.begin(), solids_.end(), std::back_inserter(solidScratch_), dying);
-    // Most steps have no trigger volume at all, and then no solid's bounds are asked for.
-    solidBounds_.resize(triggerScratch_.empty() ? 0 : solidScratch_.size());
-    for (std::size_t i = 0; i < solidBounds_.size(); ++i) solidBounds_[i] = solidScratch_[i]->bounds();
+    // Most steps have no trigger volume at all, and then the solids are not looked at.
+    if (!triggerScratch_.empty())
+        std::remove_copy_if(solids_.begin(), solids_.end(), std::back_inserter(solidScratch_), dying);
+    solidBounds_.resize(solidScratch_.size());
+    for (std::size_t i = 0; i < solidScratch_.size(); ++i) solidBounds_[i] = solidScratch_[i]->bounds();
 
     // Overlapping pairs now.
     current_.clear();

@@ -373,3 +373,23 @@ TEST_F(NavFixture, GroundTooSmallForARegionBuildsNoMesh) {
     EXPECT_TRUE(world.navigation().samplePosition({2.9f, 0, 0}, 0.1f, p));
     EXPECT_FALSE(world.navigation().samplePosition({3.5f, 0, 0}, 0.3f, p));
 }
+
+TEST_F(NavFixture, AGoalSharedByAgentsIsProjectedWithEachOnesReach) {
+    world.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(6, 0, 8));  // x in [-3, 3]
+    NavAgentSettings wide;
+    wide.radius = 1.0f;  // looks 4 units around its goal; a default agent looks 2
+    auto& big = spawn("big", {0, 0, 0}, wide);
+    auto& small = spawn("small", {0, 0, 4});
+    auto& other = spawn("other", {-1, 0, 2});
+    const Vector3 offGround{6.0f, 0.0f, 2.0f};  // 3 units past the edge
+    // The big agent asks first; the small one must not take over its answer.
+    EXPECT_TRUE(big.setDestination(offGround));
+    EXPECT_FALSE(small.setDestination(offGround));
+    // A goal on the ground asked by one agent after another gives each the same point.
+    const Vector3 onGround{2.0f, 0.0f, 2.0f};
+    ASSERT_TRUE(small.setDestination(onGround));
+    ASSERT_TRUE(other.setDestination(onGround));
+    EXPECT_NEAR(small.remainingDistance(), flatDistance(small.transform().position(), onGround), 0.05f);
+    EXPECT_NEAR(other.remainingDistance(), flatDistance(other.transform().position(), onGround), 0.05f);
+    EXPECT_EQ(world.log().errorCount(), 0u);
+}

@@ -2,6 +2,8 @@
 // layer masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +167,58 @@ TEST(ColliderOverlap, ShapePairs) {
 }
 
 // A ground slab on layer 8, a unit box on layer 3 in front of it, a trigger in front of both.
+// A capsule against a box is decided near its reach with shortcuts for the common cases (ends
+// inside or close to the box); every answer away from the boundary must be the geometric one.
+TEST(ColliderOverlap, CapsuleAgainstBoxMatchesTheDistanceAroundTheReach) {
+    World world;
+    GameObject& zone = world.createObject("zone");
+    auto& box = zone.addComponent<BoxCollider>(Vector3(6.0f, 2.6f, 1.0f));
+    box.setCenter({0.0f, 1.5f, 0.0f});
+    GameObject& unit = world.createObject("unit");
+    auto& capsule = unit.addComponent<CapsuleCollider>(0.35f, 1.2f);
+    // Distance from the capsule's segment to the box, densely sampled in double precision.
+    auto reference = [&]() {
+        Vector3 c, h, a, b;
+        glm::mat3 axes;
+        float r;
+        box.worldBox(c, axes, h);
+        capsule.worldSegment(a, b, r);
+        double best = 1e30;
+        for (int i = 0; i <= 500; ++i) {
+            const double t = i / 500.0;
+            double sq = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                double local = 0.0;
+                for (int j = 0; j < 3; ++j) local += (a[j] + t * (b[j] - a[j]) - c[j]) * axes[k][j];
+                const double excess = std::max(0.0, std::abs(local) - h[k]);
+                sq += excess * excess;
+            }
+            best = std::min(best, std::sqrt(sq));
+        }
+        return best - r;  // negative or zero: they touch
+    };
+    int touching = 0, apart = 0;
+    for (float turn : {0.0f, 30.0f})
+        for (float tilt : {0.0f, 50.0f, 90.0f})
+            for (float x = 2.6f; x <= 3.8f; x += 0.2f)
+                for (float y = -0.6f; y <= 3.6f; y += 0.4f)
+                    for (float z = -1.2f; z <= 1.2f; z += 0.15f) {
+                        zone.transform().setEulerAngles({0.0f, turn, 0.0f});
+                        unit.transform().setPosition({x, y, z});
+                        unit.transform().setEulerAngles({tilt, 0.0f, 0.0f});
+                        const double gap = reference();
+                        if (std::abs(gap) < 3e-3) continue;  // too close to call by sampling
+                        SCOPED_TRACE(testing::Message() << "turn " << turn << " tilt " << tilt << " at " << x << ", "
+                                                        << y << ", " << z << " gap " << gap);
+                        ASSERT_EQ(Physics::overlap(box, capsule), gap <= 0.0);
+                        ASSERT_EQ(Physics::overlap(capsule, box), gap <= 0.0);
+                        ++(gap <= 0.0 ? touching : apart);
+                    }
+    // Both answers, and plenty of each, came up.
+    EXPECT_GT(touching, 500);
+    EXPECT_GT(apart, 500);
+}
+
 struct RaycastFixture : ::testing::Test {
     World world;
     BoxCollider& ground = world.createObject("ground").addComponent<BoxCollider>(Vector3(20, 1, 20));

@@ -16,10 +16,9 @@ void Animation::remove(AnimatedComponent& player) { players_.remove(player); }
 std::size_t Animation::playerCount() const { return players_.size(); }
 
 void Animation::update(float dt) {
-    // Players created by clip events start next frame.
-    players_.forEach(world_.lastCreationOrder(), [dt](AnimatedComponent& p) {
-        if (p.isActiveAndEnabled()) p.advance(dt);
-    });
+    // Players created by clip events start next frame. Only enabled players are listed, and a
+    // disable step (an event that turns off a later player) takes it off at once, so no check.
+    players_.forEach(world_.lastCreationOrder(), [dt](AnimatedComponent& p) { p.advance(dt); });
     players_.compact();
 }
 

@@ -58,7 +58,12 @@ int Animator::getInteger(const std::string& name) const {
     return it == integers_.end() ? 0 : it->second;
 }
 
-void Animator::setFloat(const std::string& name, float value) { floats_[name] = value; }
+void Animator::setFloat(const std::string& name, float value) {
+    if (floats_.insert_or_assign(name, value).second) {
+        stateSpeed_ = speedSlot(state_);
+        previousSpeed_ = speedSlot(previous_);
+    }
+}
 
 float Animator::getFloat(const std::string& name) const {
     const auto it = floats_.find(name);
@@ -82,12 +87,14 @@ void Animator::selectFromParameter() {
 void Animator::enter(const AnimatorState* state) {
     if (state_ && controller_->crossFade > 0.0f) {
         previous_ = state_;
+        previousSpeed_ = stateSpeed_;
         previousClipTime_ = clipTime_;
         fadeTime_ = 0.0f;
     } else {
         previous_ = nullptr;
     }
     state_ = state;
+    stateSpeed_ = speedSlot(state);
     timeInState_ = 0.0f;
     clipTime_ = 0.0f;
     loops_ = 0;
@@ -95,14 +102,15 @@ void Animator::enter(const AnimatorState* state) {
     ++entries_;
 }
 
-float Animator::clipSpeed(const AnimatorClip& clip) const {
-    float s = speed_;
-    if (!clip.speedParameter.empty()) {
-        // Unset speed parameters play at normal speed rather than freezing the clip.
-        const auto it = floats_.find(clip.speedParameter);
-        if (it != floats_.end()) s *= std::max(0.0f, it->second);
-    }
-    return s;
+const float* Animator::speedSlot(const AnimatorState* state) const {
+    if (!state || state->clip.speedParameter.empty()) return nullptr;
+    const auto it = floats_.find(state->clip.speedParameter);
+    return it == floats_.end() ? nullptr : &it->second;
+}
+
+float Animator::clipSpeed(const float* speedSlot) const {
+    // Unset speed parameters play at normal speed rather than freezing the clip.
+    return speedSlot ? speed_ * std::max(0.0f, *speedSlot) : speed_;
 }
 
 float Animator::normalizedTime() const { return progress(state_, clipTime_); }
@@ -122,7 +130,7 @@ void Animator::advance(float dt) {
     if (previous_) {
         fadeTime_ += dt;
         const float d = previous_->clip.duration;
-        previousClipTime_ += dt * clipSpeed(previous_->clip);
+        previousClipTime_ += dt * clipSpeed(previousSpeed_);
         if (d > 0.0f)
             previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
         if (fadeTime_ >= controller_->crossFade) previous_ = nullptr;
@@ -131,10 +139,16 @@ void Animator::advance(float dt) {
     // Current clip and its events, pass by pass over every loop boundary the step crosses.
     const AnimatorClip& clip = state_->clip;
     const float d = clip.duration;
+    float to = clipTime_ + dt * clipSpeed(stateSpeed_);
+    if (clip.events.empty() && d > 0.0f && to < d) {
+        // Most steps: inside the clip with nothing to fire.
+        fresh_ = false;
+        clipTime_ = to;
+        return;
+    }
     const std::uint64_t entry = entries_;
     float from = fresh_ ? -1.0f : clipTime_;  // events at time 0 fire on the first step
     fresh_ = false;
-    float to = clipTime_ + dt * clipSpeed(clip);
     for (int wraps = 0;;) {
         const bool reachesEnd = d <= 0.0f || to >= d;
         const float end = d <= 0.0f ? 0.0f : (reachesEnd ? d : to);

@@ -84,7 +84,8 @@ class Animator final : public AnimatedComponent {
   private:
     void enter(const AnimatorState* state);
     void selectFromParameter();
-    float clipSpeed(const AnimatorClip& clip) const;
+    const float* speedSlot(const AnimatorState* state) const;
+    float clipSpeed(const float* speedSlot) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::unordered_map<std::string, int> integers_;
@@ -101,6 +102,10 @@ class Animator final : public AnimatedComponent {
     const AnimatorState* previous_ = nullptr;
     float previousClipTime_ = 0.0f;
     float fadeTime_ = 0.0f;
+    // The floats_ entries of the two clips' speed parameters (null: unset or none), so a step
+    // needs no lookup by name; map entries stay put, and a new parameter re-resolves them.
+    const float* stateSpeed_ = nullptr;
+    const float* previousSpeed_ = nullptr;
     std::unordered_set<int> reportedMissingStates_;
 };
 

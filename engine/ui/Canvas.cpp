@@ -22,6 +22,7 @@ Canvas::~Canvas() = default;
 
 void Canvas::setRenderMode(CanvasRenderMode mode) {
     mode_ = mode;
+    ui().canvasModeChanged();
     refreshLayout();
 }
 

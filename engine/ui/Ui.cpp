@@ -113,16 +113,24 @@ void Ui::canvasEnabled(Canvas& canvas) {
     for (const auto& h : canvases_)
         if (h.get() == &canvas) return;
     canvases_.emplace_back(&canvas);
+    screenCanvasesStale_ = true;
 }
 
 void Ui::canvasDisabled(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+    screenCanvasesStale_ = true;
 }
 
-std::vector<Canvas*> Ui::canvasesInDrawOrder() const {
+void Ui::canvasModeChanged() { screenCanvasesStale_ = true; }
+
+std::vector<Canvas*> Ui::canvasesInDrawOrder() const { return canvasesInDrawOrder(nullptr); }
+
+std::vector<Canvas*> Ui::canvasesInDrawOrder(const std::vector<const Canvas*>* only) const {
     std::vector<Canvas*> out;
     for (const auto& h : canvases_)
-        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+        if (Canvas* c = h.get(); c && (!only || std::find(only->begin(), only->end(), c) != only->end()) &&
+                                 c->isActiveAndEnabled() && c->isRootCanvas())
+            out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         const bool as = a->renderMode() == CanvasRenderMode::ScreenSpace;
         const bool bs = b->renderMode() == CanvasRenderMode::ScreenSpace;
@@ -155,10 +163,10 @@ std::vector<Graphic*> Ui::raycastAll(const Vector2& screen) const {
             if (const Canvas* c = g->canvas(); c && std::find(targeted.begin(), targeted.end(), c) == targeted.end())
                 targeted.push_back(c);
     if (targeted.empty()) return out;
-    const auto canvases = canvasesInDrawOrder();
+    // Sorting is stable, so leaving the others out first keeps the order of the targeted ones.
+    const auto canvases = canvasesInDrawOrder(&targeted);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& c = **it;
-        if (std::find(targeted.begin(), targeted.end(), &c) == targeted.end()) continue;
         HitQuery q;
         if (c.renderMode() == CanvasRenderMode::ScreenSpace) {
             // Straight into the screen, in canvas space (the canvas's own transform does not count).
@@ -198,7 +206,15 @@ void Ui::setFocusedInputField(InputField* field) {
 }
 
 void Ui::dispatchPointerEvents() {
-    for (const auto& h : canvases_)
+    if (screenCanvasesStale_) {
+        screenCanvases_.clear();
+        for (const auto& h : canvases_)
+            if (const Canvas* c = h.get(); c && c->renderMode() == CanvasRenderMode::ScreenSpace)
+                screenCanvases_.push_back(h);
+        screenCanvasesStale_ = false;
+    }
+    // World-space canvases have no screen layout to refresh.
+    for (const auto& h : screenCanvases_)
         if (Canvas* c = h.get()) c->refreshLayout();
 
     const Input& in = inputOf(world_);

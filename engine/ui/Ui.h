@@ -62,11 +62,14 @@ class Ui {
     void rectTransformDestroyed(RectTransform& rect);
     void canvasEnabled(Canvas& canvas);
     void canvasDisabled(Canvas& canvas);
+    void canvasModeChanged();
     void setFocusedInputField(InputField* field);
     void graphicEnabled(Graphic& graphic);
     void graphicDisabled(Graphic& graphic);
 
   private:
+    /// As the public one, but only the canvases listed in `only` (all when null).
+    std::vector<Canvas*> canvasesInDrawOrder(const std::vector<const Canvas*>* only) const;
     void press(const Vector2& at);
     void moveAndDrag(const Vector2& to);
     void release(const Vector2& at);
@@ -75,6 +78,11 @@ class Ui {
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    /// The screen-space ones of `canvases_`, in the same order: only they take on the screen
+    /// size each frame, and most canvases are world-space bars. Rebuilt when `canvases_` or a
+    /// render mode changes.
+    std::vector<Handle<Canvas>> screenCanvases_;
+    bool screenCanvasesStale_ = false;
     std::unordered_map<const Transform*, RectTransform*> rects_;
     std::vector<Graphic*> graphics_;  ///< active and enabled, in no particular order
     float dragThreshold_ = 10.0f;

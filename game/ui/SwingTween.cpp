@@ -8,12 +8,23 @@ SwingTween::SwingTween(engine::GameObject& owner, float from, float to, float ha
 
 void SwingTween::Apply(float z) {
     angle_ = z;
+    // The swing goes on behind a closed screen, where nobody sees or reads the turn: the
+    // transform takes it up when the arrow is shown or played again.
+    behind_ = !gameObject().activeInHierarchy();
+    if (behind_) return;
     engine::Vector3 euler = transform().localEulerAngles();
     euler.z = z;
     transform().setLocalEulerAngles(euler);
 }
 
+void SwingTween::CatchUp() {
+    if (behind_) Apply(angle_);
+}
+
+void SwingTween::onEnable() { CatchUp(); }
+
 void SwingTween::Play() {
+    CatchUp();
     if (tween_.isActive()) {
         tween_.play();
         return;

@@ -24,8 +24,12 @@ class SwingTween : public engine::Component {
     float halfPeriod;  ///< seconds. [Limit: > 0]
     engine::Ease ease = engine::Ease::InOutSine;
 
+    void onEnable() override;
+
   private:
     void Apply(float z);
-    float angle_ = 0.0f;  ///< the swing's own reading: it may be negative, the transform's is not
+    void CatchUp();
+    float angle_ = 0.0f;   ///< the swing's own reading: it may be negative, the transform's is not
+    bool behind_ = false;  ///< the transform has not taken `angle_` yet (it swung while hidden)
     engine::Tween tween_;
 };

@@ -123,6 +123,25 @@ TEST(Animator, SpeedParameterScalesTheClip) {
     EXPECT_NEAR(f.anim.timeInState(), 0.65f, 1e-3f);  // state time is game time
 }
 
+TEST(Animator, SpeedParameterWrittenWhilePlayingCountsFromTheNextStep) {
+    ModelFixture f;
+    f.anim.setInteger("Action", 2);  // AtkSpd never written: normal speed
+    run(f.w, 0.1f);
+    EXPECT_NEAR(f.anim.normalizedTime(), 0.1f, 1e-3f);
+    f.anim.setFloat("AtkSpd", 3.0f);  // the parameter's first write
+    run(f.w, 0.1f);
+    EXPECT_NEAR(f.anim.normalizedTime(), 0.4f, 1e-3f);
+    f.anim.setFloat("AtkSpd", 0.0f);
+    run(f.w, 0.1f);
+    EXPECT_NEAR(f.anim.normalizedTime(), 0.4f, 1e-3f);
+    // The clip being blended out keeps following its parameter.
+    f.anim.setFloat("AtkSpd", 2.0f);
+    f.anim.setInteger("Action", 1);
+    run(f.w, 0.1f);
+    EXPECT_NEAR(f.anim.previousNormalizedTime(), 0.6f, 1e-3f);
+    EXPECT_NEAR(f.anim.normalizedTime(), 0.2f, 1e-3f);  // Run has no speed parameter
+}
+
 TEST(Animator, OneShotClipEndsOnceAndHolds) {
     ModelFixture f;
     f.anim.setInteger("Action", 4);

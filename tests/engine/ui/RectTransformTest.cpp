@@ -65,6 +65,44 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheScreen) {
     }
 }
 
+TEST(Canvas, EachFrameARootScreenCanvasTakesTheScreenRectangleBack) {
+    struct Case {
+        const char* name;
+        CanvasRenderMode createdAs;
+        bool turnedOffAndOn;
+    };
+    const std::vector<Case> cases = {
+        {"screen-space from the start", CanvasRenderMode::ScreenSpace, false},
+        {"switched from world space while enabled", CanvasRenderMode::WorldSpace, false},
+        {"switched, then turned off and on", CanvasRenderMode::WorldSpace, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWorld cw;
+        GameObject& bar = cw.world.createObject("Bar");
+        Canvas& world = bar.addComponent<Canvas>(CanvasRenderMode::WorldSpace);
+        GameObject& go = cw.world.createObject("Other");
+        Canvas& canvas = go.addComponent<Canvas>(c.createdAs);
+        cw.world.tick(1.0f / 60.0f);
+        canvas.setRenderMode(CanvasRenderMode::ScreenSpace);
+        if (c.turnedOffAndOn) {
+            canvas.setEnabled(false);
+            cw.world.tick(1.0f / 60.0f);
+            canvas.setEnabled(true);
+        }
+        for (Canvas* k : {&canvas, &world}) {
+            k->rectTransform().setPivot({0.0f, 0.0f});
+            k->rectTransform().setSizeDelta({10.0f, 20.0f});
+        }
+        cw.world.tick(1.0f / 60.0f);
+        expectNear(canvas.rectTransform().pivot(), {0.5f, 0.5f});
+        expectNear(canvas.rectTransform().sizeDelta(), canvas.size());
+        // A world-space canvas keeps the rectangle it was given.
+        expectNear(world.rectTransform().pivot(), {0.0f, 0.0f});
+        expectNear(world.rectTransform().sizeDelta(), {10.0f, 20.0f});
+    }
+}
+
 TEST(RectTransform, AnchoredPositionPlacesTheRectangleForCornerCentreAndStretchedAnchors) {
     // Canvas 1080 x 2340: its rectangle runs from (-540, -1170) to (540, 1170).
     struct Case {

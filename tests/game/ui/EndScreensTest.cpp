@@ -183,6 +183,39 @@ TEST_F(EndScreens, TheSwingSweepsEveryZoneAndAChosenRewardFreezesTheAmount) {
     EXPECT_EQ(reward.goldEarn, frozen);
 }
 
+TEST(EndScreenArrow, ASwingBehindAClosedScreenShowsTheSameTurnAsOneInSight) {
+    // A component above the arrow that plays it and reads it as the screen opens, before the
+    // arrow's own enable step has run (the order of a reopened win screen).
+    struct Opener : engine::Component {
+        using engine::Component::Component;
+        SwingTween* arrow = nullptr;
+        float readOnOpen = -1.0f;
+        void onEnable() override {
+            if (!arrow) return;
+            arrow->Play();
+            readOnOpen = arrow->transform().localEulerAngles().z;
+        }
+    };
+    engine::World w;
+    engine::GameObject& screen = w.createObject("Screen");
+    Opener& opener = screen.addComponent<Opener>();
+    SwingTween& hidden = w.createObject("Arrow", &screen.transform()).addComponent<SwingTween>(27.0f, -122.0f, 0.9f);
+    SwingTween& seen = w.createObject("Twin").addComponent<SwingTween>(27.0f, -122.0f, 0.9f);
+    opener.arrow = &hidden;
+    hidden.Play();
+    seen.Play();
+    screen.setActive(false);
+    for (const int frames : {37, 95}) {  // one stop inside the first sweep, one on the way back
+        for (int i = 0; i < frames; ++i) w.tick(kFrame);
+        screen.setActive(true);
+        const float z = seen.transform().localEulerAngles().z;
+        EXPECT_EQ(opener.readOnOpen, z) << "after " << frames << " more frames";
+        EXPECT_EQ(hidden.transform().localEulerAngles().z, z);
+        EXPECT_EQ(hidden.transform().localRotation(), seen.transform().localRotation());
+        screen.setActive(false);
+    }
+}
+
 TEST_F(EndScreens, EveryExitTakesOnlyTheFirstTap) {
     struct Exit {
         const char* name;

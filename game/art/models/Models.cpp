@@ -1097,8 +1097,8 @@ std::vector<Particle> spray(World& world, Transform& parent, const std::string& 
     Lcg r{seed};
     std::vector<Particle> out;
     for (int i = 0; i < count; ++i) {
-        GameObject& go = node(world, name, parent, {}, mesh);
-        MeshRenderer& mr = *go.getComponent<MeshRenderer>();
+        GameObject& go = node(world, name, parent, {});
+        MeshRenderer& mr = go.addComponent<MeshRenderer>(mesh);
         mr.colour = colours[static_cast<std::size_t>(i) % colours.size()];
         const float a = r.range(0.0f, 2.0f * kPi), e = r.range(-0.2f, 1.0f);
         Particle p;

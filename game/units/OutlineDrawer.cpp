@@ -14,8 +14,10 @@ namespace {
 // A plain walk rather than a collected list: every model swap turns this on and off. The mesh
 // renderer type is final, so the exact type check finds the same components a cast would.
 void SetOutline(engine::Transform& part, bool on) {
-    for (const auto& c : part.gameObject().components())
-        if (typeid(*c) == typeid(engine::MeshRenderer)) static_cast<engine::MeshRenderer&>(*c).outline = on;
+    for (const auto& owned : part.gameObject().components()) {
+        engine::Component& c = *owned;
+        if (typeid(c) == typeid(engine::MeshRenderer)) static_cast<engine::MeshRenderer&>(c).outline = on;
+    }
     for (engine::Transform* child : part.children()) SetOutline(*child, on);
 }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,9 +15,20 @@
 namespace engine {
 
 class World;
+template <class T>
+class RendererList;
+
+/// A renderer's place in its registry list, kept on the renderer itself: models are built and torn
+/// down all game long, and finding the place by a search or a hash on every removal added up.
+class RendererSlot {
+    template <class T>
+    friend class RendererList;
+    static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+    std::size_t rendererSlot_ = kUnlisted;
+};
 
 /// Draws a mesh at its object's transform.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component, public RendererSlot {
   public:
     explicit MeshRenderer(GameObject& owner, MeshPtr mesh = nullptr, Vector4 colour = Vector4(1.0f));
     ~MeshRenderer() override;
@@ -41,7 +51,7 @@ class MeshRenderer : public Component {
 };
 
 /// A straight beam between two world points (laser shots), always facing the camera.
-class LineRenderer : public Component {
+class LineRenderer : public Component, public RendererSlot {
   public:
     explicit LineRenderer(GameObject& owner);
     ~LineRenderer() override;
@@ -66,7 +76,7 @@ class LineRenderer : public Component {
 
 /// A named vector-drawn sprite on a quad ("card/Color/Blue", "icon/coin"). Billboards face the
 /// camera; others lie in the object's xy plane.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public RendererSlot {
   public:
     explicit SpriteRenderer(GameObject& owner, std::string sprite = {});
     ~SpriteRenderer() override;
@@ -80,7 +90,7 @@ class SpriteRenderer : public Component {
 };
 
 /// World-space text (floating gold, used-card labels), facing the camera.
-class TextRenderer : public Component {
+class TextRenderer : public Component, public RendererSlot {
   public:
     explicit TextRenderer(GameObject& owner, std::string text = {});
     ~TextRenderer() override;
@@ -95,7 +105,7 @@ class TextRenderer : public Component {
 };
 
 /// A soft dark disc on the ground under a unit.
-class BlobShadow : public Component {
+class BlobShadow : public Component, public RendererSlot {
   public:
     explicit BlobShadow(GameObject& owner, float radius = 0.5f);
     ~BlobShadow() override;
@@ -126,7 +136,7 @@ struct RenderSettings {
 /// Poses parts that only the picture shows (effect particles, flashes): collectFrame asks every
 /// active one to pose just before it reads the renderers, so a world nobody draws (a headless
 /// run) never pays for it. poseForFrame must not create or destroy components.
-class FramePoser : public Component {
+class FramePoser : public Component, public RendererSlot {
   public:
     explicit FramePoser(GameObject& owner);
     ~FramePoser() override;
@@ -161,14 +171,14 @@ class RendererList {
     };
 
     void add(T* item) {
-        slotOf_[item] = items_.size();
+        slot(item) = items_.size();
         items_.push_back(item);
     }
     void remove(T* item) {
-        const auto it = slotOf_.find(item);
-        if (it == slotOf_.end()) return;
-        items_[it->second] = nullptr;
-        slotOf_.erase(it);
+        std::size_t& at = slot(item);
+        if (at == RendererSlot::kUnlisted || at >= items_.size() || items_[at] != item) return;
+        items_[at] = nullptr;
+        at = RendererSlot::kUnlisted;
         if (++holes_ * 2 > items_.size()) compact();
     }
     iterator begin() const { return iterator(items_.data(), items_.data() + items_.size()); }
@@ -181,10 +191,10 @@ class RendererList {
     void compact() {
         std::erase(items_, nullptr);
         holes_ = 0;
-        for (std::size_t i = 0; i < items_.size(); ++i) slotOf_[items_[i]] = i;
+        for (std::size_t i = 0; i < items_.size(); ++i) slot(items_[i]) = i;
     }
+    static std::size_t& slot(T* item) { return static_cast<RendererSlot&>(*item).rendererSlot_; }
     std::vector<T*> items_;
-    std::unordered_map<const T*, std::size_t> slotOf_;
     std::size_t holes_ = 0;
 };
 

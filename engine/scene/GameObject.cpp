@@ -10,6 +10,8 @@ GameObject::GameObject(World& world, std::string name) : Object(world), name_(st
     auto t = std::make_unique<Transform>(*this);
     transform_ = t.get();
     static_cast<Component&>(*t).transform_ = transform_;
+    // Room for the usual few components, so the list is not regrown as a model is built.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -110,7 +111,8 @@ void Transform::treeChanged() {
 
 void Transform::detachFromParent() {
     auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    // From the back: teardown takes children off last-first, so this is one step, not a scan.
+    if (const auto at = std::find(sib.rbegin(), sib.rend(), this); at != sib.rend()) sib.erase(std::next(at).base());
     parent_->treeChanged();
     parent_ = nullptr;
     world().hierarchyChanged();
@@ -119,9 +121,14 @@ void Transform::detachFromParent() {
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     if (parent && parent->isChildOf(*this)) return;  // would make a cycle
-    const Vector3 wp = position();
-    const Quaternion wr = rotation();
-    const Vector3 ws = lossyScale();
+    // The world pose is only needed to keep it; objects built under a parent skip working it out.
+    Vector3 wp(0.0f), ws(1.0f);
+    Quaternion wr(1.0f, 0.0f, 0.0f, 0.0f);
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     const SceneId sceneBefore = gameObject().scene();
     const bool wasActive = gameObject().activeInHierarchy();
     const bool wasRoot = parent_ == nullptr;
@@ -170,7 +177,8 @@ int Transform::siblingIndex() const {
 void Transform::setSiblingIndex(int index) {
     if (!parent_) return;  // roots keep creation order
     auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    // From the back: teardown takes children off last-first, so this is one step, not a scan.
+    if (const auto at = std::find(sib.rbegin(), sib.rend(), this); at != sib.rend()) sib.erase(std::next(at).base());
     const int clamped = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + clamped, this);
     parent_->treeChanged();

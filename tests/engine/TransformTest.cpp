@@ -102,3 +102,52 @@ TEST(TransformCache, SettingThePoseItHasMovesNothingBelow) {
     ch.b.setLocalPosition(Vector3(-0.0f, 0.0f, 0.0f));
     EXPECT_NE(ch.c.worldMatrixVersion(), before);
 }
+
+TEST(TransformParent, TakingAChildOutKeepsTheOthersInOrder) {
+    // Children leave from any place: first, middle and last, by reparenting or by destroying.
+    struct Case {
+        int leaving;
+        bool destroy;
+        const char* left;
+    };
+    const Case cases[] = {{0, false, "bcd"}, {2, false, "abd"}, {3, false, "abc"},
+                          {0, true, "bcd"},  {1, true, "acd"},  {3, true, "abc"}};
+    for (const Case& k : cases) {
+        World w;
+        Transform& parent = w.createObject("p").transform();
+        std::vector<GameObject*> kids;
+        for (const char* name : {"a", "b", "c", "d"}) kids.push_back(&w.createObject(name, &parent));
+        GameObject& leaving = *kids[static_cast<std::size_t>(k.leaving)];
+        if (k.destroy) {
+            w.destroy(leaving);
+            w.tick(1.0f / 60.0f);
+        } else
+            leaving.transform().setParent(nullptr, true);
+        std::string names;
+        for (const Transform* t : parent.children()) names += t->gameObject().name();
+        EXPECT_EQ(names, k.left) << "leaving " << k.leaving << (k.destroy ? " by destroy" : " by reparent");
+    }
+}
+
+TEST(TransformParent, ReparentingKeepsTheLocalOrTheWorldPoseAsAsked) {
+    for (const bool keepWorld : {false, true}) {
+        World w;
+        Transform& parent = w.createObject("p").transform();
+        parent.setLocalPosition(Vector3(5.0f, 0.0f, 0.0f));
+        parent.setLocalRotation(kTurnY);
+        parent.setLocalScale(Vector3(2.0f));
+        Transform& t = w.createObject("t").transform();
+        t.setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+        t.setLocalRotation(kTurnX);
+        const Quaternion localBefore = t.localRotation();
+        t.setParent(&parent, keepWorld);
+        const Vector3 expected =
+            keepWorld ? Vector3(1.0f, 2.0f, 3.0f) : parent.transformPoint(Vector3(1.0f, 2.0f, 3.0f));
+        EXPECT_NEAR(glm::length(t.position() - expected), 0.0f, 1e-4f) << "keepWorld " << keepWorld;
+        if (!keepWorld) {
+            EXPECT_TRUE(sameBits(t.localPosition(), Vector3(1.0f, 2.0f, 3.0f)));
+            EXPECT_TRUE(sameBits(t.localRotation(), localBefore));
+            EXPECT_TRUE(sameBits(t.localScale(), Vector3(1.0f)));
+        }
+    }
+}

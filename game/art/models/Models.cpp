@@ -45,7 +45,10 @@ GameObject& node(World& world, const std::string& name, Transform& parent, const
                  MeshPtr mesh = nullptr, const Vector3& euler = Vector3(0.0f)) {
     GameObject& go = world.createObject(name, &parent);
     go.transform().setLocalPosition(position);
-    go.transform().setLocalEulerAngles(euler);
+    // A new object already faces forward; no angles (+0 exactly) would turn it to the same bits.
+    if (euler.x != 0.0f || euler.y != 0.0f || euler.z != 0.0f || std::signbit(euler.x) || std::signbit(euler.y) ||
+        std::signbit(euler.z))
+        go.transform().setLocalEulerAngles(euler);
     if (mesh) go.addComponent<MeshRenderer>(std::move(mesh));
     return go;
 }
@@ -1097,8 +1100,8 @@ std::vector<Particle> spray(World& world, Transform& parent, const std::string& 
     Lcg r{seed};
     std::vector<Particle> out;
     for (int i = 0; i < count; ++i) {
-        GameObject& go = node(world, name, parent, {}, mesh);
-        MeshRenderer& mr = *go.getComponent<MeshRenderer>();
+        GameObject& go = node(world, name, parent, {});
+        MeshRenderer& mr = go.addComponent<MeshRenderer>(mesh);
         mr.colour = colours[static_cast<std::size_t>(i) % colours.size()];
         const float a = r.range(0.0f, 2.0f * kPi), e = r.range(-0.2f, 1.0f);
         Particle p;

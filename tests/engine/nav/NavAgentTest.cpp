@@ -188,30 +188,38 @@ TEST_F(NavFixture, MeshComesFromSurfacesOnSceneLoad) {
     EXPECT_EQ(world.log().errorCount(), 0u);
 }
 
+namespace {
+
+// Two scenes of flat ground, "Field" (4 wide) and "Wide" (10 wide), for the mesh reuse tests.
+void AddFieldScenes(World& w) {
+    for (const auto& [name, width] : {std::pair{"Field", 4.0f}, std::pair{"Wide", 10.0f}})
+        w.scenes().registerScene(name, [width = width](World& in) {
+            in.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(width, 0, 8));
+        });
+}
+
+// One agent walking across the field for 90 frames; its positions frame by frame.
+std::vector<Vector3> WalkAcross(World& w) {
+    GameObject& o = w.createObject("unit");
+    o.transform().setPosition({-1.5f, 0, -1.5f});
+    auto& agent = o.addComponent<NavMeshAgent>(NavAgentSettings{});
+    EXPECT_TRUE(agent.setDestination({1.5f, 0, 5.5f}));
+    std::vector<Vector3> path;
+    for (int i = 0; i < 90; ++i) {
+        w.tick(kFrame);
+        path.push_back(o.transform().position());
+    }
+    return path;
+}
+
+}  // namespace
+
 // A scene that comes back with the same ground gets the mesh built for it before, and agents
 // walk on it exactly as on a fresh build; other ground is built anew.
 TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
-    const auto addScenes = [](World& w) {
-        for (const auto& [name, width] : {std::pair{"Field", 4.0f}, std::pair{"Wide", 10.0f}})
-            w.scenes().registerScene(name, [width = width](World& in) {
-                in.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(width, 0, 8));
-            });
-    };
-    const auto walk = [](World& w) {
-        GameObject& o = w.createObject("unit");
-        o.transform().setPosition({-1.5f, 0, -1.5f});
-        auto& agent = o.addComponent<NavMeshAgent>(NavAgentSettings{});
-        EXPECT_TRUE(agent.setDestination({1.5f, 0, 5.5f}));
-        std::vector<Vector3> path;
-        for (int i = 0; i < 90; ++i) {
-            w.tick(kFrame);
-            path.push_back(o.transform().position());
-        }
-        return path;
-    };
     World fresh, again;
-    addScenes(fresh);
-    addScenes(again);
+    AddFieldScenes(fresh);
+    AddFieldScenes(again);
     fresh.scenes().loadScene("Field");
     fresh.tick(kFrame);
     EXPECT_EQ(fresh.navigation().recastBuilds(), 1u);
@@ -225,7 +233,7 @@ TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
     EXPECT_FALSE(again.navigation().samplePosition({4, 0, 2}, 0.3f, p));  // the wide ground is gone
     EXPECT_TRUE(again.navigation().samplePosition({1.5f, 0, 2}, 0.3f, p));
 
-    const std::vector<Vector3> first = walk(fresh), reused = walk(again);
+    const std::vector<Vector3> first = WalkAcross(fresh), reused = WalkAcross(again);
     EXPECT_EQ(first, reused);
     EXPECT_GT(flatDistance(reused.front(), reused.back()), 2.0f);
     EXPECT_EQ(again.log().errorCount(), 0u);
@@ -235,24 +243,6 @@ TEST(NavMeshReuse, SameGroundReusesItsMeshAndWalksTheSame) {
 // exactly as on a fresh build; other ground is still built. A bad bake file is named in one error
 // line and the mesh is built instead; a missing one is no error.
 TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
-    const auto addScenes = [](World& w) {
-        for (const auto& [name, width] : {std::pair{"Field", 4.0f}, std::pair{"Wide", 10.0f}})
-            w.scenes().registerScene(name, [width = width](World& in) {
-                in.createObject("ground").addComponent<NavSurface>(Vector3(0, 0, 2), Vector3(width, 0, 8));
-            });
-    };
-    const auto walk = [](World& w) {
-        GameObject& o = w.createObject("unit");
-        o.transform().setPosition({-1.5f, 0, -1.5f});
-        auto& agent = o.addComponent<NavMeshAgent>(NavAgentSettings{});
-        EXPECT_TRUE(agent.setDestination({1.5f, 0, 5.5f}));
-        std::vector<Vector3> path;
-        for (int i = 0; i < 90; ++i) {
-            w.tick(kFrame);
-            path.push_back(o.transform().position());
-        }
-        return path;
-    };
     const auto bytesOf = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -260,7 +250,7 @@ TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
     testing_support::TempDir dir;
     const std::string bake = dir.file("ground.navmesh");
     World builder;
-    addScenes(builder);
+    AddFieldScenes(builder);
     builder.scenes().loadScene("Field");
     builder.tick(kFrame);
     std::string error;
@@ -269,7 +259,7 @@ TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
     EXPECT_NE(error.find("no/such/folder/x.navmesh"), std::string::npos) << error;
 
     World baked;
-    addScenes(baked);
+    AddFieldScenes(baked);
     baked.navigation().setBakedMeshFile(bake);
     baked.scenes().loadScene("Field");
     baked.tick(kFrame);
@@ -277,7 +267,7 @@ TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
     ASSERT_TRUE(baked.navigation().hasNavMesh());
     ASSERT_TRUE(baked.navigation().writeBakedMeshes(dir.file("again.navmesh"), error)) << error;
     EXPECT_EQ(bytesOf(dir.file("again.navmesh")), bytesOf(bake));
-    EXPECT_EQ(walk(baked), walk(builder));
+    EXPECT_EQ(WalkAcross(baked), WalkAcross(builder));
     baked.scenes().loadScene("Wide");
     baked.tick(kFrame);
     EXPECT_EQ(baked.navigation().recastBuilds(), 1u);
@@ -298,7 +288,7 @@ TEST(NavMeshBake, BakedGroundLoadsInsteadOfBuildingAndWalksTheSame) {
         const std::string path = dir.file(std::string(c.name) + ".navmesh");
         if (!c.contents.empty()) std::ofstream(path, std::ios::binary) << c.contents;
         World w;
-        addScenes(w);
+        AddFieldScenes(w);
         w.navigation().setBakedMeshFile(path);
         w.scenes().loadScene("Field");
         w.tick(kFrame);

@@ -66,10 +66,10 @@ struct Navigation::Impl {
     int crowdCapacity = 0;
     float crowdMaxRadius = 0.0f;
     std::vector<NavMeshAgent*> agents;  ///< enabled agents, in enable order
-    /// Navmesh data of recent builds by what went into them (geometry and settings), newest last.
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
-    /// Navmesh data read from the baked-mesh file, by the same keys.
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> baked;
+    /// Navmesh data by what went into them (geometry and settings).
+    using Meshes = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+    Meshes built;  ///< recent builds, newest last
+    Meshes baked;  ///< read from the baked-mesh file
     // Scratch of a crowd update, kept to reuse its storage.
     std::vector<navbackend::Hold> holds;
     std::vector<int> indices;
@@ -239,19 +239,21 @@ bool Navigation::buildNavMesh() {
     keep(counts, sizeof counts);
     keep(in.verts.data(), in.verts.size() * sizeof(float));
     keep(in.tris.data(), in.tris.size() * sizeof(int));
-    auto& built = impl_->built;
-    const auto found =
-        std::find_if(built.begin(), built.end(), [&key](const auto& entry) { return entry.first == key; });
-    if (found != built.end()) return installNavMesh(found->second);
-    constexpr std::size_t kKept = 4;
-    if (!bakesRead_) readBakedMeshes();
-    const auto bake = std::find_if(impl_->baked.begin(), impl_->baked.end(),
-                                   [&key](const auto& entry) { return entry.first == key; });
-    if (bake != impl_->baked.end()) {
+    using Meshes = Impl::Meshes;
+    const auto byKey = [&key](const Meshes& meshes) {
+        return std::find_if(meshes.begin(), meshes.end(), [&key](const auto& entry) { return entry.first == key; });
+    };
+    Meshes& built = impl_->built;
+    // The last few meshes stay kept; the newest is installed.
+    const auto keepAndInstall = [&](std::vector<unsigned char> bytes) {
+        constexpr std::size_t kKept = 4;
         if (built.size() >= kKept) built.erase(built.begin());
-        built.emplace_back(std::move(key), bake->second);
+        built.emplace_back(std::move(key), std::move(bytes));
         return installNavMesh(built.back().second);
-    }
+    };
+    if (const auto found = byKey(built); found != built.end()) return installNavMesh(found->second);
+    if (!bakesRead_) readBakedMeshes();
+    if (const auto bake = byKey(impl_->baked); bake != impl_->baked.end()) return keepAndInstall(bake->second);
     ++recastBuilds_;
 
     std::vector<unsigned char> bytes;
@@ -261,9 +263,7 @@ bool Navigation::buildNavMesh() {
         impl_->freeAll();
         return false;
     }
-    if (built.size() >= kKept) built.erase(built.begin());
-    built.emplace_back(std::move(key), bytes);
-    return installNavMesh(bytes);
+    return keepAndInstall(std::move(bytes));
 }
 
 bool Navigation::installNavMesh(const std::vector<unsigned char>& bytes) {

@@ -9,7 +9,6 @@ void FaceCamera::onCreate() {
 }
 
 void FaceCamera::onLateUpdate() {
-    engine::World& w = world();
-    if (config().headless) return;
-    if (const engine::Camera* camera = engine::Camera::main(w)) transform().setRotation(camera->transform().rotation());
+    if (const engine::Camera* camera = engine::Camera::main(world()))
+        transform().setRotation(camera->transform().rotation());
 }

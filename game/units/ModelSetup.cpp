@@ -19,9 +19,9 @@ void ModelSetup::AttackForRanger() {
 }
 
 void ModelSetup::onLateUpdate() {
-    // Poses are only ever seen: headless runs (tests, benches) keep the rest pose, which leaves
-    // the hand where the model was built with it.
-    if (!rig || config().headless) return;
+    // Headless worlds never come here (onCreate dropped the step): they keep the rest pose, which
+    // leaves the hand where the model was built with it.
+    if (!rig) return;
     if (anim && anim->currentState()) {
         rig->apply(anim->stateValue(), anim->timeInState(), anim->normalizedTime());
         return;

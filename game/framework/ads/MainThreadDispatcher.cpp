@@ -52,11 +52,17 @@ std::size_t DispatchQueue::Size() const {
     return entries_.size();
 }
 
+bool DispatchQueue::Empty() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_.empty();
+}
+
 void MainThreadDispatcher::onCreate() {
     DispatcherSlot& slot = Slot(world());
     if (slot.instance) return;  // a later dispatcher stays unregistered
     slot.instance = this;
     slot.queue->registered_ = true;
+    registeredQueue_ = slot.queue;
     world().keepAcrossScenes(gameObject());
 }
 
@@ -65,14 +71,15 @@ void MainThreadDispatcher::onDestroy() {
     if (slot.instance.get() != this) return;
     slot.instance.reset();
     slot.queue->registered_ = false;
+    registeredQueue_.reset();
 }
 
 void MainThreadDispatcher::onUpdate() {
-    DispatcherSlot& slot = Slot(world());
-    if (slot.instance.get() != this) return;
+    DispatchQueue* queue = registeredQueue_.get();
+    if (!queue) return;
     // Drain in rounds: what a handler queues joins this pass.
-    for (auto batch = slot.queue->TakeAll(); !batch.empty(); batch = slot.queue->TakeAll()) {
-        for (auto& entry : batch) {
+    while (!queue->Empty()) {
+        for (auto& entry : queue->TakeAll()) {
             ++runCount_;
             startRoutine(CallThenWaitAFrame(std::move(entry)));
         }

@@ -32,6 +32,8 @@ class DispatchQueue {
     /// Removes and returns everything queued so far.
     std::deque<std::function<void()>> TakeAll();
     std::size_t Size() const;
+    /// Nothing queued: most frames, which then need not build a batch.
+    bool Empty() const;
     bool HasDispatcher() const { return registered_.load(); }
 
   private:
@@ -65,6 +67,9 @@ class MainThreadDispatcher : public engine::Component {
 
   private:
     std::size_t runCount_ = 0;
+    /// The World's queue while this is the registered dispatcher, null otherwise: only onCreate
+    /// and onDestroy change the registration, so this mirrors it.
+    std::shared_ptr<DispatchQueue> registeredQueue_;
 };
 
 }  // namespace NLX::Ads

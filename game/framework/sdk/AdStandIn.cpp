@@ -43,16 +43,19 @@ double AdStandIn::Now() const { return engine::clockOf(world_).realtimeSinceStar
 void AdStandIn::RequestLoad(AdFormat format, std::string unitId, LoadDone done) {
     std::lock_guard<std::mutex> lock(inboxMutex_);
     loadInbox_.push_back(PendingLoad{format, std::move(unitId), std::move(done)});
+    loadsOrTimersWaiting_ = true;
 }
 
 void AdStandIn::RequestShow(AdFormat format, std::string unitId, std::string placement, ShowListener listener) {
     std::lock_guard<std::mutex> lock(inboxMutex_);
     showInbox_.push_back(PendingShow{format, std::move(unitId), std::move(placement), std::move(listener)});
+    showsWaiting_ = true;
 }
 
 void AdStandIn::RunAfter(float seconds, std::function<void()> action) {
     std::lock_guard<std::mutex> lock(inboxMutex_);
     timerInbox_.push_back(Timer{0.0, seconds, std::move(action)});
+    loadsOrTimersWaiting_ = true;
 }
 
 // --- main thread -------------------------------------------------------------------------------
@@ -81,8 +84,9 @@ void AdStandIn::CompleteLoad(PendingLoad& load) {
 void AdStandIn::Pump() {
     const double now = Now();
     // Take what other threads asked for; the network's clock starts when it sees a request.
-    {
+    if (loadsOrTimersWaiting_) {
         std::lock_guard<std::mutex> lock(inboxMutex_);
+        loadsOrTimersWaiting_ = false;
         for (PendingLoad& l : loadInbox_) {
             l.due = now + std::max(0.0f, config_.loadLatency);
             loadRecord_.push_back(LoadRecord{l.format, l.unitId, now});
@@ -126,8 +130,9 @@ void AdStandIn::Pump() {
     }
     // Shows asked for since the last pump.
     std::vector<PendingShow> shows;
-    {
+    if (showsWaiting_) {
         std::lock_guard<std::mutex> lock(inboxMutex_);
+        showsWaiting_ = false;
         shows.swap(showInbox_);
     }
     for (PendingShow& s : shows) StartShow(std::move(s));

@@ -5,6 +5,7 @@
 // the main thread; each SDK decides on which thread its own events reach the game.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,6 +141,10 @@ class AdStandIn {
     std::vector<PendingShow> showInbox_;
     std::vector<Timer> timerInbox_;
     std::vector<LoadRecord> loadRecord_;
+    // Set under the lock with each request, cleared under it when the pump takes them: a pump
+    // that sees them false has nothing to take and skips the lock.
+    std::atomic<bool> loadsOrTimersWaiting_{false};
+    std::atomic<bool> showsWaiting_{false};
 
     std::vector<PendingLoad> loads_;
     std::vector<Timer> timers_;

@@ -36,7 +36,8 @@ AnalyticsSdk& AnalyticsSdk::Of(engine::World& world) {
             WorkerTimingOf(world), WorkerRunnerOf(world));
         AnalyticsSdk* sdk = slot.sdk.get();
         engine::World* w = &world;
-        SdkPump::Create(world, "Analytics SDK (stand-in)", [sdk, w] { PumpWorker(*w, sdk->Worker(), "analytics"); });
+        SdkPump::Create(world, "Analytics SDK (stand-in)",
+                        [sdk, w, channel = std::string("analytics")] { PumpWorker(*w, sdk->Worker(), channel); });
     }
     return *slot.sdk;
 }

@@ -25,10 +25,10 @@ MobileAdsSdk& MobileAdsSdk::Of(engine::World& world) {
         slot.sdk = std::make_unique<MobileAdsSdk>(world, LoadStandInSettings(world).mobileAds);
         MobileAdsSdk* sdk = slot.sdk.get();
         engine::World* w = &world;
-        SdkPump::Create(world, "Mobile Ads SDK (stand-in)", [sdk, w] {
+        SdkPump::Create(world, "Mobile Ads SDK (stand-in)", [sdk, w, channel = std::string("mobile-ads")] {
             sdk->Network().Pump();
             // What the network answered this frame reaches the game through the SDK's thread now.
-            PumpWorker(*w, sdk->Worker(), "mobile-ads");
+            PumpWorker(*w, sdk->Worker(), channel);
         });
     }
     return *slot.sdk;

@@ -25,8 +25,12 @@ std::unique_ptr<SdkJobRunner> WorkerRunnerOf(engine::World& world) {
 void RunSdkJobsInline(engine::World& world) { world.state<RunnerChoice>().runInline = true; }
 
 void PumpWorker(engine::World& world, SdkWorker& worker, const std::string& channel) {
-    const std::size_t due = worker.Due(world.clock().realtimeSinceStartup());
-    worker.Release(engine::replayOf(world).sdkResults(world, channel, due, worker.Pending()));
+    std::size_t pending = 0;
+    const std::size_t due = worker.Due(world.clock().realtimeSinceStartup(), pending);
+    engine::ReplaySession& replay = engine::replayOf(world);
+    // Outside a playback, nothing due means sdkResults would release and record nothing.
+    if (due == 0 && !replay.playing()) return;
+    worker.Release(replay.sdkResults(world, channel, due, pending));
 }
 
 void SdkPump::Create(engine::World& world, const std::string& name, std::function<void()> pump) {

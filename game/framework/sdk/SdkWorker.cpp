@@ -25,17 +25,25 @@ void SdkWorker::Post(std::function<void()> job, double delay) {
 }
 
 std::size_t SdkWorker::Due(double now) {
+    std::size_t pending = 0;
+    return Due(now, pending);
+}
+
+std::size_t SdkWorker::Due(double now, std::size_t& pending) {
     std::lock_guard<std::mutex> lock(mutex_);
     lastPump_ = now;
-    if (held_) return 0;
+    pending = jobs_.size();
+    if (held_ || jobs_.empty()) return 0;
     // Jobs are released in the order they were posted: a later one waits behind an earlier one.
+    // Only the free timing reads the real clock.
+    if (timing_ == Timing::Gated) {
+        std::size_t n = 0;
+        while (n < jobs_.size() && !(jobs_[n].due > now + 1e-9)) ++n;
+        return n;
+    }
     const auto realNow = std::chrono::steady_clock::now();
     std::size_t n = 0;
-    while (n < jobs_.size()) {
-        const Job& j = jobs_[n];
-        if (timing_ == Timing::Gated ? j.due > now + 1e-9 : j.readyAt > realNow) break;
-        ++n;
-    }
+    while (n < jobs_.size() && !(jobs_[n].readyAt > realNow)) ++n;
     return n;
 }
 
@@ -54,6 +62,7 @@ std::size_t SdkWorker::Pending() const {
 }
 
 void SdkWorker::RunFront(std::size_t count) {
+    if (count == 0) return;  // most pumps release nothing
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);

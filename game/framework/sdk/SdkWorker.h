@@ -35,6 +35,8 @@ class SdkWorker {
     /// Main thread, once per pump: the number of waiting jobs due at unscaled game time `now`
     /// (none while held). Jobs posted after this call count their delay from `now`.
     std::size_t Due(double now);
+    /// Due(now), also giving Pending() as of the same moment: one look at the queue per pump.
+    std::size_t Due(double now, std::size_t& pending);
     /// Main thread: lets the first `count` waiting jobs run and blocks until they have. What they
     /// post in turn waits for a later pump.
     void Release(std::size_t count);

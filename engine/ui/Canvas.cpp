@@ -71,10 +71,15 @@ Vector2 Canvas::canvasToScreenPoint(const Vector2& canvasPoint) const {
 }
 
 void Canvas::refreshLayout() {
-    if (mode_ != CanvasRenderMode::ScreenSpace || !isRootCanvas()) return;
+    if (mode_ != CanvasRenderMode::ScreenSpace) return;
+    const Vector2 screen = size();
+    // Already laid out for this screen (every frame but the first): the steps below would change
+    // nothing, root canvas or not, so the walk up the parents is skipped.
+    if (rect_->pivot() == Vector2(0.5f) && rect_->sizeDelta() == screen) return;
+    if (!isRootCanvas()) return;
     // The screen fixes a root canvas's rectangle; only its own layout below may vary.
     if (rect_->pivot() != Vector2(0.5f)) rect_->setPivot(Vector2(0.5f));
-    rect_->setSizeDelta(size());
+    rect_->setSizeDelta(screen);
 }
 
 void Canvas::onEnable() {

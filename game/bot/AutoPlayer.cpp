@@ -190,7 +190,10 @@ bool AutoPlayer::RunSteps() {
 }
 
 bool AutoPlayer::PressNamed(engine::GameObject& screen, const std::string& name) {
-    engine::GameObject* obj = FindNamed(screen, name);
+    return PressFound(FindNamed(screen, name));
+}
+
+bool AutoPlayer::PressFound(engine::GameObject* obj) {
     if (!Shown(obj)) return false;
     auto* button = obj->getComponent<engine::Button>();
     if (!button || !button->isInteractable()) return false;
@@ -201,31 +204,37 @@ bool AutoPlayer::PressNamed(engine::GameObject& screen, const std::string& name)
 }
 
 bool AutoPlayer::Press(engine::GameObject& screen, UIID id, const std::string& name) {
-    const std::string screenName(UIIDName(id));
+    const std::string_view screenName = UIIDName(id);
+    // FindNamed gives the first object of that name, as the search inside PressNamed would.
     engine::GameObject* obj = FindNamed(screen, name);
     if (!obj) {
-        Fault("screen " + screenName + " has no button " + name);
+        Fault("screen " + std::string(screenName) + " has no button " + name);
         return false;
     }
-    if (PressNamed(screen, name)) {
+    if (PressFound(obj)) {
         waitingFor_.clear();
         return true;
     }
     auto* button = obj->getComponent<engine::Button>();
     if (!button) {
-        Fault("screen " + screenName + ": " + name + " is not a button");
+        Fault("screen " + std::string(screenName) + ": " + name + " is not a button");
         return false;
     }
     // Hidden or disabled: buttons that show a little later are waited for, within reason.
     const double now = world().clock().timePrecise();
-    const std::string key = screenName + "/" + name;
     waitedThisPass_ = true;
-    if (waitingFor_ != key) {
-        waitingFor_ = key;
+    // The key is "screen/button"; it is built only when the wait begins (the bot asks each frame).
+    const std::string_view waiting = waitingFor_;
+    const bool same = waiting.size() == screenName.size() + 1 + name.size() && waiting.starts_with(screenName) &&
+                      waiting[screenName.size()] == '/' && waiting.ends_with(name);
+    if (!same) {
+        waitingFor_.assign(screenName);
+        waitingFor_ += '/';
+        waitingFor_ += name;
         waitingSince_ = now;
     } else if (now - waitingSince_ > kButtonGrace) {
         const char* why = !Shown(obj) ? "stayed hidden" : "took no clicks";
-        Fault("button " + name + " of screen " + screenName + " " + why + " for " +
+        Fault("button " + name + " of screen " + std::string(screenName) + " " + why + " for " +
               std::to_string(static_cast<int>(kButtonGrace)) + " s");
     }
     return false;

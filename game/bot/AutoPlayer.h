@@ -92,6 +92,8 @@ class AutoPlayer : public engine::Component {
     /// Taps the named pressable of `screen` when it shows and takes clicks. False when there is
     /// no such pressable (or it is hidden or disabled).
     bool PressNamed(engine::GameObject& screen, const std::string& name);
+    /// PressNamed for the object it would find (none: false).
+    bool PressFound(engine::GameObject* obj);
     /// Taps a button the bot cannot go on without: false while it waits for the button to show
     /// and take clicks, and after stopping the campaign when the button is missing from the
     /// screen or has not become pressable within kButtonGrace.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 
@@ -159,15 +158,26 @@ std::optional<BotAim> ChooseAim(const BotCard& card, const std::vector<BotUnit>&
     std::optional<BotAim> best;
     // Every wanted unit is also selectable, and the edges pull candidates together: a centre
     // seen before cannot score higher than it did then, so it is judged once.
-    std::unordered_set<std::uint64_t> judged;
-    for (engine::Vector3 c : candidates) {
+    // (bits of the clamped centre, candidate index), sorted: the first of each run of equal bits
+    // is the first time that centre comes up.
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        engine::Vector3& c = candidates[i];
         c.x = std::clamp(c.x, xLo, xHi);
         c.z = std::clamp(c.z, zLo, zHi);
         c.y = 0.0f;
         std::uint32_t xBits = 0, zBits = 0;
         std::memcpy(&xBits, &c.x, sizeof xBits);
         std::memcpy(&zBits, &c.z, sizeof zBits);
-        if (!judged.insert(static_cast<std::uint64_t>(xBits) << 32 | zBits).second) continue;
+        keys[i] = {static_cast<std::uint64_t>(xBits) << 32 | zBits, i};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> firstTime(candidates.size(), false);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (k == 0 || keys[k].first != keys[k - 1].first) firstTime[keys[k].second] = true;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!firstTime[i]) continue;
+        const engine::Vector3 c = candidates[i];
         const Evaluation e = Evaluate(card, units, armySize, c);
         if (e.selected == 0) continue;
         if (!best || e.score > best->score) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -17,26 +19,43 @@ namespace engine {
 
 namespace {
 
+using HandlerKinds = std::unordered_map<const std::type_info*, std::uint16_t>;
+
 template <class H>
-H* handlerOn(Component* c) {
+constexpr std::uint16_t kindBit() {
+    if constexpr (std::is_same_v<H, PointerDownHandler>) return 1u << 0;
+    if constexpr (std::is_same_v<H, PointerUpHandler>) return 1u << 1;
+    if constexpr (std::is_same_v<H, PointerClickHandler>) return 1u << 2;
+    if constexpr (std::is_same_v<H, BeginDragHandler>) return 1u << 3;
+    if constexpr (std::is_same_v<H, DragHandler>) return 1u << 4;
+    if constexpr (std::is_same_v<H, EndDragHandler>) return 1u << 5;
+}
+
+template <class H>
+H* handlerOn(HandlerKinds& kinds, Component* c) {
     if (!c->isActiveAndEnabled()) return nullptr;
-    return dynamic_cast<H*>(c);
+    constexpr std::uint16_t asked = static_cast<std::uint16_t>(kindBit<H>() << 8);
+    std::uint16_t& known = kinds[&typeid(*c)];
+    if ((known & asked) && !(known & kindBit<H>())) return nullptr;
+    H* handler = dynamic_cast<H*>(c);
+    known = static_cast<std::uint16_t>(known | asked | (handler ? kindBit<H>() : 0u));
+    return handler;
 }
 
 /// The nearest object, from `from` up through its parents, with an active handler of type H.
 template <class H>
-GameObject* findHandler(GameObject* from) {
+GameObject* findHandler(HandlerKinds& kinds, GameObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (handlerOn<H>(c.get())) return &t->gameObject();
+            if (handlerOn<H>(kinds, c.get())) return &t->gameObject();
     return nullptr;
 }
 
-GameObject* findDragHandler(GameObject* from) {
+GameObject* findDragHandler(HandlerKinds& kinds, GameObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (handlerOn<BeginDragHandler>(c.get()) || handlerOn<DragHandler>(c.get()) ||
-                handlerOn<EndDragHandler>(c.get()))
+            if (handlerOn<BeginDragHandler>(kinds, c.get()) || handlerOn<DragHandler>(kinds, c.get()) ||
+                handlerOn<EndDragHandler>(kinds, c.get()))
                 return &t->gameObject();
     return nullptr;
 }
@@ -44,14 +63,14 @@ GameObject* findDragHandler(GameObject* from) {
 /// Runs `f` on every active handler of type H on `target`; handlers may add components or
 /// destroy objects, so the list is taken first and each entry is re-checked through a handle.
 template <class H, class F>
-void send(GameObject* target, F&& f) {
+void send(HandlerKinds& kinds, GameObject* target, F&& f) {
     if (!target) return;
     std::vector<Handle<Component>> list;
     for (const auto& c : target->components()) list.emplace_back(c.get());
     for (auto& h : list) {
         Component* c = h.get();
         if (!c) continue;
-        if (H* handler = handlerOn<H>(c)) f(*handler);
+        if (H* handler = handlerOn<H>(kinds, c)) f(*handler);
     }
 }
 
@@ -241,14 +260,14 @@ void Ui::press(const Vector2& at) {
 
     if (InputField* f = focused_.get(); f && (!hit || !hit->transform().isChildOf(f->transform()))) f->deactivate();
 
-    GameObject* down = findHandler<PointerDownHandler>(hit);
-    clickTarget_ = findHandler<PointerClickHandler>(hit);
-    upTarget_ = findHandler<PointerUpHandler>(hit);
-    dragTarget_ = findDragHandler(hit);
+    GameObject* down = findHandler<PointerDownHandler>(handlerKinds_, hit);
+    clickTarget_ = findHandler<PointerClickHandler>(handlerKinds_, hit);
+    upTarget_ = findHandler<PointerUpHandler>(handlerKinds_, hit);
+    dragTarget_ = findDragHandler(handlerKinds_, hit);
     pressTarget_ = down ? down : clickTarget_.get();
 
     PointerEventData e = eventData(at, Vector2(0.0f), hit);
-    send<PointerDownHandler>(down, [&](PointerDownHandler& h) { h.onPointerDown(e); });
+    send<PointerDownHandler>(handlerKinds_, down, [&](PointerDownHandler& h) { h.onPointerDown(e); });
 }
 
 void Ui::moveAndDrag(const Vector2& to) {
@@ -263,11 +282,11 @@ void Ui::moveAndDrag(const Vector2& to) {
         dragging_ = true;
         moved = true;
         PointerEventData e = eventData(to, delta, hitAt(to));
-        send<BeginDragHandler>(target, [&](BeginDragHandler& h) { h.onBeginDrag(e); });
+        send<BeginDragHandler>(handlerKinds_, target, [&](BeginDragHandler& h) { h.onBeginDrag(e); });
     }
     if (!moved) return;
     PointerEventData e = eventData(to, delta, hitAt(to));
-    send<DragHandler>(dragTarget_.get(), [&](DragHandler& h) { h.onDrag(e); });
+    send<DragHandler>(handlerKinds_, dragTarget_.get(), [&](DragHandler& h) { h.onDrag(e); });
 }
 
 void Ui::release(const Vector2& at) {
@@ -276,10 +295,10 @@ void Ui::release(const Vector2& at) {
     const bool wasDragging = dragging_;
     const Handle<GameObject> click = clickTarget_;
     const Handle<GameObject> drag = dragTarget_;
-    send<PointerUpHandler>(upTarget_.get(), [&](PointerUpHandler& h) { h.onPointerUp(e); });
-    if (!wasDragging && click && findHandler<PointerClickHandler>(hit) == click.get())
-        send<PointerClickHandler>(click.get(), [&](PointerClickHandler& h) { h.onPointerClick(e); });
-    if (wasDragging) send<EndDragHandler>(drag.get(), [&](EndDragHandler& h) { h.onEndDrag(e); });
+    send<PointerUpHandler>(handlerKinds_, upTarget_.get(), [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    if (!wasDragging && click && findHandler<PointerClickHandler>(handlerKinds_, hit) == click.get())
+        send<PointerClickHandler>(handlerKinds_, click.get(), [&](PointerClickHandler& h) { h.onPointerClick(e); });
+    if (wasDragging) send<EndDragHandler>(handlerKinds_, drag.get(), [&](EndDragHandler& h) { h.onEndDrag(e); });
 
     pressActive_ = false;
     dragging_ = false;

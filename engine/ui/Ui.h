@@ -4,6 +4,8 @@
 // canvases in `canvasesInDrawOrder()` and feeds text entry to `focusedInputField()`.
 #pragma once
 
+#include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +98,10 @@ class Ui {
     Vector2 pressPosition_{0.0f};
     Vector2 lastPosition_{0.0f};
     Handle<InputField> focused_;
+    /// Which pointer-handler interfaces a component type implements, by its type_info: a bit
+    /// per interface that it was asked for (high byte) and the answer (low byte). A cast's
+    /// answer depends on the component's type alone, so a known "no" needs no cast again.
+    std::unordered_map<const std::type_info*, std::uint16_t> handlerKinds_;
 };
 
 }  // namespace engine

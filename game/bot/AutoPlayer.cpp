@@ -104,8 +104,9 @@ BotUnit Describe(const BaseActor& a, bool enemy) {
 }
 
 UICanvas* OpenScreen(UIManager* ui, UIID id) {
-    if (!ui || !ui->IsOpenedUI(id)) return nullptr;
-    return ui->FindUI(id);
+    // What IsOpenedUI tests, on the screen FindUI gives, in one search of the screen list.
+    UICanvas* screen = ui ? ui->FindUI(id) : nullptr;
+    return screen && screen->gameObject().activeInHierarchy() ? screen : nullptr;
 }
 
 }  // namespace
@@ -321,7 +322,12 @@ void AutoPlayer::onUpdate() {
         return;
     }
     waitedThisPass_ = false;
-    const bool acted = HandleAdOverlay() || HandleVictory() || HandleFail() || HandleHud();
+    bool acted = HandleAdOverlay();
+    if (!acted) {
+        // The screens below are read in one look: none of them acts before finding its screen open.
+        UIManager* ui = Find(ui_, true);
+        acted = HandleVictory(ui) || HandleFail(ui) || HandleHud(ui);
+    }
     if (!waitedThisPass_) waitingFor_.clear();
     if (finished_) return;
     // Fights and loading legitimately run long without the player; a running fight is the game
@@ -419,8 +425,7 @@ bool AutoPlayer::HandleAdOverlay() {
 
 // --- end screens -------------------------------------------------------------------------------
 
-bool AutoPlayer::HandleVictory() {
-    UIManager* ui = Find(ui_, true);
+bool AutoPlayer::HandleVictory(UIManager* ui) {
     UICanvas* screen = OpenScreen(ui, UIID::UICVictory);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -434,8 +439,7 @@ bool AutoPlayer::HandleVictory() {
     return true;
 }
 
-bool AutoPlayer::HandleFail() {
-    UIManager* ui = Find(ui_, true);
+bool AutoPlayer::HandleFail(UIManager* ui) {
     UICanvas* screen = OpenScreen(ui, UIID::UICFail);
     if (!screen) return false;
     if (!pendingResult_ && !decided_) {
@@ -463,8 +467,7 @@ bool AutoPlayer::HandleFail() {
 
 // --- the HUD -----------------------------------------------------------------------------------
 
-bool AutoPlayer::HandleHud() {
-    UIManager* ui = Find(ui_, true);
+bool AutoPlayer::HandleHud(UIManager* ui) {
     UICanvas* screen = OpenScreen(ui, UIID::UICGamePlay);
     if (!screen || !match_) return false;
     engine::GameObject& hud = screen->gameObject();

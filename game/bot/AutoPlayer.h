@@ -108,9 +108,9 @@ class AutoPlayer : public engine::Component {
 
     bool HandleAdOverlay();
     void ObserveMatch();
-    bool HandleVictory();
-    bool HandleFail();
-    bool HandleHud();
+    bool HandleVictory(UIManager* ui);
+    bool HandleFail(UIManager* ui);
+    bool HandleHud(UIManager* ui);
     bool HandleStartPanel(engine::GameObject& hud);
     bool PlayNextCard();
     void DragCard(BaseCard& card);

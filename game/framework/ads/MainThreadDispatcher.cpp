@@ -37,6 +37,7 @@ bool DispatchQueue::Enqueue(std::function<void()> action) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.push_back(std::move(action));
+    empty_ = false;
     return true;
 }
 
@@ -44,6 +45,7 @@ std::deque<std::function<void()>> DispatchQueue::TakeAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::deque<std::function<void()>> out;
     out.swap(entries_);
+    empty_ = true;
     return out;
 }
 
@@ -52,10 +54,7 @@ std::size_t DispatchQueue::Size() const {
     return entries_.size();
 }
 
-bool DispatchQueue::Empty() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_.empty();
-}
+bool DispatchQueue::Empty() const { return empty_.load(); }
 
 void MainThreadDispatcher::onCreate() {
     DispatcherSlot& slot = Slot(world());

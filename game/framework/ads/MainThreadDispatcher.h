@@ -41,6 +41,8 @@ class DispatchQueue {
     engine::Log& log_;  ///< the World's log, which outlives every SDK thread
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> entries_;
+    /// Mirrors entries_.empty(), written under the lock: a look with nothing queued takes no lock.
+    std::atomic<bool> empty_{true};
     std::atomic<bool> registered_{false};
 };
 

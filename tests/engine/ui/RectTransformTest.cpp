@@ -70,11 +70,15 @@ TEST(Canvas, EachFrameARootScreenCanvasTakesTheScreenRectangleBack) {
         const char* name;
         CanvasRenderMode createdAs;
         bool turnedOffAndOn;
+        bool movePivot = true;  ///< what is done to the screen canvas's rectangle
+        bool resize = true;
     };
     const std::vector<Case> cases = {
         {"screen-space from the start", CanvasRenderMode::ScreenSpace, false},
         {"switched from world space while enabled", CanvasRenderMode::WorldSpace, false},
         {"switched, then turned off and on", CanvasRenderMode::WorldSpace, true},
+        {"only its pivot moved", CanvasRenderMode::ScreenSpace, false, true, false},
+        {"only resized", CanvasRenderMode::ScreenSpace, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,10 +94,10 @@ TEST(Canvas, EachFrameARootScreenCanvasTakesTheScreenRectangleBack) {
             cw.world.tick(1.0f / 60.0f);
             canvas.setEnabled(true);
         }
-        for (Canvas* k : {&canvas, &world}) {
-            k->rectTransform().setPivot({0.0f, 0.0f});
-            k->rectTransform().setSizeDelta({10.0f, 20.0f});
-        }
+        if (c.movePivot) canvas.rectTransform().setPivot({0.0f, 0.0f});
+        if (c.resize) canvas.rectTransform().setSizeDelta({10.0f, 20.0f});
+        world.rectTransform().setPivot({0.0f, 0.0f});
+        world.rectTransform().setSizeDelta({10.0f, 20.0f});
         cw.world.tick(1.0f / 60.0f);
         expectNear(canvas.rectTransform().pivot(), {0.5f, 0.5f});
         expectNear(canvas.rectTransform().sizeDelta(), canvas.size());

@@ -33,22 +33,28 @@ struct Evaluation {
     int selected = 0;
 };
 
+// One pass over the units per kind of card: each unit's distance is worked out once and feeds
+// both the count of units surely taken and the kind's score, which adds up in unit order.
 Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int armySize, const engine::Vector3& c) {
     Evaluation e;
     const float sure = card.radius - kSureInside;
     const float maybe = card.radius + kMaybeInside;
-    for (const BotUnit& u : units)
-        if (Selectable(card, u) && GroundDistance(u.pos, c) <= sure) ++e.selected;
+    auto countSure = [&](const BotUnit& u, float d) {
+        if (Selectable(card, u) && d <= sure) ++e.selected;
+    };
 
     switch (card.type) {
         case CardType::Multiple: {
             int count = 0;
             float power = 0.0f;
-            for (const BotUnit& u : units)
-                if (!u.enemy && GroundDistance(u.pos, c) <= sure) {
+            for (const BotUnit& u : units) {
+                const float d = GroundDistance(u.pos, c);
+                countSure(u, d);
+                if (!u.enemy && d <= sure) {
                     ++count;
                     power += u.power;
                 }
+            }
             const int room = std::max(0, 61 - armySize);
             const int copies = std::min(count * std::max(0, card.number - 1), room);
             e.score = count > 0 ? static_cast<float>(copies) * power / static_cast<float>(count) + 0.01f * count : 0.0f;
@@ -71,12 +77,17 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             break;
         }
         case CardType::Upgrade:
-            for (const BotUnit& u : units)
-                if (!u.enemy && GroundDistance(u.pos, c) <= sure) e.score += 1.0f;
+            for (const BotUnit& u : units) {
+                const float d = GroundDistance(u.pos, c);
+                countSure(u, d);
+                if (!u.enemy && d <= sure) e.score += 1.0f;
+            }
             break;
         case CardType::Color:
             for (const BotUnit& u : units) {
-                if (u.enemy || u.animal || GroundDistance(u.pos, c) > sure) continue;
+                const float d = GroundDistance(u.pos, c);
+                countSure(u, d);
+                if (u.enemy || u.animal || d > sure) continue;
                 if (static_cast<int>(u.type) == card.number)
                     e.score += u.tier < 2 ? 3.0f : 1.0f;
                 else
@@ -86,11 +97,11 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
         case CardType::Transform: {
             // The `number` human units nearest the centre turn into sheep, whichever side they are on.
             std::vector<std::pair<float, const BotUnit*>> near;
-            for (const BotUnit& u : units)
-                if (Selectable(card, u)) {
-                    const float d = GroundDistance(u.pos, c);
-                    if (d <= maybe) near.emplace_back(d, &u);
-                }
+            for (const BotUnit& u : units) {
+                const float d = GroundDistance(u.pos, c);
+                countSure(u, d);
+                if (Selectable(card, u) && d <= maybe) near.emplace_back(d, &u);
+            }
             std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             const std::size_t k = static_cast<std::size_t>(std::max(0, card.number));
             for (std::size_t i = 0; i < near.size() && i < k; ++i)
@@ -101,6 +112,7 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             // Everyone touched takes the strike except bosses, which the card never selects.
             for (const BotUnit& u : units) {
                 const float d = GroundDistance(u.pos, c);
+                countSure(u, d);
                 if (u.enemy) {
                     if (u.boss || !card.canAffectEnemy) continue;
                     if (d <= sure)
@@ -111,6 +123,10 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
                     e.score -= 4.0f * u.power;
                 }
             }
+            break;
+        default:
+            // A kind with no score of its own still counts what the circle takes.
+            for (const BotUnit& u : units) countSure(u, GroundDistance(u.pos, c));
             break;
     }
     return e;

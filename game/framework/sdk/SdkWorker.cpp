@@ -18,10 +18,11 @@ void SdkWorker::Post(std::function<void()> job, double delay) {
     Job j;
     j.run = std::move(job);
     delay = delay > 0.0 ? delay : 0.0;
-    j.due = lastPump_ + delay;
+    j.due = lastPump_.load() + delay;
     j.readyAt = std::chrono::steady_clock::now() +
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay));
     jobs_.push_back(std::move(j));
+    queued_ = jobs_.size();
 }
 
 std::size_t SdkWorker::Due(double now) {
@@ -30,8 +31,12 @@ std::size_t SdkWorker::Due(double now) {
 }
 
 std::size_t SdkWorker::Due(double now, std::size_t& pending) {
-    std::lock_guard<std::mutex> lock(mutex_);
     lastPump_ = now;
+    if (queued_ == 0) {
+        pending = 0;
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
     pending = jobs_.size();
     if (held_ || jobs_.empty()) return 0;
     // Jobs are released in the order they were posted: a later one waits behind an earlier one.
@@ -72,6 +77,7 @@ void SdkWorker::RunFront(std::size_t count) {
             batch.push_back(std::move(jobs_.front().run));
             jobs_.pop_front();
         }
+        queued_ = jobs_.size();
     }
     // Outside the lock: the jobs post to this queue.
     if (!batch.empty()) runner_->Run(batch);

@@ -8,6 +8,7 @@
 // runner's business (SdkJobRunner): the SDK's own thread, or inline on the main loop.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -62,7 +63,11 @@ class SdkWorker {
     std::unique_ptr<SdkJobRunner> runner_;
     mutable std::mutex mutex_;
     std::deque<Job> jobs_;
-    double lastPump_ = 0.0;
+    /// jobs_.size(), written under the lock: a pump that finds it 0 needs no lock. Jobs are
+    /// posted by the main thread or by jobs while the main thread waits in Release, never while
+    /// a pump looks, so the count it reads is the queue's.
+    std::atomic<std::size_t> queued_{0};
+    std::atomic<double> lastPump_{0.0};
     bool held_ = false;
 };
 

@@ -31,8 +31,6 @@ BaseActor::BaseActor(engine::GameObject& owner) : engine::Component(owner), tran
 
 BaseActor::~BaseActor() = default;
 
-bool BaseActor::IsDead() const { return CURRENT_STATE == Constant::DIE_STATE; }
-
 bool BaseActor::IsGoneOrDead(const BaseActor* actor) {
     return !actor || !actor->gameObject().activeInHierarchy() || actor->IsDead();
 }
@@ -121,6 +119,24 @@ void BaseActor::OnDanceState(FsmSystem&) { SetAgentEnabled(false); }
 void BaseActor::UpdateState(const std::string& state) {
     fsm.setState(state);
     CURRENT_STATE = state;
+    dead_ = state == Constant::DIE_STATE;
+}
+
+// Exact: Instance() hands out what the world's slot for the type holds, and a slot is written
+// only while it is empty. So while the object first handed out lives, the slot still holds it;
+// once it goes, the handle reads as none in the same frame as the slot does, and we ask again.
+ActorSpawner& BaseActor::spawner() {
+    if (ActorSpawner* s = spawner_.get()) return *s;
+    ActorSpawner& s = Spawner(world());
+    spawner_ = &s;
+    return s;
+}
+
+MatchManager& BaseActor::match() {
+    if (MatchManager* m = match_.get()) return *m;
+    MatchManager& m = Match(world());
+    match_ = &m;
+    return m;
 }
 
 void BaseActor::UpdateAction(int action) {

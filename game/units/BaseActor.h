@@ -28,6 +28,8 @@ class Text;
 class Image;
 }  // namespace engine
 
+class ActorSpawner;
+class MatchManager;
 class ModelLook;
 class OutlineDrawer;
 
@@ -80,7 +82,7 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     void UpdateHealthText();
 
     /// Dead as soon as the last requested state is the die state.
-    bool IsDead() const;
+    bool IsDead() const { return dead_; }
     /// No unit, a unit put away in the pool, or a dead one.
     static bool IsGoneOrDead(const BaseActor* actor);
     /// Centre of the collider's world bounds (the shell's position without a collider).
@@ -118,10 +120,15 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     engine::Text* healthText = nullptr;       ///< on healthBar's subtree
     engine::Image* healthImg = nullptr;       ///< filled to health / initHealth
     FsmSystem fsm;
-    std::string CURRENT_STATE;
+    std::string CURRENT_STATE;  ///< written only by UpdateState
     int CURRENT_ACTION = 0;
 
   protected:
+    /// The world's spawner and match manager, as their Instance() gives them; units ask every
+    /// frame, so the answer is kept while its object lives (see the definitions).
+    ActorSpawner& spawner();
+    MatchManager& match();
+
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
     /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
@@ -137,6 +144,11 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     void OnDanceState(FsmSystem& fsm);
 
     const std::string ACTION_PARAM = "Action";
+    /// CURRENT_STATE is the die state; kept by UpdateState, so the many IsDead scans a frame
+    /// compare no strings.
+    bool dead_ = false;
+    engine::Handle<ActorSpawner> spawner_;
+    engine::Handle<MatchManager> match_;
     /// What LookAtTarget worked out last: for the same model, parents' turn, model turn and
     /// direction, the same local turn follows.
     struct LookMemo {

@@ -13,6 +13,7 @@ void FsmSystem::init(int capacity) {
     if (capacity <= 0) return;
     clearAll();
     _states.assign(static_cast<std::size_t>(capacity), nullptr);
+    _quiet.assign(static_cast<std::size_t>(capacity), 0);
     _hasTable = true;
     _curIndex = _nextIndex = 0;
 }
@@ -21,16 +22,23 @@ void FsmSystem::init(std::vector<std::shared_ptr<IFsmState>> stateTbl) {
     if (stateTbl.empty()) return;
     clearAll();
     _states = std::move(stateTbl);
+    _quiet.assign(_states.size(), 0);
     _hasTable = true;
     _curIndex = _nextIndex = 0;
     for (std::size_t i = 0; i < _states.size(); ++i)
-        if (_states[i]) _indexTbl[_states[i]->name()] = static_cast<int>(i);
+        if (_states[i]) {
+            _indexTbl[_states[i]->name()] = static_cast<int>(i);
+            _quiet[i] = !_states[i]->hasExecute();
+        }
 }
 
 int FsmSystem::add(std::shared_ptr<IFsmState> state) {
     if (!_hasTable || _stateCnt >= capacity()) return INVALID_INDEX;
     const int slot = _stateCnt;
-    if (state) _indexTbl[state->name()] = slot;
+    if (state) {
+        _indexTbl[state->name()] = slot;
+        _quiet[static_cast<std::size_t>(slot)] = !state->hasExecute();
+    }
     _states[static_cast<std::size_t>(slot)] = std::move(state);
     ++_stateCnt;
     return slot;
@@ -51,13 +59,14 @@ void FsmSystem::clearAll() {
     if (_running > 0)
         for (auto& state : _states) _retired.push_back(std::move(state));
     _states.clear();
+    _quiet.clear();
     _hasTable = false;
     _isEntry = false;
     _stateCnt = 0;
     _curIndex = _nextIndex = INVALID_INDEX;
 }
 
-void FsmSystem::execute() {
+void FsmSystem::tick() {
     if (!stateAt(_curIndex)) return;
     ++_running;
     ACTION result = ACTION::CONTINUE;

@@ -35,7 +35,14 @@ class FsmSystem {
     /// Runs the current state's exit once if it was entered, then drops the table.
     void clearAll();
     /// One tick.
-    void execute();
+    void execute() {
+        // A state already entered, with no change requested and no execute step, makes the tick
+        // do nothing at all; most units stand in such a state most of the time.
+        if (_isEntry && _curIndex == _nextIndex && static_cast<std::size_t>(_curIndex) < _quiet.size() &&
+            _quiet[static_cast<std::size_t>(_curIndex)])
+            return;
+        tick();
+    }
     void setState(const std::string& name);
     void setState(int index);
     void next();
@@ -49,8 +56,11 @@ class FsmSystem {
   private:
     /// The state in slot `index`, or null.
     IFsmState* stateAt(int index) const;
+    void tick();
 
     std::vector<std::shared_ptr<IFsmState>> _states;
+    /// Per slot: holds a state without an execute step (its hasExecute() when it was added).
+    std::vector<unsigned char> _quiet;
     /// Tables cleared or replaced while a tick runs: kept until it ends, so that a callback doing
     /// so does not destroy its own state under its feet (and no tick pays for shared counts).
     std::vector<std::shared_ptr<IFsmState>> _retired;

@@ -25,6 +25,14 @@ template <class T>
 bool sameBits(const T& x, const T& y) {
     return std::memcmp(&x, &y, sizeof(T)) == 0;
 }
+
+/// The local turn of a model under `above` that closes a quarter of the way from `local` to
+/// facing `dir`. Out of line, so that the look-up in front of it stays short.
+[[gnu::noinline]] engine::Quaternion QuarterTurn(const engine::Quaternion& above, const engine::Quaternion& local,
+                                                 const Vector3& dir) {
+    const engine::Quaternion now = glm::normalize(above * local);
+    return glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f);
+}
 }  // namespace
 
 BaseActor::BaseActor(engine::GameObject& owner) : engine::Component(owner), trans(&owner.transform()) {}
@@ -350,8 +358,11 @@ void BaseActor::LookAtTarget(Vector3 target) {
     // frame: the answer is the one it got last time.
     LookMemo& m = lookMemo_;
     if (!(m.model == model && sameBits(m.above, above) && sameBits(m.local, local) && sameBits(m.dir, dir))) {
-        const engine::Quaternion now = glm::normalize(above * local);
-        m = {model, above, local, dir, glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f)};
+        m.model = model;
+        m.above = above;
+        m.local = local;
+        m.dir = dir;
+        m.turned = QuarterTurn(above, local, dir);
     }
     model->setLocalRotation(m.turned);
 }
@@ -392,7 +403,7 @@ void BaseActor::ChangeMaterial(const std::string& mat) {
 }
 
 void BaseActor::SetAgentEnabled(bool on) {
-    if (agent) agent->setEnabled(on);
+    if (agent && agent->enabled() != on) agent->setEnabled(on);
 }
 
 void BaseActor::SetAgentDestination(Vector3 destination) {

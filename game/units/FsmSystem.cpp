@@ -34,6 +34,7 @@ void FsmSystem::init(std::vector<std::shared_ptr<IFsmState>> stateTbl) {
 
 int FsmSystem::add(std::shared_ptr<IFsmState> state) {
     if (!_hasTable || _stateCnt >= capacity()) return INVALID_INDEX;
+    _idle = false;
     const int slot = _stateCnt;
     if (state) {
         _indexTbl[state->name()] = slot;
@@ -45,6 +46,7 @@ int FsmSystem::add(std::shared_ptr<IFsmState> state) {
 }
 
 void FsmSystem::clearAll() {
+    _idle = false;
     if (!_hasTable) return;
     if (_isEntry) {
         // Cleared first so that an exit which calls clearAll again does not exit twice.
@@ -85,23 +87,35 @@ void FsmSystem::tick() {
         }
         result = _curIndex == _nextIndex ? state->execute(*this) : ACTION::END;
     }
-    if (--_running == 0) _retired.clear();
+    if (--_running == 0) {
+        _retired.clear();
+        _idle = _isEntry && _curIndex == _nextIndex && _quiet[static_cast<std::size_t>(_curIndex)];
+    }
 }
 
 void FsmSystem::setState(const std::string& name) {
     if (!_hasTable) return;
     auto it = _indexTbl.find(name);
     if (it == _indexTbl.end()) return;
-    if (it->second >= 0 && it->second < capacity()) _nextIndex = it->second;
+    if (it->second >= 0 && it->second < capacity()) {
+        _nextIndex = it->second;
+        _idle = false;
+    }
 }
 
 void FsmSystem::setState(int index) {
-    if (index >= 0 && _hasTable && index < capacity()) _nextIndex = index;
+    if (index >= 0 && _hasTable && index < capacity()) {
+        _nextIndex = index;
+        _idle = false;
+    }
 }
 
 void FsmSystem::next() {
     const int n = _nextIndex + 1;
-    if (n >= 0 && n < capacity()) _nextIndex = n;
+    if (n >= 0 && n < capacity()) {
+        _nextIndex = n;
+        _idle = false;
+    }
 }
 
 bool FsmSystem::isState(const std::string& name) const {

@@ -36,11 +36,7 @@ class FsmSystem {
     void clearAll();
     /// One tick.
     void execute() {
-        // A state already entered, with no change requested and no execute step, makes the tick
-        // do nothing at all; most units stand in such a state most of the time.
-        if (_isEntry && _curIndex == _nextIndex && static_cast<std::size_t>(_curIndex) < _quiet.size() &&
-            _quiet[static_cast<std::size_t>(_curIndex)])
-            return;
+        if (_idle) return;
         tick();
     }
     void setState(const std::string& name);
@@ -71,4 +67,8 @@ class FsmSystem {
     int _curIndex = INVALID_INDEX;
     int _nextIndex = INVALID_INDEX;
     bool _isEntry = false;
+    /// The next tick would do nothing: the current state is entered, has no execute step and no
+    /// change is requested. Most units stand in such a state most of the time. Set only where
+    /// the outermost tick ends; everything else that touches the table or the indices clears it.
+    bool _idle = false;
 };

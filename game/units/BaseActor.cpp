@@ -95,8 +95,9 @@ void BaseActor::OnRunState(FsmSystem&) {
 }
 
 FsmSystem::ACTION BaseActor::OnFindEnemyState(FsmSystem&) {
-    currentTarget = FindEnemy();
-    BaseActor* target = currentTarget.get();
+    // FindEnemy answers with a live unit or none, which is what the handle reads back.
+    BaseActor* target = FindEnemy();
+    currentTarget = target;
     if (IsGoneOrDead(target)) {
         Dance();
     } else {

@@ -34,6 +34,26 @@ TEST(BaseActor, ReachComparesTheSquaredDistance) {
     }
 }
 
+// A unit keeps asking the match manager it found while that one stands, even when a second one
+// appears; once it goes, the unit follows the one that stands now.
+TEST(BaseActor, UnitsFollowTheMatchManagerThatStandsNow) {
+    UnitWorld u(2);
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    EnemySide* first = u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, 3.0f), 0);
+    EnemySide* second = u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, 9.0f), 1);
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), first);
+    MatchManager& later = u.world.createObject("LaterMatch").addComponent<MatchManager>();
+    later.stages = 2;
+    later.currentStage = 1;
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), first) << "the first manager still stands";
+    u.world.destroy(u.match->gameObject());
+    u.match = nullptr;
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), second);
+}
+
 TEST(BaseActor, LethalDamageKillsOnceAndReturnsTheShellAfterTwoSeconds) {
     UnitWorld u;
     PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));

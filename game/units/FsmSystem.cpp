@@ -69,9 +69,12 @@ void FsmSystem::clearAll() {
 }
 
 void FsmSystem::tick() {
-    if (!stateAt(_curIndex)) return;
+    IFsmState* current = stateAt(_curIndex);
+    if (!current) return;
     ++_running;
-    ACTION result = ACTION::CONTINUE;
+    // A state already entered with no change requested goes straight to its execute step, as the
+    // first round of the loop would; the loop then carries on from what it asks.
+    ACTION result = _isEntry && _curIndex == _nextIndex ? current->execute(*this) : ACTION::CONTINUE;
     for (;;) {
         if (_isEntry && _curIndex != _nextIndex) {
             if (IFsmState* old = stateAt(_curIndex)) old->exit(*this);

@@ -131,18 +131,13 @@ void BaseActor::UpdateState(const std::string& state) {
     dead_ = state == Constant::DIE_STATE;
 }
 
-// Exact: Instance() hands out what the world's slot for the type holds, and a slot is written
-// only while it is empty. So while the object first handed out lives, the slot still holds it;
-// once it goes, the handle reads as none in the same frame as the slot does, and we ask again.
-ActorSpawner& BaseActor::spawner() {
-    if (ActorSpawner* s = spawner_.get()) return *s;
+ActorSpawner& BaseActor::AskSpawner() {
     ActorSpawner& s = Spawner(world());
     spawner_ = &s;
     return s;
 }
 
-MatchManager& BaseActor::match() {
-    if (MatchManager* m = match_.get()) return *m;
+MatchManager& BaseActor::AskMatch() {
     MatchManager& m = Match(world());
     match_ = &m;
     return m;

@@ -14,7 +14,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/core/MatchManager.h"
 #include "game/units/ActorData.h"
+#include "game/units/ActorSpawner.h"
 #include "game/units/FsmSystem.h"
 #include "game/units/IHealth.h"
 #include "game/units/ITransform.h"
@@ -28,8 +30,6 @@ class Text;
 class Image;
 }  // namespace engine
 
-class ActorSpawner;
-class MatchManager;
 class ModelLook;
 class OutlineDrawer;
 
@@ -124,10 +124,19 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     int CURRENT_ACTION = 0;
 
   protected:
-    /// The world's spawner and match manager, as their Instance() gives them; units ask every
-    /// frame, so the answer is kept while its object lives (see the definitions).
-    ActorSpawner& spawner();
-    MatchManager& match();
+    /// The world's spawner and match manager, as their Instance() gives them. Units ask every
+    /// frame, so the answer is kept while its object lives. Exact: Instance() hands out what the
+    /// world's slot for the type holds, and a slot is written only while it is empty; so while
+    /// the object first handed out lives, the slot still holds it. Once it goes, the handle reads
+    /// as none in the same frame as the slot does, and we ask again.
+    ActorSpawner& spawner() {
+        if (ActorSpawner* s = spawner_.get()) return *s;
+        return AskSpawner();
+    }
+    MatchManager& match() {
+        if (MatchManager* m = match_.get()) return *m;
+        return AskMatch();
+    }
 
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
@@ -136,6 +145,8 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
 
   private:
+    ActorSpawner& AskSpawner();
+    MatchManager& AskMatch();
     void OnInitState(FsmSystem& fsm);
     void OnRunState(FsmSystem& fsm);
     FsmSystem::ACTION OnFindEnemyState(FsmSystem& fsm);

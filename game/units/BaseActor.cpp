@@ -27,11 +27,11 @@ bool sameBits(const T& x, const T& y) {
 }
 
 /// The local turn of a model under `above` that closes a quarter of the way from `local` to
-/// facing `dir`. Out of line, so that the look-up in front of it stays short.
+/// `facing` (a world turn). Out of line, so that the look-up in front of it stays short.
 [[gnu::noinline]] engine::Quaternion QuarterTurn(const engine::Quaternion& above, const engine::Quaternion& local,
-                                                 const Vector3& dir) {
+                                                 const engine::Quaternion& facing) {
     const engine::Quaternion now = glm::normalize(above * local);
-    return glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f);
+    return glm::inverse(above) * engine::slerp(now, facing, 0.25f);
 }
 }  // namespace
 
@@ -358,7 +358,12 @@ void BaseActor::LookAtTarget(Vector3 target) {
         m.above = above;
         m.local = local;
         m.dir = dir;
-        m.turned = QuarterTurn(above, local, dir);
+        if (!(m.hasFacing && sameBits(m.facedDir, dir))) {
+            m.hasFacing = true;
+            m.facedDir = dir;
+            m.facing = engine::lookRotation(dir);
+        }
+        m.turned = QuarterTurn(above, local, m.facing);
     }
     model->setLocalRotation(m.turned);
 }

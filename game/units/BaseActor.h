@@ -168,6 +168,11 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
         engine::Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
         engine::Vector3 dir{0.0f};
         engine::Quaternion turned{1.0f, 0.0f, 0.0f, 0.0f};
+        /// The facing for `facedDir` (a pure function of the direction): while a unit turns
+        /// towards a target that stands, only its own turn changes from frame to frame.
+        bool hasFacing = false;
+        engine::Vector3 facedDir{0.0f};
+        engine::Quaternion facing{1.0f, 0.0f, 0.0f, 0.0f};
     };
     LookMemo lookMemo_;
 };

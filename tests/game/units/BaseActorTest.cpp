@@ -1,6 +1,8 @@
 // The unit base: reach by squared distance, damage and death, evolution, copies and bonuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
@@ -52,6 +54,57 @@ TEST(BaseActor, UnitsFollowTheMatchManagerThatStandsNow) {
     u.match = nullptr;
     u.run(0.05f);
     EXPECT_EQ(p->FindEnemy(), second);
+}
+
+// Each call closes a quarter of the model's remaining turn towards the target, from whatever the
+// shell and the model face at that moment (the model keeps its turn normalised): a repeated
+// question may reuse an answer, a changed shell turn, model turn or direction may not.
+TEST(BaseActor, LookAtTargetTurnsAQuarterFromWhereTheModelFacesNow) {
+    struct Step {
+        const char* what;
+        Vector3 target;
+        float shellYaw;  ///< degrees, set on the shell before the call
+        float modelYaw;  ///< degrees, set on the model before the call; NaN: left as it is
+    };
+    const float keep = std::nanf("");
+    const Step steps[] = {
+        {"first look", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"same target", {3.0f, 5.0f, 4.0f}, 0.0f, keep},
+        {"same again", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"new target", {-2.0f, 0.0f, 1.0f}, 0.0f, keep},
+        {"back to the first", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"shell turned", {3.0f, 0.0f, 4.0f}, 40.0f, keep},
+        {"model turned by others", {3.0f, 0.0f, 4.0f}, 40.0f, -70.0f},
+        {"standing on the point", {0.0f, 2.0f, 0.0f}, 40.0f, keep},
+        {"model set back to the last answer's input", {3.0f, 0.0f, 4.0f}, 40.0f, -70.0f},
+        {"the same model turn under another shell turn", {3.0f, 0.0f, 4.0f}, 10.0f, -70.0f},
+        {"the same turns towards another target", {-2.0f, 0.0f, 1.0f}, 10.0f, -70.0f},
+    };
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    u.run(0.05f);
+    engine::Transform* model = p->modelTrans.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->parent(), nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        p->trans->setLocalEulerAngles(Vector3(0.0f, step.shellYaw, 0.0f));
+        if (!std::isnan(step.modelYaw)) model->setLocalEulerAngles(Vector3(0.0f, step.modelYaw, 0.0f));
+        const engine::Quaternion above = model->parent()->rotation();
+        const engine::Quaternion local = model->localRotation();
+        Vector3 dir = step.target - p->trans->position();
+        dir.y = 0.0f;
+        const engine::Quaternion expected =
+            engine::sqrMagnitude(dir) == 0.0f
+                ? local
+                : glm::normalize(glm::inverse(above) *
+                                 engine::slerp(glm::normalize(above * local), engine::lookRotation(dir), 0.25f));
+        p->LookAtTarget(step.target);
+        const engine::Quaternion got = model->localRotation();
+        EXPECT_TRUE(got.w == expected.w && got.x == expected.x && got.y == expected.y && got.z == expected.z)
+            << "got (" << got.w << ", " << got.x << ", " << got.y << ", " << got.z << ") expected (" << expected.w
+            << ", " << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    }
 }
 
 TEST(BaseActor, LethalDamageKillsOnceAndReturnsTheShellAfterTwoSeconds) {

@@ -68,7 +68,8 @@ class FsmSystem {
     int _nextIndex = INVALID_INDEX;
     bool _isEntry = false;
     /// The next tick would do nothing: the current state is entered, has no execute step and no
-    /// change is requested. Most units stand in such a state most of the time. Set only where
-    /// the outermost tick ends; everything else that touches the table or the indices clears it.
+    /// change is requested, so such a tick runs no callback and changes no field. Most units
+    /// stand in such a state most of the time. Set only where the outermost tick ends;
+    /// everything else that touches the table or the indices clears it.
     bool _idle = false;
 };

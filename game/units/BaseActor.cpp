@@ -25,13 +25,19 @@ template <class T>
 bool sameBits(const T& x, const T& y) {
     return std::memcmp(&x, &y, sizeof(T)) == 0;
 }
+
+/// The local turn of a model under `above` that closes a quarter of the way from `local` to
+/// `facing` (a world turn). Out of line, so that the look-up in front of it stays short.
+[[gnu::noinline]] engine::Quaternion QuarterTurn(const engine::Quaternion& above, const engine::Quaternion& local,
+                                                 const engine::Quaternion& facing) {
+    const engine::Quaternion now = glm::normalize(above * local);
+    return glm::inverse(above) * engine::slerp(now, facing, 0.25f);
+}
 }  // namespace
 
 BaseActor::BaseActor(engine::GameObject& owner) : engine::Component(owner), trans(&owner.transform()) {}
 
 BaseActor::~BaseActor() = default;
-
-bool BaseActor::IsDead() const { return CURRENT_STATE == Constant::DIE_STATE; }
 
 bool BaseActor::IsGoneOrDead(const BaseActor* actor) {
     return !actor || !actor->gameObject().activeInHierarchy() || actor->IsDead();
@@ -89,8 +95,9 @@ void BaseActor::OnRunState(FsmSystem&) {
 }
 
 FsmSystem::ACTION BaseActor::OnFindEnemyState(FsmSystem&) {
-    currentTarget = FindEnemy();
-    BaseActor* target = currentTarget.get();
+    // FindEnemy answers with a live unit or none, which is what the handle reads back.
+    BaseActor* target = FindEnemy();
+    currentTarget = target;
     if (IsGoneOrDead(target)) {
         Dance();
     } else {
@@ -121,6 +128,19 @@ void BaseActor::OnDanceState(FsmSystem&) { SetAgentEnabled(false); }
 void BaseActor::UpdateState(const std::string& state) {
     fsm.setState(state);
     CURRENT_STATE = state;
+    dead_ = state == Constant::DIE_STATE;
+}
+
+ActorSpawner& BaseActor::AskSpawner() {
+    ActorSpawner& s = Spawner(world());
+    spawner_ = &s;
+    return s;
+}
+
+MatchManager& BaseActor::AskMatch() {
+    MatchManager& m = Match(world());
+    match_ = &m;
+    return m;
 }
 
 void BaseActor::UpdateAction(int action) {
@@ -334,8 +354,16 @@ void BaseActor::LookAtTarget(Vector3 target) {
     // frame: the answer is the one it got last time.
     LookMemo& m = lookMemo_;
     if (!(m.model == model && sameBits(m.above, above) && sameBits(m.local, local) && sameBits(m.dir, dir))) {
-        const engine::Quaternion now = glm::normalize(above * local);
-        m = {model, above, local, dir, glm::inverse(above) * engine::slerp(now, engine::lookRotation(dir), 0.25f)};
+        m.model = model;
+        m.above = above;
+        m.local = local;
+        m.dir = dir;
+        if (!(m.hasFacing && sameBits(m.facedDir, dir))) {
+            m.hasFacing = true;
+            m.facedDir = dir;
+            m.facing = engine::lookRotation(dir);
+        }
+        m.turned = QuarterTurn(above, local, m.facing);
     }
     model->setLocalRotation(m.turned);
 }
@@ -376,7 +404,7 @@ void BaseActor::ChangeMaterial(const std::string& mat) {
 }
 
 void BaseActor::SetAgentEnabled(bool on) {
-    if (agent) agent->setEnabled(on);
+    if (agent && agent->enabled() != on) agent->setEnabled(on);
 }
 
 void BaseActor::SetAgentDestination(Vector3 destination) {

@@ -14,7 +14,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/core/MatchManager.h"
 #include "game/units/ActorData.h"
+#include "game/units/ActorSpawner.h"
 #include "game/units/FsmSystem.h"
 #include "game/units/IHealth.h"
 #include "game/units/ITransform.h"
@@ -80,7 +82,7 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     void UpdateHealthText();
 
     /// Dead as soon as the last requested state is the die state.
-    bool IsDead() const;
+    bool IsDead() const { return dead_; }
     /// No unit, a unit put away in the pool, or a dead one.
     static bool IsGoneOrDead(const BaseActor* actor);
     /// Centre of the collider's world bounds (the shell's position without a collider).
@@ -118,10 +120,24 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     engine::Text* healthText = nullptr;       ///< on healthBar's subtree
     engine::Image* healthImg = nullptr;       ///< filled to health / initHealth
     FsmSystem fsm;
-    std::string CURRENT_STATE;
+    std::string CURRENT_STATE;  ///< written only by UpdateState
     int CURRENT_ACTION = 0;
 
   protected:
+    /// The world's spawner and match manager, as their Instance() gives them. Units ask every
+    /// frame, so the answer is kept while its object lives. Exact: Instance() hands out what the
+    /// world's slot for the type holds, and a slot is written only while it is empty; so while
+    /// the object first handed out lives, the slot still holds it. Once it goes, the handle reads
+    /// as none in the same frame as the slot does, and we ask again.
+    ActorSpawner& spawner() {
+        if (ActorSpawner* s = spawner_.get()) return *s;
+        return AskSpawner();
+    }
+    MatchManager& match() {
+        if (MatchManager* m = match_.get()) return *m;
+        return AskMatch();
+    }
+
     /// Attack state's step that both sides share: face, count down, hit or lose the target.
     void MeleeAttackStep(float& speedAttack);
     /// Swaps in a pooled model of `prefab` and takes what its ModelSetup describes (the ranged
@@ -129,6 +145,8 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     bool WearModel(EnumPrefab prefab, bool takeRangedSetup);
 
   private:
+    ActorSpawner& AskSpawner();
+    MatchManager& AskMatch();
     void OnInitState(FsmSystem& fsm);
     void OnRunState(FsmSystem& fsm);
     FsmSystem::ACTION OnFindEnemyState(FsmSystem& fsm);
@@ -137,6 +155,11 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     void OnDanceState(FsmSystem& fsm);
 
     const std::string ACTION_PARAM = "Action";
+    /// CURRENT_STATE is the die state; kept by UpdateState, so the many IsDead scans a frame
+    /// compare no strings.
+    bool dead_ = false;
+    engine::Handle<ActorSpawner> spawner_;
+    engine::Handle<MatchManager> match_;
     /// What LookAtTarget worked out last: for the same model, parents' turn, model turn and
     /// direction, the same local turn follows.
     struct LookMemo {
@@ -145,6 +168,11 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
         engine::Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
         engine::Vector3 dir{0.0f};
         engine::Quaternion turned{1.0f, 0.0f, 0.0f, 0.0f};
+        /// The facing for `facedDir` (a pure function of the direction): while a unit turns
+        /// towards a target that stands, only its own turn changes from frame to frame.
+        bool hasFacing = false;
+        engine::Vector3 facedDir{0.0f};
+        engine::Quaternion facing{1.0f, 0.0f, 0.0f, 0.0f};
     };
     LookMemo lookMemo_;
 };

@@ -10,7 +10,7 @@ using namespace units;
 
 EnemySide::EnemySide(engine::GameObject& owner) : BaseActor(owner) { sideId = EnumPrefab::Prefab_EnemySideActor; }
 
-EnemySideManager* EnemySide::Manager() const { return Spawner(world()).enemySideManager; }
+EnemySideManager* EnemySide::Manager() { return spawner().enemySideManager; }
 
 void EnemySide::onStart() {
     BaseActor::onStart();
@@ -23,7 +23,7 @@ void EnemySide::Attack() { MeleeAttackStep(speedAttack); }
 void EnemySide::RangerAttack() {}
 
 BaseActor* EnemySide::FindEnemy() {
-    PlayerSideManager* players = Spawner(world()).playerSideManager;
+    PlayerSideManager* players = spawner().playerSideManager;
     return players ? NearestLivingActor(trans->position(), players->playerSides) : nullptr;
 }
 

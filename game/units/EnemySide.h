@@ -24,7 +24,7 @@ class EnemySide : public BaseActor {
     float speedAttack = 0.0f;  ///< melee countdown, seconds
 
   protected:
-    EnemySideManager* Manager() const;
+    EnemySideManager* Manager();
     /// What every enemy death does (gold, removal); bosses add to it.
     void EnemyDie();
 };

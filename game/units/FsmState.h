@@ -20,6 +20,7 @@ class FsmState final : public IFsmState {
     void entry(FsmSystem& fsm) override;
     /// END when there is no execute callback.
     FsmSystem::ACTION execute(FsmSystem& fsm) override;
+    bool hasExecute() const override { return static_cast<bool>(_execute); }
     void exit(FsmSystem& fsm) override;
 
   private:

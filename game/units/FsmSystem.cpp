@@ -13,6 +13,7 @@ void FsmSystem::init(int capacity) {
     if (capacity <= 0) return;
     clearAll();
     _states.assign(static_cast<std::size_t>(capacity), nullptr);
+    _quiet.assign(static_cast<std::size_t>(capacity), 0);
     _hasTable = true;
     _curIndex = _nextIndex = 0;
 }
@@ -21,22 +22,31 @@ void FsmSystem::init(std::vector<std::shared_ptr<IFsmState>> stateTbl) {
     if (stateTbl.empty()) return;
     clearAll();
     _states = std::move(stateTbl);
+    _quiet.assign(_states.size(), 0);
     _hasTable = true;
     _curIndex = _nextIndex = 0;
     for (std::size_t i = 0; i < _states.size(); ++i)
-        if (_states[i]) _indexTbl[_states[i]->name()] = static_cast<int>(i);
+        if (_states[i]) {
+            _indexTbl[_states[i]->name()] = static_cast<int>(i);
+            _quiet[i] = !_states[i]->hasExecute();
+        }
 }
 
 int FsmSystem::add(std::shared_ptr<IFsmState> state) {
     if (!_hasTable || _stateCnt >= capacity()) return INVALID_INDEX;
+    _idle = false;
     const int slot = _stateCnt;
-    if (state) _indexTbl[state->name()] = slot;
+    if (state) {
+        _indexTbl[state->name()] = slot;
+        _quiet[static_cast<std::size_t>(slot)] = !state->hasExecute();
+    }
     _states[static_cast<std::size_t>(slot)] = std::move(state);
     ++_stateCnt;
     return slot;
 }
 
 void FsmSystem::clearAll() {
+    _idle = false;
     if (!_hasTable) return;
     if (_isEntry) {
         // Cleared first so that an exit which calls clearAll again does not exit twice.
@@ -51,16 +61,20 @@ void FsmSystem::clearAll() {
     if (_running > 0)
         for (auto& state : _states) _retired.push_back(std::move(state));
     _states.clear();
+    _quiet.clear();
     _hasTable = false;
     _isEntry = false;
     _stateCnt = 0;
     _curIndex = _nextIndex = INVALID_INDEX;
 }
 
-void FsmSystem::execute() {
-    if (!stateAt(_curIndex)) return;
+void FsmSystem::tick() {
+    IFsmState* current = stateAt(_curIndex);
+    if (!current) return;
     ++_running;
-    ACTION result = ACTION::CONTINUE;
+    // A state already entered with no change requested goes straight to its execute step, as the
+    // first round of the loop would; the loop then carries on from what it asks.
+    ACTION result = _isEntry && _curIndex == _nextIndex ? current->execute(*this) : ACTION::CONTINUE;
     for (;;) {
         if (_isEntry && _curIndex != _nextIndex) {
             if (IFsmState* old = stateAt(_curIndex)) old->exit(*this);
@@ -76,23 +90,35 @@ void FsmSystem::execute() {
         }
         result = _curIndex == _nextIndex ? state->execute(*this) : ACTION::END;
     }
-    if (--_running == 0) _retired.clear();
+    if (--_running == 0) {
+        _retired.clear();
+        _idle = _isEntry && _curIndex == _nextIndex && _quiet[static_cast<std::size_t>(_curIndex)];
+    }
 }
 
 void FsmSystem::setState(const std::string& name) {
     if (!_hasTable) return;
     auto it = _indexTbl.find(name);
     if (it == _indexTbl.end()) return;
-    if (it->second >= 0 && it->second < capacity()) _nextIndex = it->second;
+    if (it->second >= 0 && it->second < capacity()) {
+        _nextIndex = it->second;
+        _idle = false;
+    }
 }
 
 void FsmSystem::setState(int index) {
-    if (index >= 0 && _hasTable && index < capacity()) _nextIndex = index;
+    if (index >= 0 && _hasTable && index < capacity()) {
+        _nextIndex = index;
+        _idle = false;
+    }
 }
 
 void FsmSystem::next() {
     const int n = _nextIndex + 1;
-    if (n >= 0 && n < capacity()) _nextIndex = n;
+    if (n >= 0 && n < capacity()) {
+        _nextIndex = n;
+        _idle = false;
+    }
 }
 
 bool FsmSystem::isState(const std::string& name) const {

@@ -35,7 +35,10 @@ class FsmSystem {
     /// Runs the current state's exit once if it was entered, then drops the table.
     void clearAll();
     /// One tick.
-    void execute();
+    void execute() {
+        if (_idle) return;
+        tick();
+    }
     void setState(const std::string& name);
     void setState(int index);
     void next();
@@ -49,8 +52,11 @@ class FsmSystem {
   private:
     /// The state in slot `index`, or null.
     IFsmState* stateAt(int index) const;
+    void tick();
 
     std::vector<std::shared_ptr<IFsmState>> _states;
+    /// Per slot: holds a state without an execute step (its hasExecute() when it was added).
+    std::vector<unsigned char> _quiet;
     /// Tables cleared or replaced while a tick runs: kept until it ends, so that a callback doing
     /// so does not destroy its own state under its feet (and no tick pays for shared counts).
     std::vector<std::shared_ptr<IFsmState>> _retired;
@@ -61,4 +67,9 @@ class FsmSystem {
     int _curIndex = INVALID_INDEX;
     int _nextIndex = INVALID_INDEX;
     bool _isEntry = false;
+    /// The next tick would do nothing: the current state is entered, has no execute step and no
+    /// change is requested, so such a tick runs no callback and changes no field. Most units
+    /// stand in such a state most of the time. Set only where the outermost tick ends;
+    /// everything else that touches the table or the indices clears it.
+    bool _idle = false;
 };

@@ -15,6 +15,9 @@ class IFsmState {
     virtual void entry(FsmSystem& fsm) = 0;
     /// Every tick while current; CONTINUE asks the machine to run again within the same tick.
     virtual FsmAction execute(FsmSystem& fsm) = 0;
+    /// False only when execute certainly does nothing and returns END; asked once, when the state
+    /// is added, so the answer may not change afterwards.
+    virtual bool hasExecute() const { return true; }
     /// Once, when the state stops being current.
     virtual void exit(FsmSystem& fsm) = 0;
 };

@@ -14,7 +14,7 @@ using namespace units;
 
 PlayerSide::PlayerSide(engine::GameObject& owner) : BaseActor(owner) { sideId = EnumPrefab::Prefab_PlayerSideActor; }
 
-PlayerSideManager* PlayerSide::Manager() const { return Spawner(world()).playerSideManager; }
+PlayerSideManager* PlayerSide::Manager() { return spawner().playerSideManager; }
 
 void PlayerSide::onEnable() {
     BaseActor::onEnable();
@@ -44,16 +44,16 @@ void PlayerSide::Die() {
 }
 
 void PlayerSide::Dance() {
-    if (!Match(world()).CheckLastStage()) return;
+    if (!match().CheckLastStage()) return;
     SetAgentEnabled(false);
     UpdateState(Constant::DANCE_STATE);
     UpdateAction(Constant::DANCE_ANIM);
 }
 
 BaseActor* PlayerSide::FindEnemy() {
-    EnemySideManager* enemies = Spawner(world()).enemySideManager;
+    EnemySideManager* enemies = spawner().enemySideManager;
     if (!enemies) return nullptr;
-    const int stage = Match(world()).currentStage;
+    const int stage = match().currentStage;
     if (stage < 0 || stage >= static_cast<int>(enemies->enemyByState.size())) return nullptr;
     return NearestLivingActor(trans->position(), enemies->enemyByState[static_cast<std::size_t>(stage)]);
 }

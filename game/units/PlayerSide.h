@@ -26,7 +26,7 @@ class PlayerSide : public BaseActor {
     engine::Vector3 lastHexPos{0.0f};  ///< container-relative place recorded at the attack move
 
   private:
-    PlayerSideManager* Manager() const;
+    PlayerSideManager* Manager();
     void CastleRun();
 
     float speedAttack = 0.0f;

@@ -1,6 +1,8 @@
 // The unit base: reach by squared distance, damage and death, evolution, copies and bonuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/units/UnitWorld.h"
@@ -31,6 +33,77 @@ TEST(BaseActor, ReachComparesTheSquaredDistance) {
         p->attackRange = c.attackRange;
         p->MoveToTarget(e);
         EXPECT_EQ(p->CURRENT_STATE == Constant::ATTACK_STATE, c.attacks);
+    }
+}
+
+// A unit keeps asking the match manager it found while that one stands, even when a second one
+// appears; once it goes, the unit follows the one that stands now.
+TEST(BaseActor, UnitsFollowTheMatchManagerThatStandsNow) {
+    UnitWorld u(2);
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    EnemySide* first = u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, 3.0f), 0);
+    EnemySide* second = u.enemy(EnumPrefab::Prefab_Enemy_Type_0, Vector3(0.0f, 0.0f, 9.0f), 1);
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), first);
+    MatchManager& later = u.world.createObject("LaterMatch").addComponent<MatchManager>();
+    later.stages = 2;
+    later.currentStage = 1;
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), first) << "the first manager still stands";
+    u.world.destroy(u.match->gameObject());
+    u.match = nullptr;
+    u.run(0.05f);
+    EXPECT_EQ(p->FindEnemy(), second);
+}
+
+// Each call closes a quarter of the model's remaining turn towards the target, from whatever the
+// shell and the model face at that moment (the model keeps its turn normalised): a repeated
+// question may reuse an answer, a changed shell turn, model turn or direction may not.
+TEST(BaseActor, LookAtTargetTurnsAQuarterFromWhereTheModelFacesNow) {
+    struct Step {
+        const char* what;
+        Vector3 target;
+        float shellYaw;  ///< degrees, set on the shell before the call
+        float modelYaw;  ///< degrees, set on the model before the call; NaN: left as it is
+    };
+    const float keep = std::nanf("");
+    const Step steps[] = {
+        {"first look", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"same target", {3.0f, 5.0f, 4.0f}, 0.0f, keep},
+        {"same again", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"new target", {-2.0f, 0.0f, 1.0f}, 0.0f, keep},
+        {"back to the first", {3.0f, 0.0f, 4.0f}, 0.0f, keep},
+        {"shell turned", {3.0f, 0.0f, 4.0f}, 40.0f, keep},
+        {"model turned by others", {3.0f, 0.0f, 4.0f}, 40.0f, -70.0f},
+        {"standing on the point", {0.0f, 2.0f, 0.0f}, 40.0f, keep},
+        {"model set back to the last answer's input", {3.0f, 0.0f, 4.0f}, 40.0f, -70.0f},
+        {"the same model turn under another shell turn", {3.0f, 0.0f, 4.0f}, 10.0f, -70.0f},
+        {"the same turns towards another target", {-2.0f, 0.0f, 1.0f}, 10.0f, -70.0f},
+    };
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    u.run(0.05f);
+    engine::Transform* model = p->modelTrans.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->parent(), nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        p->trans->setLocalEulerAngles(Vector3(0.0f, step.shellYaw, 0.0f));
+        if (!std::isnan(step.modelYaw)) model->setLocalEulerAngles(Vector3(0.0f, step.modelYaw, 0.0f));
+        const engine::Quaternion above = model->parent()->rotation();
+        const engine::Quaternion local = model->localRotation();
+        Vector3 dir = step.target - p->trans->position();
+        dir.y = 0.0f;
+        const engine::Quaternion expected =
+            engine::sqrMagnitude(dir) == 0.0f
+                ? local
+                : glm::normalize(glm::inverse(above) *
+                                 engine::slerp(glm::normalize(above * local), engine::lookRotation(dir), 0.25f));
+        p->LookAtTarget(step.target);
+        const engine::Quaternion got = model->localRotation();
+        EXPECT_TRUE(got.w == expected.w && got.x == expected.x && got.y == expected.y && got.z == expected.z)
+            << "got (" << got.w << ", " << got.x << ", " << got.y << ", " << got.z << ") expected (" << expected.w
+            << ", " << expected.x << ", " << expected.y << ", " << expected.z << ")";
     }
 }
 

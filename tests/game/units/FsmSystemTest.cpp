@@ -27,6 +27,12 @@ struct ScriptedMachine {
         fsm.init(static_cast<int>(names.size()));
         for (const auto& n : names) fsm.add(make(n));
     }
+    /// A state with entry and exit only, as the units' idle, run, die and dance states are.
+    std::shared_ptr<IFsmState> makeWithoutExecute(const std::string& n) {
+        return std::make_shared<FsmState>(
+            n, [this, n](FsmSystem&) { calls.push_back(n + ".entry"); }, nullptr,
+            [this, n](FsmSystem&) { calls.push_back(n + ".exit"); });
+    }
     std::shared_ptr<IFsmState> make(const std::string& n) {
         return std::make_shared<FsmState>(
             n,
@@ -208,6 +214,63 @@ TEST(FsmSystem, AdoptedTableMapsPresentStatesAndSkipsEmptySlots) {
     m.calls.clear();
     fsm.execute();  // slot 1 is empty: nothing runs
     EXPECT_TRUE(m.calls.empty());
+}
+
+// A state without an execute step does nothing on later ticks, yet every change requested of it
+// (from outside, or to itself) is carried out at the next tick as with any other state.
+TEST(FsmSystem, StatesWithoutExecuteStillHonourEveryRequest) {
+    struct Step {
+        const char* request;  ///< state asked for before the tick, or null
+        Calls expected;
+    };
+    const Step steps[] = {
+        {nullptr, {"idle.entry"}},
+        {nullptr, {}},
+        {"idle", {}},
+        {"busy", {"idle.exit", "busy.entry", "busy.execute"}},
+        {nullptr, {"busy.execute"}},
+        {"idle", {"busy.exit", "idle.entry"}},
+        {nullptr, {}},
+        {"gone", {"idle.exit", "gone.entry"}},
+        {"idle", {"gone.exit", "idle.entry"}},
+    };
+    for (bool adopted : {false, true}) {
+        ScriptedMachine m({});
+        if (adopted) {
+            m.fsm.init({m.makeWithoutExecute("idle"), m.make("busy"), m.makeWithoutExecute("gone")});
+        } else {
+            m.fsm.init(3);
+            m.fsm.add(m.makeWithoutExecute("idle"));
+            m.fsm.add(m.make("busy"));
+            m.fsm.add(m.makeWithoutExecute("gone"));
+        }
+        int at = 0;
+        for (const Step& step : steps) {
+            if (step.request) m.fsm.setState(step.request);
+            EXPECT_EQ(m.tick(), step.expected) << (adopted ? "adopted" : "added") << " table, step " << at;
+            ++at;
+        }
+    }
+}
+
+// A state of another kind that does not say whether it has an execute step is executed every tick.
+TEST(FsmSystem, OtherStatesAreExecutedEveryTick) {
+    struct Counting : IFsmState {
+        std::string n = "count";
+        int executes = 0;
+        const std::string& name() const override { return n; }
+        void entry(FsmSystem&) override {}
+        FsmAction execute(FsmSystem&) override {
+            ++executes;
+            return FsmAction::END;
+        }
+        void exit(FsmSystem&) override {}
+    };
+    auto state = std::make_shared<Counting>();
+    FsmSystem fsm;
+    fsm.init({state});
+    for (int i = 0; i < 3; ++i) fsm.execute();
+    EXPECT_EQ(state->executes, 3);
 }
 
 // A callback that clears the machine while it runs must not destroy the running state.

@@ -403,6 +403,42 @@ class FastReader {
 
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
+    // The double nearest to a decimal whose digits fit in 53 bits and whose power of ten is at
+    // most 22 either way: both are exact doubles, so one multiplication or division, rounded once,
+    // gives the nearest double, which is what strtod gives. None for other decimals.
+    static std::optional<double> exactDecimal(const char* from, const char* to) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t digits = 0;
+        int scale = 0;
+        bool fraction = false;
+        const char* p = from;
+        for (; p != to && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+                continue;
+            }
+            if (digits >= std::uint64_t{1} << 53) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (fraction) --scale;
+        }
+        if (digits > std::uint64_t{1} << 53) return std::nullopt;
+        if (p != to) {
+            ++p;  // 'e'
+            const bool negativeExponent = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            int exponent = 0;
+            for (; p != to; ++p) {
+                if (exponent > 1000) return std::nullopt;
+                exponent = exponent * 10 + (*p - '0');
+            }
+            scale += negativeExponent ? -exponent : exponent;
+        }
+        if (scale < -22 || scale > 22) return std::nullopt;
+        const auto value = static_cast<double>(digits);
+        return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
+    }
+
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?; integers as the library keeps them (unsigned
     // when not negative), others through strtod on the same characters, as there.
     bool number(Json& out) {
@@ -443,6 +479,10 @@ class FastReader {
             }
             if (magnitude > std::uint64_t{1} << 63) return false;
             out = Json(static_cast<Json::number_integer_t>(0 - magnitude));
+            return true;
+        }
+        if (const std::optional<double> v = exactDecimal(negative ? start + 1 : start, p_)) {
+            out = Json(negative ? -*v : *v);
             return true;
         }
         char token[64];

@@ -211,14 +211,31 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
             return false;
         }
         bool ok = true;
+        // Keys are unique in an object, so the member found is the one whatever the search. Files
+        // mostly list the fields in declaration order: the member after the last one found is
+        // tried first, which makes a record's read linear instead of quadratic in its fields.
+        const auto& members = in.get_ref<const Json::object_t&>();
+        auto next = members.begin();
         hexhordeJsonVisit(value, [&](const char* name, auto& field) {
             if (!ok) return;
-            const auto it = in.find(name);
-            if (it == in.end()) return;  // missing keys keep their defaults
+            const Json* item = nullptr;
+            if (next != members.end() && next->first == name) {
+                item = &next->second;
+                ++next;
+            } else {
+                for (auto member = members.begin(); member != members.end(); ++member) {
+                    if (member->first == name) {
+                        item = &member->second;
+                        next = member + 1;
+                        break;
+                    }
+                }
+            }
+            if (!item) return;  // missing keys keep their defaults
             const std::size_t mark = path.size();
             if (!path.empty()) path += '.';
             path += name;
-            if (read(*it, field, path, problem))
+            if (read(*item, field, path, problem))
                 path.resize(mark);
             else
                 ok = false;

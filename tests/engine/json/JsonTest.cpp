@@ -89,6 +89,27 @@ TEST(Json, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_EQ(save.currentTheme, Theme::Snow);  // a name where the enumeration offers names
 }
 
+TEST(Json, FieldsAreFoundInAnyOrder) {
+    // In declaration order, reversed, shuffled among unknown keys, with gaps: the same record.
+    const char* texts[] = {
+        R"({"level":4,"gold":5,"incomeLevel":6,"powerBag":7,"currentTheme":32})",
+        R"({"currentTheme":32,"powerBag":7,"incomeLevel":6,"gold":5,"level":4})",
+        R"({"x":0,"gold":5,"currentTheme":32,"y":[],"level":4,"powerBag":7,"incomeLevel":6,"z":{}})",
+        R"({"incomeLevel":6,"currentTheme":32,"level":4,"powerBag":7,"gold":5})",
+    };
+    for (const char* text : texts) {
+        Save save;
+        std::string error;
+        ASSERT_TRUE(engine::fromJson(text, save, error)) << text << ": " << error;
+        EXPECT_EQ(engine::toJson(save), R"({"level":4,"gold":5,"incomeLevel":6,"powerBag":7,"currentTheme":32})")
+            << text;
+    }
+    Save gaps;
+    std::string error;
+    ASSERT_TRUE(engine::fromJson(R"({"powerBag":7,"level":4})", gaps, error)) << error;
+    EXPECT_EQ(engine::toJson(gaps), R"({"level":4,"gold":0,"incomeLevel":0,"powerBag":7,"currentTheme":30})");
+}
+
 TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
     struct Case {
         const char* text;

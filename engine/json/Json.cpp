@@ -148,7 +148,7 @@ class ValueBuilder {
 class FastReader {
   public:
     FastReader(std::string_view text, char decimalPoint)
-        : p_(text.data()), end_(text.data() + text.size()), decimalPoint_(decimalPoint) {}
+        : p_(text.data()), end_(text.data() + text.size()), decimalPoint_(decimalPoint), members_(kMaxJsonDepth) {}
 
     bool read(Json& out) {
         skipSpace();
@@ -163,7 +163,9 @@ class FastReader {
     const char* p_;
     const char* end_;
     char decimalPoint_;
-    std::vector<Members> members_;  ///< an object's members while it is read, one list per depth, reused
+    /// An object's members while it is read, one list per depth, reused; never resized, so a
+    /// place in one stays put while deeper objects are read.
+    std::vector<Members> members_;
 
     void skipSpace() {
         while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -209,7 +211,6 @@ class FastReader {
     bool object(Json& out, std::size_t depth) {
         if (depth > kMaxJsonDepth) return false;
         ++p_;  // '{'
-        if (members_.size() < depth) members_.resize(depth);
         Members& members = members_[depth - 1];
         members.clear();
         skipSpace();
@@ -225,18 +226,14 @@ class FastReader {
                 if (p_ == end_ || *p_ != ':') return false;
                 ++p_;
                 skipSpace();
-                Json item;
-                if (!value(item, depth)) return false;
-                // members_ may have grown in there: look the list up again.
+                // A repeated key keeps its first place and takes the last value, as the library's:
+                // the value is read straight into its place. Deeper objects use lists of their own.
                 Members& now = members_[depth - 1];
-                // A repeated key keeps its first place and takes the last value, as the library's.
-                Json* seen = nullptr;
+                Json* place = nullptr;
                 for (auto& [name, v] : now)
-                    if (name == key) seen = &v;
-                if (seen)
-                    *seen = std::move(item);
-                else
-                    now.emplace_back(std::move(key), std::move(item));
+                    if (name == key) place = &v;
+                if (!place) place = &now.emplace_back(std::move(key), Json()).second;
+                if (!value(*place, depth)) return false;
                 skipSpace();
                 if (p_ == end_) return false;
                 if (*p_ == ',') {

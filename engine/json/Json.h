@@ -96,8 +96,22 @@ inline std::string outOfRange(const std::string& number) {
 
 template <class T>
 void write(Json& out, const T& value);
+/// Reads `in` into `value`; on failure `path` is where below `in` ("a.b[2].c", empty for `in`
+/// itself) and `problem` what. The path is only built on the way back from a failure.
 template <class T>
 bool read(const Json& in, T& value, std::string& path, std::string& problem);
+
+/// `segment` (a field name or "[i]") put in front of the path below it.
+inline void prefixPath(std::string& path, std::string_view segment) {
+    if (path.empty()) {
+        path.assign(segment);
+    } else if (path.front() == '[') {
+        path.insert(0, segment);
+    } else {
+        path.insert(0, 1, '.');
+        path.insert(0, segment);
+    }
+}
 
 template <class Int>
 bool readInteger(const Json& in, Int& value, std::string& problem) {
@@ -232,13 +246,10 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
                 }
             }
             if (!item) return;  // missing keys keep their defaults
-            const std::size_t mark = path.size();
-            if (!path.empty()) path += '.';
-            path += name;
-            if (read(*item, field, path, problem))
-                path.resize(mark);
-            else
+            if (!read(*item, field, path, problem)) {
+                prefixPath(path, name);
                 ok = false;
+            }
         });
         return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -280,13 +291,11 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         T items;
         items.reserve(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
-            const std::size_t mark = path.size();
-            path += '[';
-            path += std::to_string(i);
-            path += ']';
             typename T::value_type item{};
-            if (!read(in[i], item, path, problem)) return false;
-            path.resize(mark);
+            if (!read(in[i], item, path, problem)) {
+                prefixPath(path, "[" + std::to_string(i) + "]");
+                return false;
+            }
             items.push_back(std::move(item));
         }
         value = std::move(items);

@@ -52,6 +52,12 @@ struct Stage {
 };
 HEXHORDE_JSON_RECORD(Stage, name, boss, spots, seed, row)
 
+struct Grid {
+    std::vector<std::vector<Spot>> rows;
+    std::optional<Stage> stage;
+};
+HEXHORDE_JSON_RECORD(Grid, rows, stage)
+
 }  // namespace
 
 TEST(Json, RecordIsCompactWithKeysInDeclarationOrder) {
@@ -152,6 +158,22 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
         EXPECT_FALSE(engine::fromJson(c.text, stage, error)) << c.text;
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(stage.spots.empty());
+    }
+
+    // Indices after indices, records inside optionals, and a first field that reads well.
+    const Case deep[] = {
+        {R"({"rows":[[{"x":1}],[{"x":1},{"z":"a"}]]})", "rows[1][1].z: expected a number, found string"},
+        {R"({"rows":[[],{}]})", "rows[1]: expected an array, found object"},
+        {R"({"rows":[[{"x":2}]],"stage":{"name":"s","spots":[{"x":0},{"x":true}]}})",
+         "stage.spots[1].x: expected a number, found boolean"},
+        {R"({"stage":7})", "stage: expected an object, found number"},
+        {R"([[1]])", "(root): expected an object, found array"},
+    };
+    for (const Case& c : deep) {
+        Grid grid;
+        std::string error;
+        EXPECT_FALSE(engine::fromJson(c.text, grid, error)) << c.text;
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -657,7 +657,8 @@ AudioClip render(const Recipe& recipe) {
 RenderedRecipe renderRecipeFile(const std::string& file, bool samples) {
     RenderedRecipe result;
     std::string error;
-    const std::optional<Json> json = loadJsonFile(file, error);
+    std::optional<Json> own;
+    const Json* json = parsedJsonFile(file, own, error);  // no copy of a value the memo keeps
     if (!json) {
         result.error = error;
         return result;

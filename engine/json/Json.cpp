@@ -1,10 +1,13 @@
 // JSON text parsing and content-file loading with one-line errors.
 #include "engine/json/Json.h"
 
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -136,9 +139,371 @@ class ValueBuilder {
     std::vector<Open> open_;
 };
 
+// Reads the texts the game writes and authors (plain JSON, no deeper than kMaxJsonDepth) straight
+// into values, several times faster than the library's reader, which keeps a copy of every token
+// and checks each byte through a virtual input. It gives up on anything it is not sure to read
+// exactly as the library does (a syntax error, a NUL, nesting too deep, a \u escape of a
+// surrogate, a malformed UTF-8 byte, an integer no 64 bits hold): parseJson then reads the text
+// the library's way, so values and error lines are the library's in every case.
+class FastReader {
+  public:
+    FastReader(std::string_view text, char decimalPoint)
+        : p_(text.data()), end_(text.data() + text.size()), decimalPoint_(decimalPoint), members_(kMaxJsonDepth) {}
+
+    bool read(Json& out) {
+        skipSpace();
+        if (!value(out, 0)) return false;
+        skipSpace();
+        return p_ == end_;
+    }
+
+  private:
+    using Members = std::vector<std::pair<std::string, Json>>;
+
+    const char* p_;
+    const char* end_;
+    char decimalPoint_;
+    /// An object's members while it is read, one list per depth, reused; never resized, so a
+    /// place in one stays put while deeper objects are read.
+    std::vector<Members> members_;
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool value(Json& out, std::size_t depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return object(out, depth + 1);
+            case '[':
+                return array(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = Json(std::move(s));
+                return true;
+            }
+            case 't':
+                if (!literal("true")) return false;
+                out = Json(true);
+                return true;
+            case 'f':
+                if (!literal("false")) return false;
+                out = Json(false);
+                return true;
+            case 'n':
+                if (!literal("null")) return false;
+                out = Json(nullptr);
+                return true;
+            default:
+                return number(out);
+        }
+    }
+
+    bool object(Json& out, std::size_t depth) {
+        if (depth > kMaxJsonDepth) return false;
+        ++p_;  // '{'
+        Members& members = members_[depth - 1];
+        members.clear();
+        skipSpace();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (p_ == end_ || *p_ != '"') return false;
+                std::string key;
+                if (!string(key)) return false;
+                skipSpace();
+                if (p_ == end_ || *p_ != ':') return false;
+                ++p_;
+                skipSpace();
+                // A repeated key keeps its first place and takes the last value, as the library's:
+                // the value is read straight into its place. Deeper objects use lists of their own.
+                Members& now = members_[depth - 1];
+                Json* place = nullptr;
+                for (auto& [name, v] : now)
+                    if (name == key) place = &v;
+                if (!place) place = &now.emplace_back(std::move(key), Json()).second;
+                if (!value(*place, depth)) return false;
+                skipSpace();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != '}') return false;
+                ++p_;
+                break;
+            }
+        }
+        Members& done = members_[depth - 1];
+        out = Json(Json::value_t::object);
+        // The object's storage holds its keys const, so growing it copies every member: it is
+        // filled once, at its exact size, with keys already known to differ.
+        auto& list = static_cast<std::vector<Json::object_t::value_type>&>(*out.get_ptr<Json::object_t*>());
+        list.reserve(done.size());
+        for (auto& [name, v] : done) list.emplace_back(std::move(name), std::move(v));
+        done.clear();
+        return true;
+    }
+
+    bool array(Json& out, std::size_t depth) {
+        if (depth > kMaxJsonDepth) return false;
+        ++p_;  // '['
+        Json::array_t items;
+        skipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                skipSpace();
+                items.emplace_back();
+                if (!value(items.back(), depth)) return false;
+                skipSpace();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != ']') return false;
+                ++p_;
+                break;
+            }
+        }
+        out = Json(Json::value_t::array);
+        *out.get_ptr<Json::array_t*>() = std::move(items);
+        return true;
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // Bytes 0x80 and up: one well-formed UTF-8 sequence, copied as it is (what the library accepts).
+    bool utf8(std::string& out) {
+        const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const unsigned char lead = byte(0);
+        std::ptrdiff_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end_ - p_ < length) return false;
+        if (byte(1) < low || byte(1) > high) return false;
+        for (std::ptrdiff_t i = 2; i < length; ++i)
+            if (byte(i) < 0x80 || byte(i) > 0xBF) return false;
+        out.append(p_, static_cast<std::size_t>(length));
+        p_ += length;
+        return true;
+    }
+
+    bool escape(std::string& out) {
+        ++p_;  // '\\'
+        if (p_ == end_) return false;
+        const char c = *p_++;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                out += c;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u': {
+                if (end_ - p_ < 4) return false;
+                unsigned code = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int d = hexDigit(p_[i]);
+                    if (d < 0) return false;
+                    code = code * 16 + static_cast<unsigned>(d);
+                }
+                p_ += 4;
+                if (code >= 0xD800 && code <= 0xDFFF) return false;  // surrogates: the library's way
+                if (code < 0x80) {
+                    out += static_cast<char>(code);
+                } else if (code < 0x800) {
+                    out += static_cast<char>(0xC0 | (code >> 6));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                } else {
+                    out += static_cast<char>(0xE0 | (code >> 12));
+                    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    bool string(std::string& out) {
+        ++p_;  // '"'
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_) {
+                const auto c = static_cast<unsigned char>(*p_);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++p_;
+            }
+            out.append(run, static_cast<std::size_t>(p_ - run));
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escape(out)) return false;
+            } else if (c >= 0x80) {
+                if (!utf8(out)) return false;
+            } else {
+                return false;  // a control character
+            }
+        }
+    }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    // The double nearest to a decimal whose digits fit in 53 bits and whose power of ten is at
+    // most 22 either way: both are exact doubles, so one multiplication or division, rounded once,
+    // gives the nearest double, which is what strtod gives. None for other decimals.
+    static std::optional<double> exactDecimal(const char* from, const char* to) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t digits = 0;
+        int scale = 0;
+        bool fraction = false;
+        const char* p = from;
+        for (; p != to && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+                continue;
+            }
+            if (digits >= std::uint64_t{1} << 53) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (fraction) --scale;
+        }
+        if (digits > std::uint64_t{1} << 53) return std::nullopt;
+        if (p != to) {
+            ++p;  // 'e'
+            const bool negativeExponent = *p == '-';
+            if (*p == '-' || *p == '+') ++p;
+            int exponent = 0;
+            for (; p != to; ++p) {
+                if (exponent > 1000) return std::nullopt;
+                exponent = exponent * 10 + (*p - '0');
+            }
+            scale += negativeExponent ? -exponent : exponent;
+        }
+        if (scale < -22 || scale > 22) return std::nullopt;
+        const auto value = static_cast<double>(digits);
+        return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?; integers as the library keeps them (unsigned
+    // when not negative), others through strtod on the same characters, as there.
+    bool number(Json& out) {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !digit(*p_)) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        const char* integerEnd = p_;
+        bool isFloat = false;
+        if (p_ != end_ && *p_ == '.') {
+            isFloat = true;
+            ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            isFloat = true;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (!isFloat) {
+            std::uint64_t magnitude = 0;
+            for (const char* d = negative ? start + 1 : start; d != integerEnd; ++d) {
+                const auto digitValue = static_cast<std::uint64_t>(*d - '0');
+                if (magnitude > (UINT64_MAX - digitValue) / 10) return false;  // the library reads it as a float
+                magnitude = magnitude * 10 + digitValue;
+            }
+            if (!negative) {
+                out = Json(static_cast<Json::number_unsigned_t>(magnitude));
+                return true;
+            }
+            if (magnitude > std::uint64_t{1} << 63) return false;
+            out = Json(static_cast<Json::number_integer_t>(0 - magnitude));
+            return true;
+        }
+        if (const std::optional<double> v = exactDecimal(negative ? start + 1 : start, p_)) {
+            out = Json(negative ? -*v : *v);
+            return true;
+        }
+        char token[64];
+        const auto length = static_cast<std::size_t>(p_ - start);
+        if (length >= sizeof token) return false;
+        for (std::size_t i = 0; i < length; ++i) token[i] = start[i] == '.' ? decimalPoint_ : start[i];
+        token[length] = '\0';
+        char* parsedEnd = nullptr;
+        const double v = std::strtod(token, &parsedEnd);
+        if (parsedEnd != token + length || !std::isfinite(v)) return false;
+        out = Json(v);
+        return true;
+    }
+};
+
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text, std::string& error) {
+    {
+        const lconv* locale = std::localeconv();
+        const char decimalPoint = locale->decimal_point == nullptr ? '.' : *locale->decimal_point;
+        Json value;
+        if (FastReader(text, decimalPoint).read(value)) return value;
+    }
     if (refused(text, error) != std::string_view::npos) return std::nullopt;
     try {
         Json value;
@@ -164,15 +529,19 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
 namespace {
 
 std::optional<Json> readJsonFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         error = file + ": (file): cannot be read";
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // The whole file in one buffer, read in large blocks; what cannot be read (a folder) reads as empty.
+    std::string text;
+    char block[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+    std::fclose(in);
     std::string parseError;
-    std::optional<Json> value = parseJson(buffer.str(), parseError);
+    std::optional<Json> value = parseJson(text, parseError);
     if (!value) {
         error = file + ": " + parseError;
         return std::nullopt;

@@ -96,8 +96,22 @@ inline std::string outOfRange(const std::string& number) {
 
 template <class T>
 void write(Json& out, const T& value);
+/// Reads `in` into `value`; on failure `path` is where below `in` ("a.b[2].c", empty for `in`
+/// itself) and `problem` what. The path is only built on the way back from a failure.
 template <class T>
 bool read(const Json& in, T& value, std::string& path, std::string& problem);
+
+/// `segment` (a field name or "[i]") put in front of the path below it.
+inline void prefixPath(std::string& path, std::string_view segment) {
+    if (path.empty()) {
+        path.assign(segment);
+    } else if (path.front() == '[') {
+        path.insert(0, segment);
+    } else {
+        path.insert(0, 1, '.');
+        path.insert(0, segment);
+    }
+}
 
 template <class Int>
 bool readInteger(const Json& in, Int& value, std::string& problem) {
@@ -211,17 +225,31 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
             return false;
         }
         bool ok = true;
+        // Keys are unique in an object, so the member found is the one whatever the search. Files
+        // mostly list the fields in declaration order: the member after the last one found is
+        // tried first, which makes a record's read linear instead of quadratic in its fields.
+        const auto& members = in.get_ref<const Json::object_t&>();
+        auto next = members.begin();
         hexhordeJsonVisit(value, [&](const char* name, auto& field) {
             if (!ok) return;
-            const auto it = in.find(name);
-            if (it == in.end()) return;  // missing keys keep their defaults
-            const std::size_t mark = path.size();
-            if (!path.empty()) path += '.';
-            path += name;
-            if (read(*it, field, path, problem))
-                path.resize(mark);
-            else
+            const Json* item = nullptr;
+            if (next != members.end() && next->first == name) {
+                item = &next->second;
+                ++next;
+            } else {
+                for (auto member = members.begin(); member != members.end(); ++member) {
+                    if (member->first == name) {
+                        item = &member->second;
+                        next = member + 1;
+                        break;
+                    }
+                }
+            }
+            if (!item) return;  // missing keys keep their defaults
+            if (!read(*item, field, path, problem)) {
+                prefixPath(path, name);
                 ok = false;
+            }
         });
         return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -263,13 +291,11 @@ bool read(const Json& in, T& value, std::string& path, std::string& problem) {
         T items;
         items.reserve(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
-            const std::size_t mark = path.size();
-            path += '[';
-            path += std::to_string(i);
-            path += ']';
             typename T::value_type item{};
-            if (!read(in[i], item, path, problem)) return false;
-            path.resize(mark);
+            if (!read(in[i], item, path, problem)) {
+                prefixPath(path, "[" + std::to_string(i) + "]");
+                return false;
+            }
             items.push_back(std::move(item));
         }
         value = std::move(items);

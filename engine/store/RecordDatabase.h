@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,10 @@ class RecordDatabase {
     /// Appends one row; values in column order, each of its column's type (an integer is
     /// accepted for a real column).
     bool insert(const std::string& table, const RecordRow& row);
+    /// insert() of each row in turn, all in one transaction: the rows land together (a refused
+    /// row is told and left out, as by insert), at the cost of one write instead of one each.
+    /// False when any row was refused.
+    bool insertAll(const std::vector<std::pair<std::string, RecordRow>>& rows);
     /// Every row in insertion order (for tests and tools).
     std::vector<RecordRow> readAll(const std::string& table) const;
     std::size_t rowCount(const std::string& table) const;

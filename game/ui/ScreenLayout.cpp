@@ -165,7 +165,8 @@ ScreenLayout::ScreenLayout(std::vector<std::pair<std::string, WidgetLayout>> ent
 
 bool ScreenLayout::loadFile(const std::string& file, engine::Log& log) {
     std::string error;
-    std::optional<Json> root = engine::loadJsonFile(file, error);
+    std::optional<Json> own;
+    const Json* root = engine::parsedJsonFile(file, own, error);  // no copy of a value the memo keeps
     if (!root) {
         source_ = file;
         loaded_ = false;

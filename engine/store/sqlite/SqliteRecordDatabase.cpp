@@ -73,6 +73,8 @@ struct RecordDatabase::Impl {
         return prepareTable(table, std::move(columns));
     }
 
+    bool insertLocked(const std::string& table, const RecordRow& row);
+
     Table* prepareTable(const std::string& table, std::vector<Column> columns) {
         std::string sql = "INSERT INTO " + quoted(table) + "(";
         std::string marks;
@@ -149,13 +151,33 @@ bool RecordDatabase::createTable(const std::string& table, const std::vector<Col
 bool RecordDatabase::insert(const std::string& table, const RecordRow& row) {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->db) return false;
-    Impl::Table* t = impl_->find(table);
+    return impl_->insertLocked(table, row);
+}
+
+bool RecordDatabase::insertAll(const std::vector<std::pair<std::string, RecordRow>>& rows) {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->db) return false;
+    std::string err;
+    const bool together = rows.size() > 1 && sqlite_file::exec(impl_->db, "BEGIN", err);
+    bool all = true;
+    for (const auto& [table, row] : rows) all = impl_->insertLocked(table, row) && all;
+    if (together && sqlite3_get_autocommit(impl_->db) == 0 && !sqlite_file::exec(impl_->db, "COMMIT", err)) {
+        impl_->error("cannot commit rows (" + err + ")");
+        std::string ignored;
+        sqlite_file::exec(impl_->db, "ROLLBACK", ignored);
+        return false;
+    }
+    return all;
+}
+
+bool RecordDatabase::Impl::insertLocked(const std::string& table, const RecordRow& row) {
+    Table* t = find(table);
     if (!t) {
-        impl_->error("no table \"" + table + "\"");
+        error("no table \"" + table + "\"");
         return false;
     }
     if (const std::string problem = record_rules::rowProblem(table, t->columns, row); !problem.empty()) {
-        impl_->error(problem);
+        error(problem);
         return false;
     }
     sqlite3_stmt* stmt = t->insert;
@@ -177,7 +199,7 @@ bool RecordDatabase::insert(const std::string& table, const RecordRow& row) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
-        impl_->error(table + ": insert failed (" + std::string(sqlite3_errmsg(impl_->db)) + ")");
+        error(table + ": insert failed (" + std::string(sqlite3_errmsg(db)) + ")");
         return false;
     }
     return true;

@@ -261,6 +261,13 @@ bool RecordDatabase::insert(const std::string& table, const RecordRow& row) {
     return true;
 }
 
+// Each row is its own write here already; the storage has no transactions to share.
+bool RecordDatabase::insertAll(const std::vector<std::pair<std::string, RecordRow>>& rows) {
+    bool all = true;
+    for (const auto& [table, row] : rows) all = insert(table, row) && all;
+    return all;
+}
+
 std::vector<RecordRow> RecordDatabase::readAll(const std::string& table) const {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->open) return {};

@@ -71,7 +71,11 @@ void AnalyticsRecorder::Record(const std::string& provider, const std::string& k
                                const std::string& value, const std::vector<Parameter>& params) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t seq = nextSeq_++;
-    db_->insert("calls", engine::RecordRow{seq, provider, kind, name, value, static_cast<std::int64_t>(params.size())});
+    // A call and its parameters land together, in one write.
+    std::vector<std::pair<std::string, engine::RecordRow>> rows;
+    rows.reserve(params.size() + 1);
+    rows.emplace_back("calls",
+                      engine::RecordRow{seq, provider, kind, name, value, static_cast<std::int64_t>(params.size())});
     std::int64_t position = 0;
     for (const Parameter& p : params) {
         engine::RecordRow row{seq, position++, p.key};
@@ -81,8 +85,9 @@ void AnalyticsRecorder::Record(const std::string& provider, const std::string& k
             row.insert(row.end(), {std::string("double"), std::int64_t{0}, *d, std::string()});
         else
             row.insert(row.end(), {std::string("string"), std::int64_t{0}, 0.0, std::get<std::string>(p.value)});
-        db_->insert("params", row);
+        rows.emplace_back("params", std::move(row));
     }
+    db_->insertAll(rows);
 }
 
 std::vector<RecordedCall> AnalyticsRecorder::Calls() const {

@@ -2,6 +2,7 @@
 // keys, errors instead of exceptions, and content files with "file: field: problem" lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -51,6 +52,12 @@ struct Stage {
 };
 HEXHORDE_JSON_RECORD(Stage, name, boss, spots, seed, row)
 
+struct Grid {
+    std::vector<std::vector<Spot>> rows;
+    std::optional<Stage> stage;
+};
+HEXHORDE_JSON_RECORD(Grid, rows, stage)
+
 }  // namespace
 
 TEST(Json, RecordIsCompactWithKeysInDeclarationOrder) {
@@ -86,6 +93,27 @@ TEST(Json, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_EQ(save.level, 0);
     EXPECT_EQ(save.powerBag, 3000);
     EXPECT_EQ(save.currentTheme, Theme::Snow);  // a name where the enumeration offers names
+}
+
+TEST(Json, FieldsAreFoundInAnyOrder) {
+    // In declaration order, reversed, shuffled among unknown keys, with gaps: the same record.
+    const char* texts[] = {
+        R"({"level":4,"gold":5,"incomeLevel":6,"powerBag":7,"currentTheme":32})",
+        R"({"currentTheme":32,"powerBag":7,"incomeLevel":6,"gold":5,"level":4})",
+        R"({"x":0,"gold":5,"currentTheme":32,"y":[],"level":4,"powerBag":7,"incomeLevel":6,"z":{}})",
+        R"({"incomeLevel":6,"currentTheme":32,"level":4,"powerBag":7,"gold":5})",
+    };
+    for (const char* text : texts) {
+        Save save;
+        std::string error;
+        ASSERT_TRUE(engine::fromJson(text, save, error)) << text << ": " << error;
+        EXPECT_EQ(engine::toJson(save), R"({"level":4,"gold":5,"incomeLevel":6,"powerBag":7,"currentTheme":32})")
+            << text;
+    }
+    Save gaps;
+    std::string error;
+    ASSERT_TRUE(engine::fromJson(R"({"powerBag":7,"level":4})", gaps, error)) << error;
+    EXPECT_EQ(engine::toJson(gaps), R"({"level":4,"gold":0,"incomeLevel":0,"powerBag":7,"currentTheme":30})");
 }
 
 TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
@@ -131,34 +159,112 @@ TEST(Json, BadTextOrFieldGivesAnErrorAndLeavesTheRecord) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(stage.spots.empty());
     }
+
+    // Indices after indices, records inside optionals, and a first field that reads well.
+    const Case deep[] = {
+        {R"({"rows":[[{"x":1}],[{"x":1},{"z":"a"}]]})", "rows[1][1].z: expected a number, found string"},
+        {R"({"rows":[[],{}]})", "rows[1]: expected an array, found object"},
+        {R"({"rows":[[{"x":2}]],"stage":{"name":"s","spots":[{"x":0},{"x":true}]}})",
+         "stage.spots[1].x: expected a number, found boolean"},
+        {R"({"stage":7})", "stage: expected an object, found number"},
+        {R"([[1]])", "(root): expected an object, found array"},
+    };
+    for (const Case& c : deep) {
+        Grid grid;
+        std::string error;
+        EXPECT_FALSE(engine::fromJson(c.text, grid, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
+namespace {
+
+// Same value, same kind of number at every place (== alone takes 1u for 1 and 1.0 for 1), same
+// bits of every float, same key order.
+void ExpectSameValue(const engine::Json& ours, const engine::Json& theirs, const std::string& text) {
+    ASSERT_EQ(ours.type(), theirs.type()) << text << " at " << theirs.dump();
+    if (ours.is_number_float()) {
+        const double a = ours.get<double>();
+        const double b = theirs.get<double>();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << text << ": " << a << " vs " << b;
+    } else if (ours.is_object()) {
+        ASSERT_EQ(ours.size(), theirs.size()) << text;
+        auto o = ours.begin();
+        for (auto t = theirs.begin(); t != theirs.end(); ++t, ++o) {
+            EXPECT_EQ(o.key(), t.key()) << text;
+            ExpectSameValue(o.value(), t.value(), text);
+        }
+    } else if (ours.is_array()) {
+        ASSERT_EQ(ours.size(), theirs.size()) << text;
+        for (std::size_t i = 0; i < ours.size(); ++i) ExpectSameValue(ours[i], theirs[i], text);
+    } else {
+        EXPECT_EQ(ours, theirs) << text;
+    }
+}
+
+}  // namespace
+
 TEST(Json, ParsedValuesAreTheLibrarysOwn) {
-    // Same kinds of number, same key order, and a repeated key keeps its first place with its
-    // last value, at every depth.
+    // Kinds of number and their edges, key order, a repeated key (first place, last value) at
+    // every depth, escapes, UTF-8 of every length, a byte-order mark, whitespace of each kind.
     const char* texts[] = {
         R"({"b":1,"a":{"z":[1,-2,18446744073709551615,2.5,1e2],"y":{}},"c":[],"d":null})",
         R"({"k":1,"j":2,"k":{"x":1,"x":[true,false]},"j":"two"})",
         R"([{"x":1.0,"y":0,"z":-0.0},[[]],"\u00e9\n",{"":""}])",
         R"("alone")",
-        R"(  42  )",
+        " \t\r\n 42 \n",
         R"({"stages":[{"playerSides":[{"enumPrefab":"A","position":{"x":-2.0,"y":0.0,"z":-0.5}},)"
         R"({"enumPrefab":"B","position":{"x":1,"y":0,"z":2}}],"boss":false}],"length":60})",
+        R"([0,-0,9223372036854775807,-9223372036854775808,-9223372036854775809,18446744073709551616])",
+        R"([0.1,13.3,-3.5e38,1E-7,2e+3,1.7976931348623157e308,4.9e-324,0.30000000000000004])",
+        R"([123456789012345678901234567890.5,1.00000000000000011102230246251565404236316680908203125])",
+        R"([9007199254740992.0,9007199254740993.0,1e22,1e23,-8.5e-22,3e-23,0.0000000000000000000001,12345678.9e-5])",
+        R"([0.0e-400,1e0000000000000000000000000001,-2.5E+0,17.125e-3,99999999999999999e-10])",
+        R"(["\"\\\/\b\f\n\r\t","\u0000\u001f\u007f\u0080\u07ff\u0800\uffff","\ud83d\ude00"])",
+        "[\"caf\xc3\xa9\",\"\xe2\x82\xac\",\"\xf0\x9f\x98\x80\",\"\xed\x9f\xbf\",\"\xf4\x8f\xbf\xbf\",\"\x7f\"]",
+        "\xef\xbb\xbf{\"bom\":true}",
     };
     for (const char* text : texts) {
         std::string error;
         const std::optional<engine::Json> ours = engine::parseJson(text, error);
         ASSERT_TRUE(ours.has_value()) << text << ": " << error;
-        const engine::Json theirs = engine::Json::parse(text);
-        EXPECT_EQ(ours->dump(), theirs.dump()) << text;
-        EXPECT_EQ(*ours, theirs) << text;
+        ExpectSameValue(*ours, engine::Json::parse(text), text);
     }
-    std::string error;
-    const std::optional<engine::Json> big = engine::parseJson("[18446744073709551615,-1,1]", error);
-    ASSERT_TRUE(big.has_value());
-    EXPECT_TRUE((*big)[0].is_number_unsigned());
-    EXPECT_TRUE((*big)[1].is_number_integer());
-    EXPECT_FALSE((*big)[1].is_number_unsigned());
+}
+
+TEST(Json, MalformedTextGivesTheLibrarysReasonAndPlace) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[1,]",
+         "(root): not valid JSON at line 1 column 4: syntax error while parsing value - unexpected ']'; "
+         "expected '[', '{', or a literal"},
+        {"{\"a\":1}\n x",
+         "(root): not valid JSON at line 2 column 2: syntax error while parsing value - invalid "
+         "literal; last read: '1}<U+000A> x'; expected end of input"},
+        {"[01]",
+         "(root): not valid JSON at line 1 column 3: syntax error while parsing array - unexpected number "
+         "literal; expected ']'"},
+        {"[\"a\tb\"]",
+         "(root): not valid JSON at line 1 column 4: syntax error while parsing value - invalid string: "
+         "control character U+0009 (HT) must be escaped to \\u0009 or \\t; last read: '\"a<U+0009>'"},
+        {"[\"\xc0\xaf\"]",
+         "(root): not valid JSON at line 1 column 3: syntax error while parsing value - invalid "
+         "string: ill-formed UTF-8 byte; last read: '\"\xc0'"},
+        {"[\"\\ud83d\"]",
+         "(root): not valid JSON at line 1 column 9: syntax error while parsing value - invalid "
+         "string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: "
+         "'\"\\ud83d\"'"},
+        {std::string("[1,\0 2]", 7), "(root): not valid JSON at line 1 column 4: a NUL byte"},
+        {"[1e999]", "(root): not valid JSON: number overflow parsing '1e999'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::parseJson(c.text, error).has_value()) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
 }
 
 TEST(Json, NestingPastTheLimitIsAnErrorWithItsPlace) {

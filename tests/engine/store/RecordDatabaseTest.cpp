@@ -96,6 +96,40 @@ TEST(RecordDatabase, RefusesUnsafeNamesAndMistypedRowsWithAnErrorLine) {
     EXPECT_EQ(db.readAll("events").at(0), (RecordRow{1.0, std::string("ok"), std::int64_t{1}}));
 }
 
+TEST(RecordDatabase, RowsInsertedTogetherAreCommittedInOrderLeavingOutARefusedOne) {
+    TempDir dir;
+    const std::string path = dir.file("analytics.sqlite3");
+    Log log;
+    RecordDatabase db(log);
+    ASSERT_TRUE(db.open(path));
+    ASSERT_TRUE(db.createTable("events", kEventColumns));
+    ASSERT_TRUE(db.createTable("tags", {{"event", ColumnType::Integer}, {"tag", ColumnType::Text}}));
+    const std::vector<std::pair<std::string, RecordRow>> rows = {
+        {"events", {0.5, std::string("level_win"), std::int64_t{1}}},
+        {"tags", {std::int64_t{1}, std::string("first")}},
+        {"tags", {std::string("not a number"), std::string("second")}},  // refused, told, left out
+        {"tags", {std::int64_t{1}, std::string("third")}},
+    };
+    EXPECT_FALSE(db.insertAll(rows));
+    EXPECT_EQ(log.errorCount(), 1u);
+    EXPECT_TRUE(db.insertAll({{"events", {1.5, std::string("level_start"), std::int64_t{2}}}}));
+    EXPECT_TRUE(db.insert("events", {2.5, std::string("after"), std::int64_t{3}}));
+
+    // Another connection sees every row: nothing is left in an open transaction.
+    Log otherLog;
+    RecordDatabase other(otherLog);
+    ASSERT_TRUE(other.open(path));
+    const std::vector<RecordRow> events = other.readAll("events");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], (RecordRow{0.5, std::string("level_win"), std::int64_t{1}}));
+    EXPECT_EQ(events[2], (RecordRow{2.5, std::string("after"), std::int64_t{3}}));
+    const std::vector<RecordRow> tags = other.readAll("tags");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0], (RecordRow{std::int64_t{1}, std::string("first")}));
+    EXPECT_EQ(tags[1], (RecordRow{std::int64_t{1}, std::string("third")}));
+    EXPECT_EQ(otherLog.errorCount(), 0u);
+}
+
 TEST(RecordDatabase, GarbageFileIsMovedAsideAndReplaced) {
     TempDir dir;
     const std::string path = dir.file("analytics.sqlite3");

@@ -4,6 +4,7 @@
 // renderer reads the state, the times and the cross-fade weight exposed here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,13 +80,35 @@ class Animator final : public AnimatedComponent {
     /// Weight of the current state in [0, 1]; 1 once the cross-fade is over.
     float blendWeight() const;
 
-    void advance(float dt) override;
+    void advance(float dt) override { step(dt); }
+    /// advance() without the virtual call: the animation system steps its animators with this,
+    /// so the usual frame (inside the clip, nothing to fire) is a few loads and adds.
+    void step(float dt) {
+        if (!state_) return;
+        timeInState_ += dt;
+        // Cross-fade: the old clip keeps moving (without events) until it has blended out.
+        if (previous_) fadeStep(dt);
+        const AnimatorClip& clip = state_->clip;
+        const float to = clipTime_ + dt * clipSpeed(stateSpeed_);
+        if (clip.events.empty() && clip.duration > 0.0f && to < clip.duration) {
+            fresh_ = false;
+            clipTime_ = to;
+            return;
+        }
+        clipPass(to);
+    }
 
   private:
     void enter(const AnimatorState* state);
     void selectFromParameter();
     const float* speedSlot(const AnimatorState* state) const;
-    float clipSpeed(const float* speedSlot) const;
+    float clipSpeed(const float* speedSlot) const {
+        // Unset speed parameters play at normal speed rather than freezing the clip.
+        return speedSlot ? speed_ * std::max(0.0f, *speedSlot) : speed_;
+    }
+    void fadeStep(float dt);
+    /// The current clip from clipTime_ to `to` and its events, over every loop boundary.
+    void clipPass(float to);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::unordered_map<std::string, int> integers_;

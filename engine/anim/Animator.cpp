@@ -96,6 +96,8 @@ void Animator::enter(const AnimatorState* state) {
     }
     state_ = state;
     stateSpeed_ = speedSlot(state);
+    quietUntil_ = state->clip.events.empty() && state->clip.duration > 0.0f ? state->clip.duration
+                                                                            : -std::numeric_limits<float>::infinity();
     timeInState_ = 0.0f;
     clipTime_ = 0.0f;
     loops_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,9 +89,8 @@ class Animator final : public AnimatedComponent {
         timeInState_ += dt;
         // Cross-fade: the old clip keeps moving (without events) until it has blended out.
         if (previous_) fadeStep(dt);
-        const AnimatorClip& clip = state_->clip;
         const float to = clipTime_ + dt * clipSpeed(stateSpeed_);
-        if (clip.events.empty() && clip.duration > 0.0f && to < clip.duration) {
+        if (to < quietUntil_) {
             fresh_ = false;
             clipTime_ = to;
             return;
@@ -129,6 +129,10 @@ class Animator final : public AnimatedComponent {
     // needs no lookup by name; map entries stay put, and a new parameter re-resolves them.
     const float* stateSpeed_ = nullptr;
     const float* previousSpeed_ = nullptr;
+    /// The current clip's duration when it has no events (and a length), else -infinity: a
+    /// step that ends before it fires nothing and wraps nothing. state_ points into the
+    /// controller's states, which therefore stay as they are while it is held, clips and all.
+    float quietUntil_ = -std::numeric_limits<float>::infinity();
     std::unordered_set<int> reportedMissingStates_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/scene/WorldSystems.h"
 
 namespace engine {
@@ -561,7 +562,7 @@ bool Tweens::onTarget(const Item& it, ObjectId id) const {
 }
 
 bool Tweens::targetsAlive(const Item& it) const {
-    if (it.target.valid() && !resolveObject(&world_, it.target)) return false;
+    if (it.target.valid() && !world_.resolve(it.target)) return false;
     for (const SequenceEntry& e : it.entries)
         if (e.child != kNone && !targetsAlive(*slots_[e.child])) return false;
     return true;
@@ -794,7 +795,9 @@ void Tweens::advanceSequence(Item& s, float dt) {
 
 void Tweens::advance(Item& it, float dt) {
     if (it.phase != Phase::Playing || it.paused) return;
-    if (!targetsAlive(it)) {
+    // A single tween has no parts: its own target is all there is to look up.
+    const bool alive = it.entries.empty() ? !it.target.valid() || world_.resolve(it.target) : targetsAlive(it);
+    if (!alive) {
         markDead(it);  // the target is gone: stop without completing
         return;
     }

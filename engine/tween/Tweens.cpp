@@ -680,13 +680,17 @@ void applyAt(Item& it) {
     it.driver->apply(evaluateEase(it.ease, frac));
 }
 
-void runCallback(std::function<void()>& slot) {
-    if (!slot) return;
+[[gnu::noinline]] void runSetCallback(std::function<void()>& slot) {
     // Moved out while it runs, so the callback may replace or clear its own slot safely.
     std::function<void()> callback = std::move(slot);
     slot = nullptr;
     callback();
     if (!slot) slot = std::move(callback);
+}
+
+// Most tweens have no update callback: the check alone stays in the loop.
+inline void runCallback(std::function<void()>& slot) {
+    if (slot) runSetCallback(slot);
 }
 
 }  // namespace

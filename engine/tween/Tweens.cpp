@@ -126,14 +126,33 @@ struct RotationDriver final : Tweens::Driver {
     bool local;
     Quaternion from{1.0f, 0.0f, 0.0f, 0.0f};
     Quaternion to;
+    // What glm::slerp works out from the two ends alone (the same operations, so the same
+    // bits), once when they are read instead of at every step; `arc` false = let it do all.
+    bool arc = false;
+    Quaternion end{1.0f, 0.0f, 0.0f, 0.0f};
+    float angle = 0.0f;
+    float sinAngle = 1.0f;
 
     void capture() override {
         from = local ? transform->localRotation() : transform->rotation();
         // Same rotation, other sign: flipping the goal makes the turn take the short way.
         if (glm::dot(from, to) < 0.0f) to = -to;
+        end = to;
+        float cosTheta = glm::dot(from, to);
+        if (cosTheta < 0.0f) {
+            end = -to;
+            cosTheta = -cosTheta;
+        }
+        arc = !(cosTheta > 1.0f - glm::epsilon<float>());  // nearer, glm::slerp blends linearly
+        if (arc) {
+            angle = std::acos(cosTheta);
+            sinAngle = std::sin(angle);
+        }
     }
     void apply(float e) override {
-        const Quaternion q = glm::normalize(glm::slerp(from, to, e));
+        const Quaternion s = arc ? (std::sin((1.0f - e) * angle) * from + std::sin(e * angle) * end) / sinAngle
+                                 : glm::slerp(from, to, e);
+        const Quaternion q = glm::normalize(s);
         if (local)
             transform->setLocalRotation(q);
         else

@@ -26,11 +26,14 @@ class AnimatedComponent : public Component {
 
     /// Called by the animation system with the frame's scaled time, when active and enabled.
     virtual void advance(float dt) = 0;
+    /// True for an Animator: the animation system steps those without the virtual call.
+    bool isAnimator() const { return isAnimator_; }
 
   protected:
     /// Calls `operation` on every component of this object that has it. When none has it,
     /// writes one error line the first time for that name. `clip` names the source in that line.
     void fireEvent(const std::string& operation, const std::string& clip);
+    bool isAnimator_ = false;
 
   private:
     std::unordered_set<std::string> reportedMissing_;

@@ -29,6 +29,7 @@ const AnimatorState* AnimatorController::find(int value) const {
 }
 
 Animator::Animator(GameObject& owner, std::shared_ptr<const AnimatorController> controller) : AnimatedComponent(owner) {
+    isAnimator_ = true;
     setController(std::move(controller));
 }
 
@@ -95,6 +96,8 @@ void Animator::enter(const AnimatorState* state) {
     }
     state_ = state;
     stateSpeed_ = speedSlot(state);
+    quietUntil_ = state->clip.events.empty() && state->clip.duration > 0.0f ? state->clip.duration
+                                                                            : -std::numeric_limits<float>::infinity();
     timeInState_ = 0.0f;
     clipTime_ = 0.0f;
     loops_ = 0;
@@ -108,11 +111,6 @@ const float* Animator::speedSlot(const AnimatorState* state) const {
     return it == floats_.end() ? nullptr : &it->second;
 }
 
-float Animator::clipSpeed(const float* speedSlot) const {
-    // Unset speed parameters play at normal speed rather than freezing the clip.
-    return speedSlot ? speed_ * std::max(0.0f, *speedSlot) : speed_;
-}
-
 float Animator::normalizedTime() const { return progress(state_, clipTime_); }
 
 float Animator::previousNormalizedTime() const { return progress(previous_, previousClipTime_); }
@@ -122,30 +120,19 @@ float Animator::blendWeight() const {
     return std::min(1.0f, fadeTime_ / controller_->crossFade);
 }
 
-void Animator::advance(float dt) {
-    if (!state_) return;
-    timeInState_ += dt;
+void Animator::fadeStep(float dt) {
+    fadeTime_ += dt;
+    const float d = previous_->clip.duration;
+    previousClipTime_ += dt * clipSpeed(previousSpeed_);
+    if (d > 0.0f)
+        previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
+    if (fadeTime_ >= controller_->crossFade) previous_ = nullptr;
+}
 
-    // Cross-fade: the old clip keeps moving (without events) until it has blended out.
-    if (previous_) {
-        fadeTime_ += dt;
-        const float d = previous_->clip.duration;
-        previousClipTime_ += dt * clipSpeed(previousSpeed_);
-        if (d > 0.0f)
-            previousClipTime_ = previous_->clip.loop ? std::fmod(previousClipTime_, d) : std::min(previousClipTime_, d);
-        if (fadeTime_ >= controller_->crossFade) previous_ = nullptr;
-    }
-
-    // Current clip and its events, pass by pass over every loop boundary the step crosses.
+void Animator::clipPass(float to) {
+    // Pass by pass over every loop boundary the step crosses.
     const AnimatorClip& clip = state_->clip;
     const float d = clip.duration;
-    float to = clipTime_ + dt * clipSpeed(stateSpeed_);
-    if (clip.events.empty() && d > 0.0f && to < d) {
-        // Most steps: inside the clip with nothing to fire.
-        fresh_ = false;
-        clipTime_ = to;
-        return;
-    }
     const std::uint64_t entry = entries_;
     float from = fresh_ ? -1.0f : clipTime_;  // events at time 0 fire on the first step
     fresh_ = false;

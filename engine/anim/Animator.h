@@ -4,7 +4,9 @@
 // renderer reads the state, the times and the cross-fade weight exposed here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,13 +81,34 @@ class Animator final : public AnimatedComponent {
     /// Weight of the current state in [0, 1]; 1 once the cross-fade is over.
     float blendWeight() const;
 
-    void advance(float dt) override;
+    void advance(float dt) override { step(dt); }
+    /// advance() without the virtual call: the animation system steps its animators with this,
+    /// so the usual frame (inside the clip, nothing to fire) is a few loads and adds.
+    void step(float dt) {
+        if (!state_) return;
+        timeInState_ += dt;
+        // Cross-fade: the old clip keeps moving (without events) until it has blended out.
+        if (previous_) fadeStep(dt);
+        const float to = clipTime_ + dt * clipSpeed(stateSpeed_);
+        if (to < quietUntil_) {
+            fresh_ = false;
+            clipTime_ = to;
+            return;
+        }
+        clipPass(to);
+    }
 
   private:
     void enter(const AnimatorState* state);
     void selectFromParameter();
     const float* speedSlot(const AnimatorState* state) const;
-    float clipSpeed(const float* speedSlot) const;
+    float clipSpeed(const float* speedSlot) const {
+        // Unset speed parameters play at normal speed rather than freezing the clip.
+        return speedSlot ? speed_ * std::max(0.0f, *speedSlot) : speed_;
+    }
+    void fadeStep(float dt);
+    /// The current clip from clipTime_ to `to` and its events, over every loop boundary.
+    void clipPass(float to);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::unordered_map<std::string, int> integers_;
@@ -106,6 +129,10 @@ class Animator final : public AnimatedComponent {
     // needs no lookup by name; map entries stay put, and a new parameter re-resolves them.
     const float* stateSpeed_ = nullptr;
     const float* previousSpeed_ = nullptr;
+    /// The current clip's duration when it has no events (and a length), else -infinity: a
+    /// step that ends before it fires nothing and wraps nothing. state_ points into the
+    /// controller's states, which therefore stay as they are while it is held, clips and all.
+    float quietUntil_ = -std::numeric_limits<float>::infinity();
     std::unordered_set<int> reportedMissingStates_;
 };
 

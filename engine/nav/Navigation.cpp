@@ -37,6 +37,8 @@ constexpr float kRetargetDistance = 0.1f;  ///< units a destination must move be
 
 float horizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+bool sameBits(const Quaternion& x, const Quaternion& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
 // Baked-mesh file: this line, then per mesh its key and its data, each a 32-bit little-endian
 // length and the bytes.
 constexpr std::string_view kBakeHeader = "hexhorde navmesh bake 1\n";
@@ -543,11 +545,33 @@ void Navigation::placeAgents(float alpha, float dt) {
             a->facing_ = lookRotation(flat);
         }
         const Quaternion want = a->facing_;
-        const Quaternion have = t.rotation();
+        // Between crowd updates the turn is set again to what it already is, and the next step
+        // asks for the rotation that leaves: both are remembered by the bits that decide them.
+        const Transform* parent = t.parent();
+        const Quaternion turnOfParent = parent ? parent->rotation() : Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+        const Quaternion local = t.localRotation();
+        Quaternion have;
+        if (a->haveHeld_ && sameBits(turnOfParent, a->heldParent_) && sameBits(local, a->heldLocal_)) {
+            have = a->heldHave_;
+        } else {
+            have = t.rotation();
+            a->haveHeld_ = true;
+            a->heldParent_ = turnOfParent;
+            a->heldLocal_ = local;
+            a->heldHave_ = have;
+        }
         const float cosHalf = std::min(1.0f, std::abs(glm::dot(have, want)));
         const float angle = glm::degrees(2.0f * std::acos(cosHalf));
         const float maxTurn = a->settings_.angularSpeed * dt;
-        t.setRotation(angle <= maxTurn || angle < 1e-3f ? want : slerp(have, want, maxTurn / angle));
+        const Quaternion turn = angle <= maxTurn || angle < 1e-3f ? want : slerp(have, want, maxTurn / angle);
+        if (a->turnPlaced_ && sameBits(turn, a->placedTurn_) && sameBits(turnOfParent, a->placedParent_) &&
+            sameBits(local, a->placedLocal_))
+            continue;  // setting it would find the same local rotation there already
+        t.setRotation(turn);
+        a->turnPlaced_ = true;
+        a->placedTurn_ = turn;
+        a->placedParent_ = turnOfParent;
+        a->placedLocal_ = t.localRotation();
     }
 }
 

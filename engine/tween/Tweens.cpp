@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/scene/WorldSystems.h"
 
 namespace engine {
@@ -125,14 +126,33 @@ struct RotationDriver final : Tweens::Driver {
     bool local;
     Quaternion from{1.0f, 0.0f, 0.0f, 0.0f};
     Quaternion to;
+    // What glm::slerp works out from the two ends alone (the same operations, so the same
+    // bits), once when they are read instead of at every step; `arc` false = let it do all.
+    bool arc = false;
+    Quaternion end{1.0f, 0.0f, 0.0f, 0.0f};
+    float angle = 0.0f;
+    float sinAngle = 1.0f;
 
     void capture() override {
         from = local ? transform->localRotation() : transform->rotation();
         // Same rotation, other sign: flipping the goal makes the turn take the short way.
         if (glm::dot(from, to) < 0.0f) to = -to;
+        end = to;
+        float cosTheta = glm::dot(from, to);
+        if (cosTheta < 0.0f) {
+            end = -to;
+            cosTheta = -cosTheta;
+        }
+        arc = !(cosTheta > 1.0f - glm::epsilon<float>());  // nearer, glm::slerp blends linearly
+        if (arc) {
+            angle = std::acos(cosTheta);
+            sinAngle = std::sin(angle);
+        }
     }
     void apply(float e) override {
-        const Quaternion q = glm::normalize(glm::slerp(from, to, e));
+        const Quaternion s = arc ? (std::sin((1.0f - e) * angle) * from + std::sin(e * angle) * end) / sinAngle
+                                 : glm::slerp(from, to, e);
+        const Quaternion q = glm::normalize(s);
         if (local)
             transform->setLocalRotation(q);
         else
@@ -561,7 +581,7 @@ bool Tweens::onTarget(const Item& it, ObjectId id) const {
 }
 
 bool Tweens::targetsAlive(const Item& it) const {
-    if (it.target.valid() && !resolveObject(&world_, it.target)) return false;
+    if (it.target.valid() && !world_.resolve(it.target)) return false;
     for (const SequenceEntry& e : it.entries)
         if (e.child != kNone && !targetsAlive(*slots_[e.child])) return false;
     return true;
@@ -679,13 +699,17 @@ void applyAt(Item& it) {
     it.driver->apply(evaluateEase(it.ease, frac));
 }
 
-void runCallback(std::function<void()>& slot) {
-    if (!slot) return;
+[[gnu::noinline]] void runSetCallback(std::function<void()>& slot) {
     // Moved out while it runs, so the callback may replace or clear its own slot safely.
     std::function<void()> callback = std::move(slot);
     slot = nullptr;
     callback();
     if (!slot) slot = std::move(callback);
+}
+
+// Most tweens have no update callback: the check alone stays in the loop.
+inline void runCallback(std::function<void()>& slot) {
+    if (slot) runSetCallback(slot);
 }
 
 }  // namespace
@@ -794,7 +818,9 @@ void Tweens::advanceSequence(Item& s, float dt) {
 
 void Tweens::advance(Item& it, float dt) {
     if (it.phase != Phase::Playing || it.paused) return;
-    if (!targetsAlive(it)) {
+    // A single tween has no parts: its own target is all there is to look up.
+    const bool alive = it.entries.empty() ? !it.target.valid() || world_.resolve(it.target) : targetsAlive(it);
+    if (!alive) {
         markDead(it);  // the target is gone: stop without completing
         return;
     }

@@ -46,6 +46,7 @@ std::shared_ptr<AnimatorController> unitController() {
         {1, {"Run", 0.5f, true, "", {}}},
         {2, {"Attack", 1.0f, true, "AtkSpd", {{0.25f, "Hit"}}}},
         {4, {"Die", 2.0f, false, "", {{2.0f, "Dead"}}}},
+        {5, {"Stagger", 2.5f, false, "", {}}},
     };
     return c;
 }
@@ -152,6 +153,23 @@ TEST(Animator, OneShotClipEndsOnceAndHolds) {
     run(f.w, 5.0f);
     EXPECT_EQ(f.calls("Dead"), 1);
     EXPECT_FLOAT_EQ(f.anim.normalizedTime(), 1.0f);
+}
+
+TEST(Animator, ClipsWithoutEventsEndAndWrapAndTheNextStateFiresItsOwn) {
+    ModelFixture f;
+    f.anim.setInteger("Action", 5);  // Stagger: 2.5 s, once, no events
+    run(f.w, 2.7f);
+    EXPECT_EQ(f.anim.loopCount(), 0);
+    EXPECT_FLOAT_EQ(f.anim.normalizedTime(), 1.0f);
+    EXPECT_FLOAT_EQ(f.anim.clipTime(), 2.5f);
+    f.anim.setInteger("Action", 1);  // Run: 0.5 s, looping, no events
+    run(f.w, 1.3f);
+    EXPECT_EQ(f.anim.loopCount(), 2);
+    EXPECT_NEAR(f.anim.clipTime(), 0.3f, 1e-3f);
+    f.anim.setInteger("Action", 0);  // Idle: its event at 0.5 s fires again each loop
+    run(f.w, 1.6f);
+    EXPECT_EQ(f.calls("Step"), 2);
+    EXPECT_EQ(f.anim.loopCount(), 1);
 }
 
 TEST(Animator, MissingOperationIsReportedOncePerName) {

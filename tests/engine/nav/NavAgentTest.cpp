@@ -167,6 +167,35 @@ TEST_F(NavFixture, TurnsToFaceItsMovementAtAngularSpeed) {
     EXPECT_NEAR(agent.transform().eulerAngles().y, 90.0f, 1.0f);
 }
 
+TEST_F(NavFixture, KeepsFacingItsWalkWhenItsParentTurnsOrItIsTurnedByHand) {
+    // Facing along +z in the world, within a couple of degrees.
+    const auto facesUpTheField = [](const Transform& t) {
+        return glm::dot(t.forward(), Vector3(0, 0, 1)) > std::cos(glm::radians(2.0f));
+    };
+    GameObject& army = world.createObject("army");
+    GameObject& unit = world.createObject("unit", &army.transform());
+    NavAgentSettings s;
+    s.angularSpeed = 720.0f;
+    auto& agent = unit.addComponent<NavMeshAgent>(s);
+    agent.setDestination({0, 0, 50});  // straight up the field: faces +z from the start
+    run(0.5f);
+    ASSERT_TRUE(facesUpTheField(unit.transform()));
+    // A small turn is undone at the next step, a large one at the agent's speed.
+    for (const float degrees : {5.0f, 90.0f}) {
+        army.transform().setRotation(quatFromEuler({0, degrees, 0}));  // carries the unit round
+        EXPECT_FALSE(facesUpTheField(unit.transform())) << degrees;
+        world.tick(kFrame);
+        EXPECT_EQ(facesUpTheField(unit.transform()), degrees < 10.0f) << degrees;
+        run(0.25f);
+        EXPECT_TRUE(facesUpTheField(unit.transform())) << degrees;
+        unit.transform().setRotation(quatFromEuler({0, degrees, 0}));
+        world.tick(kFrame);
+        EXPECT_EQ(facesUpTheField(unit.transform()), degrees < 10.0f) << degrees;
+        run(0.25f);
+        EXPECT_TRUE(facesUpTheField(unit.transform())) << degrees;
+    }
+}
+
 TEST_F(NavFixture, MeshComesFromSurfacesOnSceneLoad) {
     world.scenes().registerScene("Field", [](World& w) {
         GameObject& ground = w.createObject("ground");

@@ -125,6 +125,35 @@ TEST(Tweens, RotationTurnsTheShortestWay) {
     EXPECT_LT(angleBetween(child.rotation(), quatFromEuler({0.0f, 300.0f, 0.0f})), 0.05f);
 }
 
+TEST(Tweens, RotationStepsAreTheSphericalBlendOfItsEndsToTheBit) {
+    struct Case {
+        Vector3 from;  // Euler degrees
+        Quaternion to;
+    };
+    const Quaternion nearFrom =
+        glm::normalize(quatFromEuler({0.0f, 20.0f, 0.0f}) + Quaternion(1e-5f, 0.0f, 0.0f, 0.0f));
+    const Case cases[] = {
+        {{0.0f, 20.0f, 0.0f}, quatFromEuler({30.0f, 200.0f, 10.0f})},  // a long turn
+        {{0.0f, 20.0f, 0.0f}, -quatFromEuler({0.0f, 60.0f, 0.0f})},    // goal given with the far sign
+        {{0.0f, 20.0f, 0.0f}, nearFrom},                               // ends too close for an arc
+    };
+    for (const Case& c : cases) {
+        World w;
+        Transform& t = w.createObject("a").transform();
+        t.setLocalEulerAngles(c.from);
+        const Quaternion from = t.localRotation();
+        Quaternion to = glm::normalize(c.to);
+        if (glm::dot(from, to) < 0.0f) to = -to;
+        w.tweens().localRotate(t, c.to, 1.0f).setEase(Ease::Linear);
+        for (const float e : {0.25f, 0.5f, 0.75f}) {
+            w.tick(0.25f);
+            const Quaternion want = glm::normalize(glm::normalize(glm::slerp(from, to, e)));
+            const Quaternion got = t.localRotation();
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << "case " << (&c - cases) << " at " << e;
+        }
+    }
+}
+
 TEST(Tweens, TransformTweensReachTheirGoalsAndPassTheirMidpoints) {
     struct Case {
         const char* name;

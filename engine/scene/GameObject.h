@@ -50,6 +50,13 @@ constexpr unsigned stepsOf() {
 }
 }  // namespace scene_detail
 
+/// Owns a component of an object: deletes it, or only ends the life of the Transform that
+/// every object keeps inside itself (one allocation per object fewer).
+struct ComponentDeleter {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
+
 class GameObject final : public Object {
   public:
     GameObject(World& world, std::string name);
@@ -104,7 +111,7 @@ class GameObject final : public Object {
         });
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     /// Rank in the world's creation order (later = larger).
     std::uint64_t creationOrder() const { return order_; }
@@ -131,7 +138,9 @@ class GameObject final : public Object {
     mutable std::uint64_t activeEpoch_ = 0;
     SceneId scene_ = 0;  ///< meaningful on roots only
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    alignas(Transform) unsigned char transformStorage_[sizeof(Transform)];  ///< where *transform_ lives
+    /// The Transform first; declared last, so the components go before the rest of the object.
+    std::vector<ComponentPtr> components_;
 };
 
 }  // namespace engine

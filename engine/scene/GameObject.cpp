@@ -15,11 +15,9 @@ void ComponentDeleter::operator()(Component* component) const {
 }
 
 GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
-    // Room for the usual few components, so the list is not regrown as a model is built.
-    components_.reserve(4);
     transform_ = new (transformStorage_) Transform(*this);
     static_cast<Component&>(*transform_).transform_ = transform_;
-    components_.emplace_back(transform_);
+    components_.push_back(ComponentPtr(transform_));
 }
 
 GameObject::~GameObject() = default;
@@ -63,7 +61,7 @@ SceneId GameObject::scene() const {
 void GameObject::attach(std::unique_ptr<Component> component, unsigned steps) {
     Component& c = *component;
     c.steps_ = steps;
-    components_.emplace_back(component.release());
+    components_.push_back(ComponentPtr(component.release()));
     world().componentAttached(c);
 }
 

@@ -43,17 +43,28 @@ void Component::dropSteps(unsigned steps) {
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
 void Component::registerOperation(const std::string& name, std::function<void()> operation) {
-    operations_[name] = std::move(operation);
+    for (auto& [known, op] : operations_)
+        if (known == name) {
+            op = std::move(operation);
+            return;
+        }
+    operations_.emplace_back(name, std::move(operation));
 }
 
-bool Component::hasOperation(const std::string& name) const { return operations_.count(name) != 0; }
+bool Component::hasOperation(const std::string& name) const {
+    for (const auto& entry : operations_)
+        if (entry.first == name) return true;
+    return false;
+}
 
 bool Component::callOperation(const std::string& name) {
-    auto it = operations_.find(name);
-    if (it == operations_.end()) return false;
-    auto op = it->second;  // the operation may re-register itself
-    op();
-    return true;
+    for (const auto& entry : operations_)
+        if (entry.first == name) {
+            auto op = entry.second;  // the operation may re-register itself
+            op();
+            return true;
+        }
+    return false;
 }
 
 void Component::invoke(const std::string& name, float delay) { world().invoke(*this, name, delay); }

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -116,7 +116,10 @@ class Component : public Object {
     bool created_ = false;
     bool started_ = false;
     bool enableDelivered_ = false;  ///< onEnable ran and onDisable has not
-    std::unordered_map<std::string, std::function<void()>> operations_;
+    void* concreteType_ = nullptr;  ///< the world's entry for this component's type, once asked
+    /// A component names a handful of operations at most: a short list searched in place costs
+    /// less to make and to throw away than a hash map, and most components have none.
+    std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 
 }  // namespace engine

@@ -1,18 +1,23 @@
 #include "engine/scene/GameObject.h"
 
+#include <new>
 #include <utility>
 
 #include "engine/scene/World.h"
 
 namespace engine {
 
+void ComponentDeleter::operator()(Component* component) const {
+    if (component == &component->gameObject().transform())
+        component->~Component();
+    else
+        delete component;
+}
+
 GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
-    auto t = std::make_unique<Transform>(*this);
-    transform_ = t.get();
-    static_cast<Component&>(*t).transform_ = transform_;
-    // Room for the usual few components, so the list is not regrown as a model is built.
-    components_.reserve(4);
-    components_.push_back(std::move(t));
+    transform_ = new (transformStorage_) Transform(*this);
+    static_cast<Component&>(*transform_).transform_ = transform_;
+    components_.push_back(ComponentPtr(transform_));
 }
 
 GameObject::~GameObject() = default;
@@ -24,6 +29,7 @@ void GameObject::setTag(std::string tag) {
 }
 
 void GameObject::setName(std::string name) {
+    if (name == name_) return;  // nothing for a search by name to notice
     name_ = std::move(name);
     transform_->treeChanged();
 }
@@ -55,7 +61,7 @@ SceneId GameObject::scene() const {
 void GameObject::attach(std::unique_ptr<Component> component, unsigned steps) {
     Component& c = *component;
     c.steps_ = steps;
-    components_.push_back(std::move(component));
+    components_.push_back(ComponentPtr(component.release()));
     world().componentAttached(c);
 }
 

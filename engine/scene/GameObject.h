@@ -2,6 +2,7 @@
 // World (or a template builder), never with `new`; destroyed with World::destroy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,56 @@ constexpr unsigned stepsOf() {
            (hasLateStep<T>() ? Component::kLateStep : 0u);
 }
 }  // namespace scene_detail
+
+/// Owns a component of an object: deletes it, or only ends the life of the Transform that
+/// every object keeps inside itself (one allocation per object fewer).
+struct ComponentDeleter {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
+
+/// An object's components in the order they were added. Room for the usual few is inside the
+/// list itself, so that building an object does not allocate for it; the components go in
+/// order when the list does.
+class ComponentList {
+  public:
+    static constexpr std::size_t kInline = 4;
+    ComponentList() = default;
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+    ~ComponentList() {
+        for (std::size_t i = 0; i < size_; ++i) data_[i].reset();
+        if (data_ != inline_) delete[] data_;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const ComponentPtr& operator[](std::size_t i) const { return data_[i]; }
+    const ComponentPtr* begin() const { return data_; }
+    const ComponentPtr* end() const { return data_ + size_; }
+    ComponentPtr* begin() { return data_; }
+    ComponentPtr* end() { return data_ + size_; }
+    ComponentPtr& operator[](std::size_t i) { return data_[i]; }
+
+    void push_back(ComponentPtr component) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = std::move(component);
+    }
+
+  private:
+    void grow() {
+        const std::size_t capacity = capacity_ * 2;
+        auto* bigger = new ComponentPtr[capacity];
+        for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(data_[i]);
+        if (data_ != inline_) delete[] data_;
+        data_ = bigger;
+        capacity_ = capacity;
+    }
+    ComponentPtr inline_[kInline];
+    ComponentPtr* data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+};
 
 class GameObject final : public Object {
   public:
@@ -104,7 +155,7 @@ class GameObject final : public Object {
         });
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     /// Rank in the world's creation order (later = larger).
     std::uint64_t creationOrder() const { return order_; }
@@ -131,7 +182,9 @@ class GameObject final : public Object {
     mutable std::uint64_t activeEpoch_ = 0;
     SceneId scene_ = 0;  ///< meaningful on roots only
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    alignas(Transform) unsigned char transformStorage_[sizeof(Transform)];  ///< where *transform_ lives
+    /// The Transform first; declared last, so the components go before the rest of the object.
+    ComponentList components_;
 };
 
 }  // namespace engine

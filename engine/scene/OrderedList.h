@@ -15,6 +15,11 @@ template <class T>
 class OrderedList {
   public:
     void insert(T& c) {
+        // The usual case, a component newer than every listed one, goes last without a search.
+        if (entries_.empty() || entries_.back().order < c.creationOrder()) {
+            entries_.push_back({c.creationOrder(), &c});
+            return;
+        }
         const auto it = find(c.creationOrder());
         if (it != entries_.end() && it->order == c.creationOrder()) {
             if (!it->component) {

@@ -15,7 +15,7 @@ GameObject* Templates::instantiate(const std::string& key, Transform* parent) {
     }
     World::BuildScope scope(world_);
     GameObject& root = it->second(world_);
-    root.setName(key);
+    if (root.name() != key) root.setName(key);
     if (parent) root.transform().setParent(parent, false);
     return &root;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/scene/GameObject.h"
 
@@ -28,7 +29,7 @@ class Templates {
 
   private:
     World& world_;
-    std::map<std::string, Builder> builders_;
+    std::unordered_map<std::string, Builder> builders_;  ///< asked once per instance
 };
 
 class Assets {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <typeindex>
 #include <unordered_map>
 
@@ -56,8 +55,43 @@ struct World::Impl {
     };
 
     std::vector<std::uint32_t> freeSlots_;
-    /// By creation order: a scene unload takes thousands out, each in log time.
-    std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
+    /// Every live object, owned, in creation order. New objects always come last, so adding is
+    /// a push; taking one out leaves a hole, found by creation rank, and the holes are squeezed
+    /// out once they are half the list (a scene unload takes thousands out).
+    struct ObjectList {
+        struct Entry {
+            std::uint64_t order;
+            std::unique_ptr<GameObject> object;  ///< null = destroyed
+        };
+        std::vector<Entry> entries;
+        std::size_t holes = 0;
+
+        std::size_t size() const { return entries.size() - holes; }
+        bool empty() const { return size() == 0; }
+        void add(std::unique_ptr<GameObject> object) {
+            const std::uint64_t order = object->creationOrder();
+            entries.push_back({order, std::move(object)});
+        }
+        /// Hands back ownership of `object` (null when it is not listed).
+        std::unique_ptr<GameObject> take(const GameObject& object) {
+            const auto at = std::lower_bound(entries.begin(), entries.end(), object.creationOrder(),
+                                             [](const Entry& e, std::uint64_t o) { return e.order < o; });
+            if (at == entries.end() || at->object.get() != &object) return nullptr;
+            std::unique_ptr<GameObject> out = std::move(at->object);
+            ++holes;
+            if (holes >= 64 && holes * 2 >= entries.size()) {
+                std::erase_if(entries, [](const Entry& e) { return !e.object; });
+                holes = 0;
+            }
+            return out;
+        }
+        GameObject* first() const {
+            for (const Entry& e : entries)
+                if (e.object) return e.object.get();
+            return nullptr;
+        }
+    };
+    ObjectList objects_;
     std::vector<GameObject*> roots_;  ///< objects without a parent, creation order
     /// Objects by tag, creation order; the default tag is not kept.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
@@ -87,11 +121,16 @@ struct World::Impl {
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
-    const std::vector<std::size_t>& listsOf(const Component& c) {
-        const std::type_info& type = typeid(c);
-        ConcreteType*& known = concreteTypeAt_[&type];
-        if (!known) known = &concreteTypes_[std::type_index(type)];
-        ConcreteType& t = *known;
+    /// The component keeps its entry from the first asking (it is attached then), so that its
+    /// removal asks no map: its concrete type never changes.
+    const std::vector<std::size_t>& listsOf(Component& c) {
+        if (!c.concreteType_) {
+            const std::type_info& type = typeid(c);
+            ConcreteType*& known = concreteTypeAt_[&type];
+            if (!known) known = &concreteTypes_[std::type_index(type)];
+            c.concreteType_ = known;
+        }
+        ConcreteType& t = *static_cast<ConcreteType*>(c.concreteType_);
         for (; t.checked < typeLists_.size(); ++t.checked)
             if (typeLists_[t.checked]->match(c)) t.lists.push_back(t.checked);
         return t.lists;
@@ -139,7 +178,7 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
 World::~World() {
     // Objects first (their destroy steps may still use the systems), newest last.
     while (!impl_->objects_.empty())
-        destroyNow(impl_->roots_.empty() ? *impl_->objects_.begin()->second : *impl_->roots_.front());
+        destroyNow(impl_->roots_.empty() ? *impl_->objects_.first() : *impl_->roots_.front());
     for (auto& r : impl_->routines_)
         if (r.handle) r.handle.destroy();
     for (auto h : impl_->stoppedWhileRunning_) h.destroy();
@@ -188,9 +227,12 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     GameObject& go = *owned;
     go.scene_ = scenes_->activeScene();
     go.order_ = impl_->nextOrder_++;
-    impl_->objects_.emplace_hint(impl_->objects_.end(), go.order_, std::move(owned));
-    impl_->roots_.push_back(&go);
-    if (parent) go.transform().setParent(parent, false);
+    impl_->objects_.add(std::move(owned));
+    // Born under a parent, it never becomes a root: it is not listed as one only to be taken off.
+    if (parent)
+        go.transform().setParent(parent, false);
+    else
+        impl_->roots_.push_back(&go);
     if (impl_->buildDepth_ > 0) markPending(go);
     return go;
 }
@@ -238,8 +280,9 @@ void World::tagChanged(GameObject& object, const std::string& oldTag) {
 std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     if (tag == kUntagged) {
-        for (const auto& entry : impl_->objects_)
-            if (entry.second->tag() == tag && entry.second->activeInHierarchy()) out.push_back(entry.second.get());
+        for (const auto& entry : impl_->objects_.entries)
+            if (entry.object && entry.object->tag() == tag && entry.object->activeInHierarchy())
+                out.push_back(entry.object.get());
     } else if (const auto it = impl_->tagged_.find(tag); it != impl_->tagged_.end()) {
         for (GameObject* o : it->second)
             if (o->activeInHierarchy()) out.push_back(o);
@@ -276,6 +319,11 @@ void World::endBuild() {
         if (auto* go = static_cast<GameObject*>(resolve(id))) go->pendingBuild_ = false;
     for (ObjectId id : pending)
         if (auto* go = static_cast<GameObject*>(resolve(id))) sync(*go);
+    // The next build reuses the room, unless a build within the deliveries took it already.
+    if (impl_->pendingBuild_.empty() && impl_->pendingBuild_.capacity() < pending.capacity()) {
+        pending.clear();
+        impl_->pendingBuild_.swap(pending);
+    }
 }
 
 void World::markPending(GameObject& object) {
@@ -362,7 +410,8 @@ void World::leaveSteps(Component& c) {
 }
 
 void World::forgetComponent(Component& c) {
-    leaveSteps(c);
+    // Only a component whose enable step stands is on a step list (see joinSteps).
+    if (c.enableDelivered_) leaveSteps(c);
     impl_->components_.remove(c);
     for (std::size_t index : impl_->listsOf(c)) {
         auto& live = impl_->typeLists_[index]->live;
@@ -476,14 +525,13 @@ void World::destroyNow(GameObject& object) {
     while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
     for (auto& c : object.components_)
         if (c.get() != &object.transform()) forgetComponent(*c);
-    if (object.transform().parent()) object.transform().detachFromParent();
-    dropFrom(impl_->roots_, object);
+    // An object with a parent is not on the list of roots.
+    if (object.transform().parent())
+        object.transform().detachFromParent();
+    else
+        dropFrom(impl_->roots_, object);
     if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
-    auto& objects = impl_->objects_;
-    if (const auto it = objects.find(object.order_); it != objects.end() && it->second.get() == &object) {
-        std::unique_ptr<GameObject> doomed = std::move(it->second);
-        objects.erase(it);
-    }
+    std::unique_ptr<GameObject> doomed = impl_->objects_.take(object);
 }
 
 void World::flushDestroys() {

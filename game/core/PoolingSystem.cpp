@@ -61,11 +61,8 @@ std::size_t PoolingSystem::QueuedCount(const std::string& name) const {
     return it == hashTableObjects.end() ? 0 : it->second.size();
 }
 
-engine::GameObject* PoolingSystem::Create(const std::string& prefab) {
-    engine::GameObject* obj = templates().instantiate(prefab);
-    if (obj) obj->setName(prefab);
-    return obj;
-}
+// The instance comes named after its template, which is what the queues are keyed by.
+engine::GameObject* PoolingSystem::Create(const std::string& prefab) { return templates().instantiate(prefab); }
 
 engine::GameObject* PoolingSystem::Take(EnumPrefab id) {
     const ObjPrefab* entry = FindPrefab(id);

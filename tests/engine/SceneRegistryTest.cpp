@@ -9,6 +9,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -376,4 +377,51 @@ TEST(SceneFind, TagsAreFoundByTheObjectsThatCarryThem) {
     EXPECT_EQ(names("Untagged"), "");
     EXPECT_EQ(w.findWithTag("Player"), &b);
     EXPECT_EQ(w.findWithTag("Nobody"), nullptr);
+}
+
+TEST(SceneFind, ManyDestructionsLeaveTheRestInCreationOrder) {
+    std::vector<std::string> log;
+    World w;
+    // Enough objects that the world squeezes out the destroyed ones more than once.
+    std::vector<Handle<GameObject>> all;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& go = w.createObject("o" + std::to_string(i));
+        go.addComponent<Step>(log, go.name());
+        all.emplace_back(go);
+    }
+    auto kept = [](int i) { return i % 7 == 3; };
+    // Half go in one frame, the rest of the doomed (children included) in the next.
+    for (int i = 0; i < 300; i += 2)
+        if (!kept(i)) w.destroy(*all[static_cast<std::size_t>(i)]);
+    w.tick(kFrame);
+    for (int i = 1; i < 300; i += 2)
+        if (!kept(i)) all[static_cast<std::size_t>(i)]->transform().setParent(&all[10]->transform());
+    GameObject& late = w.createObject("late", &all[3]->transform());
+    for (int i = 1; i < 300; i += 2)
+        if (!kept(i)) w.destroy(*all[static_cast<std::size_t>(i)]);
+    w.tick(kFrame);
+    std::string expected;
+    std::size_t survivors = 0;
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(static_cast<bool>(all[static_cast<std::size_t>(i)]), kept(i)) << i;
+        if (!kept(i)) continue;
+        expected += "o" + std::to_string(i) + " ";
+        ++survivors;
+    }
+    GameObject& last = w.createObject("last");
+    expected += "late last ";
+    std::string found;
+    for (GameObject* o : w.findGameObjectsWithTag("Untagged")) found += o->name() + " ";
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(w.liveObjectCount(), survivors + 2);
+    EXPECT_EQ(w.findObjectsOfType<Step>().size(), survivors);
+    EXPECT_EQ(late.transform().parent(), &all[3]->transform());
+    // The object list still finds its entries by creation rank after the squeezes.
+    w.destroy(last);
+    w.destroy(*all[3]);
+    w.tick(kFrame);
+    EXPECT_EQ(w.liveObjectCount(), survivors - 1);
+    found.clear();
+    for (GameObject* o : w.rootObjects(w.scenes().activeScene())) found += o->name() + " ";
+    EXPECT_EQ(found.substr(0, 7), "o10 o17");
 }

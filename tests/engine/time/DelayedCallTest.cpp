@@ -125,3 +125,19 @@ TEST(DelayedCall, UnknownOperationGivesOneErrorLineAndTheOthersStillRun) {
     EXPECT_EQ(lines.back().severity, Severity::Error);
     EXPECT_EQ(lines.back().text, "Delayed call of \"Nope\" on \"Spawner\": no such operation.");
 }
+
+TEST(DelayedCall, ANameRegisteredAgainCallsOnlyTheNewestOperation) {
+    Fixture f;
+    Caller& a = f.make("a", {"x", "y"});
+    int replaced = 0;
+    // Replaced from inside the old one: the running call finishes, the next one is the new.
+    a.add("x", [&] { a.registerOperation("x", [&] { ++replaced; }); });
+    EXPECT_TRUE(a.callOperation("x"));
+    EXPECT_TRUE(a.callOperation("x"));
+    EXPECT_TRUE(a.callOperation("y"));
+    EXPECT_TRUE(a.hasOperation("y"));
+    EXPECT_FALSE(a.hasOperation("z"));
+    EXPECT_FALSE(a.callOperation("z"));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"a:x@0", "a:y@0"}));
+}

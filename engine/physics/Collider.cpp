@@ -100,23 +100,36 @@ const CapsuleCollider::Segment& CapsuleCollider::segment() const {
     const Transform& t = transform();
     const std::uint64_t version = t.worldMatrixVersion();
     const Vector3 centre = center();
-    if (last_.valid && last_.worldVersion == version && sameBits(last_.center, centre) &&
-        sameBits(last_.radius, radius_) && sameBits(last_.height, height_) && last_.axis == axis_)
-        return last_;
+    const bool sameShape = last_.valid && sameBits(last_.center, centre) && sameBits(last_.radius, radius_) &&
+                           sameBits(last_.height, height_) && last_.axis == axis_;
+    if (sameShape && last_.worldVersion == version) return last_;
     const Matrix4& m = t.localToWorldMatrix();
-    const int k = static_cast<int>(axis_);
+    const std::uint64_t axesVersion = t.worldAxesVersion();
+    // The direction, half length and radius come from the matrix's first three columns alone:
+    // a transform that only moved keeps them, and only the centre moves with the translation.
+    if (!sameShape || last_.axesVersion != axesVersion) {
+        const int k = static_cast<int>(axis_);
+        const Vector3 axisCol = column(m, k);
+        const float axisLen = glm::length(axisCol);
+        // The radius follows the larger of the two cross-section scales.
+        const float radius =
+            std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
+        last_.halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
+        last_.dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
+        last_.worldRadius = radius;
+        last_.axesVersion = axesVersion;
+        last_.center = centre;
+        last_.radius = radius_;
+        last_.height = height_;
+        last_.axis = axis_;
+    }
     const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
-    const Vector3 axisCol = column(m, k);
-    const float axisLen = glm::length(axisCol);
-    // The radius follows the larger of the two cross-section scales.
-    const float radius =
-        std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
-    const float halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
-    const Vector3 dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
-    const Vector3 a = c - dir * halfSegment;
-    const Vector3 b = c + dir * halfSegment;
-    const Bounds box = Bounds::fromMinMax(glm::min(a, b) - Vector3(radius), glm::max(a, b) + Vector3(radius));
-    last_ = {version, centre, radius_, height_, axis_, a, b, radius, box, true};
+    const float radius = last_.worldRadius;
+    last_.a = c - last_.dir * last_.halfSegment;
+    last_.b = c + last_.dir * last_.halfSegment;
+    last_.box = Bounds::fromMinMax(glm::min(last_.a, last_.b) - Vector3(radius), glm::max(last_.a, last_.b) + Vector3(radius));
+    last_.worldVersion = version;
+    last_.valid = true;
     return last_;
 }
 

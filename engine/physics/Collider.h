@@ -103,6 +103,9 @@ class CapsuleCollider final : public Collider {
     /// waiting) are asked again every fixed step.
     struct Segment {
         std::uint64_t worldVersion = 0;
+        std::uint64_t axesVersion = 0;  ///< what the direction, half length and radius come from
+        Vector3 dir{0.0f};
+        float halfSegment = 0.0f;
         Vector3 center{0.0f};
         float radius = 0.0f;
         float height = 0.0f;

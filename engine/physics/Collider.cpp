@@ -127,7 +127,8 @@ const CapsuleCollider::Segment& CapsuleCollider::segment() const {
     const float radius = last_.worldRadius;
     last_.a = c - last_.dir * last_.halfSegment;
     last_.b = c + last_.dir * last_.halfSegment;
-    last_.box = Bounds::fromMinMax(glm::min(last_.a, last_.b) - Vector3(radius), glm::max(last_.a, last_.b) + Vector3(radius));
+    last_.box =
+        Bounds::fromMinMax(glm::min(last_.a, last_.b) - Vector3(radius), glm::max(last_.a, last_.b) + Vector3(radius));
     last_.worldVersion = version;
     last_.valid = true;
     return last_;

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
+GameObject::GameObject(World& world, std::string name)
+    : Object(world), name_(std::move(name)), hierarchyEpoch_(world.hierarchyEpochAt()) {
     auto t = std::make_unique<Transform>(*this);
     transform_ = t.get();
     static_cast<Component&>(*t).transform_ = transform_;
@@ -28,14 +29,11 @@ void GameObject::setName(std::string name) {
     transform_->treeChanged();
 }
 
-bool GameObject::activeInHierarchy() const {
-    const std::uint64_t epoch = world().hierarchyEpoch();
-    if (activeEpoch_ != epoch) {
-        activeInHierarchy_ = true;
-        for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
-            activeInHierarchy_ = t->gameObject().activeSelf_;
-        activeEpoch_ = epoch;
-    }
+bool GameObject::workOutActive() const {
+    activeInHierarchy_ = true;
+    for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
+        activeInHierarchy_ = t->gameObject().activeSelf_;
+    activeEpoch_ = *hierarchyEpoch_;
     return activeInHierarchy_;
 }
 

@@ -64,7 +64,8 @@ class GameObject final : public Object {
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Inline while the last answer holds: units and colliders ask many times a frame.
+    bool activeInHierarchy() const { return activeEpoch_ == *hierarchyEpoch_ ? activeInHierarchy_ : workOutActive(); }
     void setActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -117,6 +118,7 @@ class GameObject final : public Object {
     friend class Transform;
     friend class Component;
     void attach(std::unique_ptr<Component> component, unsigned steps);
+    bool workOutActive() const;
     static void collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f);
 
     std::uint64_t order_ = 0;  ///< creation order in the world
@@ -129,7 +131,8 @@ class GameObject final : public Object {
     /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0;
-    SceneId scene_ = 0;  ///< meaningful on roots only
+    const std::uint64_t* hierarchyEpoch_;  ///< the world's
+    SceneId scene_ = 0;                    ///< meaningful on roots only
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -97,6 +97,7 @@ struct World::Impl {
         return t.lists;
     }
     std::vector<ObjectId> pendingDestroy_;
+    std::vector<Handle<GameObject>> syncStack_;  ///< see syncSubtree
     int buildDepth_ = 0;
     std::vector<ObjectId> pendingBuild_;
     std::vector<RoutineEntry> routines_;
@@ -406,17 +407,19 @@ void World::syncSubtree(GameObject& object) {
     Handle<GameObject> h(object);
     sync(object);
     if (!h) return;
-    // Children may change while callbacks run: walk a snapshot by handle.
-    std::vector<Handle<GameObject>> kids;
-    for (Transform* c : object.transform().children()) kids.emplace_back(c->gameObject());
-    for (auto& k : kids)
-        if (k) syncSubtree(*k);
+    // Children may change while callbacks run: walk a snapshot by handle. The snapshots of the
+    // levels being walked share one stack, each level above the one that called it.
+    auto& stack = impl_->syncStack_;
+    const std::size_t begin = stack.size();
+    for (Transform* c : object.transform().children()) stack.emplace_back(c->gameObject());
+    const std::size_t end = stack.size();
+    for (std::size_t i = begin; i < end; ++i)
+        if (GameObject* k = stack[i].get()) syncSubtree(*k);
+    stack.resize(begin);
 }
 
+// A dying object goes through too: it may still need its disable step.
 void World::sync(GameObject& object) {
-    if (object.destroyRequested_ && !object.activeInHierarchy()) {
-        // Fall through: a dying object may still need its disable step.
-    }
     Handle<GameObject> alive(object);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         if (!alive) return;

@@ -242,14 +242,17 @@ bool rayBox(const Ray& ray, const WorldShape& box, RayResult& out) {
 
 // --- overlap ---------------------------------------------------------------------------------
 
-bool Physics::overlap(const Collider& a, const Collider& b) {
-    const WorldShape sa = worldShape(a), sb = worldShape(b);
+namespace {
+bool shapesOverlap(const WorldShape& sa, const WorldShape& sb) {
     if (sa.box && sb.box) return boxesOverlap(sa, sb);
     if (sa.box) return segmentTouchesBox(sa, sb.a, sb.b, sb.radius);
     if (sb.box) return segmentTouchesBox(sb, sa.a, sa.b, sa.radius);
     const float r = sa.radius + sb.radius;
     return segmentSegmentSqDist(sa.a, sa.b, sb.a, sb.b) <= r * r;
 }
+}  // namespace
+
+bool Physics::overlap(const Collider& a, const Collider& b) { return shapesOverlap(worldShape(a), worldShape(b)); }
 
 // --- registry --------------------------------------------------------------------------------
 
@@ -296,7 +299,7 @@ void callHooks(Collider& self, Collider& other, Kind kind) {
     const std::size_t n = target.components().size();
     for (std::size_t i = 0; i < n && i < target.components().size(); ++i) {
         Component* c = target.components()[i].get();
-        if (!c->enableDelivered() || !c->isActiveAndEnabled()) continue;
+        if (!c->hearsTriggers() || !c->enableDelivered() || !c->isActiveAndEnabled()) continue;
         if (!self.registered() || !other.registered()) return;
         switch (kind) {
             case kEnter:
@@ -359,6 +362,9 @@ void Physics::fixedStep() {
         // Bounds::intersects(trigger, solid), term for term.
         const float tcx = tb.center.x, tcy = tb.center.y, tcz = tb.center.z;
         const float tex = tb.extents.x, tey = tb.extents.y, tez = tb.extents.z;
+        // Nothing moves while pairs are found, so the trigger's shape is worked out once.
+        WorldShape tShape;
+        bool tShapeKnown = false;
         for (std::size_t i = 0; i < solidCount; ++i)
             hit[i] = static_cast<unsigned char>((std::abs(cx[i] - tcx) <= tex + ex[i]) &
                                                 (std::abs(cy[i] - tcy) <= tey + ey[i]) &
@@ -366,7 +372,12 @@ void Physics::fixedStep() {
         for (std::size_t i = 0; i < solidCount; ++i) {
             if (!hit[i]) continue;
             Collider* s = solidScratch_[i];
-            if (&s->gameObject() == tObject || !overlap(*t, *s)) continue;
+            if (&s->gameObject() == tObject) continue;
+            if (!tShapeKnown) {
+                tShape = worldShape(*t);
+                tShapeKnown = true;
+            }
+            if (!shapesOverlap(tShape, worldShape(*s))) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(t->id().index) << 32) | s->id().index;
             current_.push_back({key, Handle<Collider>(t), Handle<Collider>(s), t->serial_, s->serial_});
         }

@@ -43,10 +43,23 @@ constexpr bool hasLateStep() {
         return true;
 }
 
+template <class Pointer>
+constexpr bool ownHook() {
+    return !std::is_same_v<Pointer, void (Component::*)(Collider&)>;
+}
+template <class T>
+constexpr bool hasTriggerHooks() {
+    bool enter = true, stay = true, exit = true;
+    if constexpr (requires { &T::onTriggerEnter; }) enter = ownHook<decltype(&T::onTriggerEnter)>();
+    if constexpr (requires { &T::onTriggerStay; }) stay = ownHook<decltype(&T::onTriggerStay)>();
+    if constexpr (requires { &T::onTriggerExit; }) exit = ownHook<decltype(&T::onTriggerExit)>();
+    return enter || stay || exit;
+}
+
 template <class T>
 constexpr unsigned stepsOf() {
     return (hasFixedStep<T>() ? Component::kFixedStep : 0u) | (hasUpdateStep<T>() ? Component::kUpdateStep : 0u) |
-           (hasLateStep<T>() ? Component::kLateStep : 0u);
+           (hasLateStep<T>() ? Component::kLateStep : 0u) | (hasTriggerHooks<T>() ? Component::kTriggerHooks : 0u);
 }
 }  // namespace scene_detail
 

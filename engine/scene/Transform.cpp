@@ -58,8 +58,9 @@ void Transform::setLocalPosition(const Vector3& p) {
     localPosition_ = p;
     positionChanged();
 }
-void Transform::setLocalRotation(const Quaternion& q) {
-    const Quaternion n = glm::normalize(q);
+void Transform::setLocalRotation(const Quaternion& q) { applyLocalRotation(glm::normalize(q)); }
+
+void Transform::applyLocalRotation(const Quaternion& n) {
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
     poseChanged();
@@ -117,7 +118,15 @@ Matrix4 Transform::worldToLocalMatrix() const {
 void Transform::setPosition(const Vector3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 void Transform::setRotation(const Quaternion& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (!parent_) {
+        setLocalRotation(q);
+        return;
+    }
+    const Quaternion above = parent_->rotation();
+    TurnMemo& m = turnMemo_;
+    if (!(m.valid && sameBits(m.above, above) && sameBits(m.asked, q)))
+        m = {above, q, glm::normalize(glm::inverse(above) * q), true};
+    applyLocalRotation(m.local);
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

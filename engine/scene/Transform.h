@@ -80,6 +80,8 @@ class Transform final : public Component {
     friend class World;
     friend class GameObject;
     void markDirty();
+    /// Takes `n`, normalised already, as the local rotation.
+    void applyLocalRotation(const Quaternion& n);
     /// Stales the world matrices here and below, not the rotations: a move does not turn.
     void markMatrixDirty();
     /// Stales the world values here and below even where they read as stale already: the
@@ -120,6 +122,15 @@ class Transform final : public Component {
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool rotationStale_ = true;
     std::uint64_t treeVersion_ = 0;
+    /// The last world rotation asked of setRotation, the parent's rotation then and the local
+    /// rotation they gave: agents set their unit's turn every step, and it seldom changes.
+    struct TurnMemo {
+        Quaternion above{1.0f, 0.0f, 0.0f, 0.0f};
+        Quaternion asked{1.0f, 0.0f, 0.0f, 0.0f};
+        Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
+        bool valid = false;
+    };
+    TurnMemo turnMemo_;
 };
 
 }  // namespace engine

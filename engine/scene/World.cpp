@@ -421,8 +421,9 @@ void World::syncSubtree(GameObject& object) {
 // A dying object goes through too: it may still need its disable step.
 void World::sync(GameObject& object) {
     Handle<GameObject> alive(object);
+    if (!alive) return;
+    // Only the callbacks can destroy the object, so it is looked up again after each of them.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (!alive) return;
         Component* c = object.components_[i].get();
         if (c == &object.transform()) continue;
         const bool active = object.activeInHierarchy();
@@ -436,11 +437,13 @@ void World::sync(GameObject& object) {
             c->enableDelivered_ = true;
             joinSteps(*c);
             c->onEnable();
+            if (!alive) return;
         } else if (!wantEnabled && c->enableDelivered_) {
             c->enableDelivered_ = false;
             leaveSteps(*c);
             if (!object.activeInHierarchy()) stopRoutinesOf(*c);
             c->onDisable();
+            if (!alive) return;
         }
     }
 }

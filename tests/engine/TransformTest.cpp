@@ -89,7 +89,10 @@ TEST(TransformCache, WorldValuesFollowChangesAboveWhateverWasReadBetween) {
         {"scaled then moved", {readLastMatrix, scaleMiddle, readLastMatrix, moveMiddle}},
         // A move leaves the turns below standing; a turn after it must still reach them.
         {"turn after a move, turns read between", {readLastTurn, moveTop, readLastTurn, turnTop, readMiddleTurn}},
-        {"moved under a new parent", {readLastMatrix, moveLast, reparentLastKeepingLocal, readLastMatrix, moveLast}},
+        // The new parent has worked out its matrix as often as the old one had: only which
+        // parent it is tells the kept columns stale.
+        {"moved under a new parent",
+         {turnMiddle, readLastMatrix, moveLast, readLastMatrix, reparentLastKeepingLocal, readLastMatrix, moveLast}},
         // The same world turn asked for again under a parent that turned in between.
         {"world turn asked again after the parent turned",
          {turnLastInWorld, readLastTurn, turnMiddle, turnLastInWorld, readLastMatrix, moveLast}},

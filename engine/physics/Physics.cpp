@@ -366,9 +366,9 @@ void Physics::fixedStep() {
         WorldShape tShape;
         bool tShapeKnown = false;
         for (std::size_t i = 0; i < solidCount; ++i)
-            hit[i] = static_cast<unsigned char>((std::abs(cx[i] - tcx) <= tex + ex[i]) &
-                                                (std::abs(cy[i] - tcy) <= tey + ey[i]) &
-                                                (std::abs(cz[i] - tcz) <= tez + ez[i]));
+            hit[i] = static_cast<unsigned char>(static_cast<int>(std::abs(cx[i] - tcx) <= tex + ex[i]) &
+                                                static_cast<int>(std::abs(cy[i] - tcy) <= tey + ey[i]) &
+                                                static_cast<int>(std::abs(cz[i] - tcz) <= tez + ez[i]));
         for (std::size_t i = 0; i < solidCount; ++i) {
             if (!hit[i]) continue;
             Collider* s = solidScratch_[i];

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -88,35 +87,34 @@ Bounds BoxCollider::bounds() const {
 CapsuleCollider::CapsuleCollider(GameObject& owner, float radius, float height, CapsuleAxis axis)
     : Collider(owner, ColliderShape::Capsule), radius_(radius), height_(height), axis_(axis) {}
 
-namespace {
-/// Same bits, so that a remembered result is exactly the one the inputs give (-0 is not 0).
-template <class T>
-bool sameBits(const T& x, const T& y) {
-    return std::memcmp(&x, &y, sizeof(T)) == 0;
-}
-}  // namespace
-
-const CapsuleCollider::Segment& CapsuleCollider::segment() const {
+const CapsuleCollider::Segment& CapsuleCollider::refresh(std::uint64_t worldVersion) const {
     const Transform& t = transform();
-    const std::uint64_t version = t.worldMatrixVersion();
-    const Vector3 centre = center();
-    if (last_.valid && last_.worldVersion == version && sameBits(last_.center, centre) &&
-        sameBits(last_.radius, radius_) && sameBits(last_.height, height_) && last_.axis == axis_)
-        return last_;
     const Matrix4& m = t.localToWorldMatrix();
-    const int k = static_cast<int>(axis_);
+    const std::uint64_t axesVersion = t.worldAxesVersion();
+    const Vector3 centre = center();
+    // The direction, half length and radius come from the matrix's first three columns alone:
+    // a transform that only moved keeps them, and only the centre moves with the translation.
+    if (!last_.valid || last_.shapeVersion != shapeVersion_ || last_.axesVersion != axesVersion) {
+        const int k = static_cast<int>(axis_);
+        const Vector3 axisCol = column(m, k);
+        const float axisLen = glm::length(axisCol);
+        // The radius follows the larger of the two cross-section scales.
+        const float radius =
+            std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
+        last_.halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
+        last_.dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
+        last_.worldRadius = radius;
+        last_.axesVersion = axesVersion;
+        last_.shapeVersion = shapeVersion_;
+    }
     const Vector3 c = Vector3(m * Vector4(centre, 1.0f));
-    const Vector3 axisCol = column(m, k);
-    const float axisLen = glm::length(axisCol);
-    // The radius follows the larger of the two cross-section scales.
-    const float radius =
-        std::abs(radius_) * std::max(glm::length(column(m, (k + 1) % 3)), glm::length(column(m, (k + 2) % 3)));
-    const float halfSegment = std::max(0.0f, 0.5f * std::abs(height_) * axisLen - radius);
-    const Vector3 dir = axisLen > 1e-12f ? axisCol / axisLen : Vector3(0.0f);
-    const Vector3 a = c - dir * halfSegment;
-    const Vector3 b = c + dir * halfSegment;
-    const Bounds box = Bounds::fromMinMax(glm::min(a, b) - Vector3(radius), glm::max(a, b) + Vector3(radius));
-    last_ = {version, centre, radius_, height_, axis_, a, b, radius, box, true};
+    const float radius = last_.worldRadius;
+    last_.a = c - last_.dir * last_.halfSegment;
+    last_.b = c + last_.dir * last_.halfSegment;
+    last_.box =
+        Bounds::fromMinMax(glm::min(last_.a, last_.b) - Vector3(radius), glm::max(last_.a, last_.b) + Vector3(radius));
+    last_.worldVersion = worldVersion;
+    last_.valid = true;
     return last_;
 }
 
@@ -126,7 +124,5 @@ void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const 
     b = s.b;
     radius = s.worldRadius;
 }
-
-Bounds CapsuleCollider::bounds() const { return segment().box; }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Bounds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -29,7 +30,10 @@ class Collider : public Component {
     ColliderShape shape() const { return shape_; }
 
     Vector3 center() const { return center_; }  ///< local offset from the object's origin
-    void setCenter(const Vector3& center) { center_ = center; }
+    void setCenter(const Vector3& center) {
+        center_ = center;
+        ++shapeVersion_;
+    }
     bool isTrigger() const { return isTrigger_; }
     /// Switching a live collider between trigger and solid forgets its pairs without exits.
     void setTrigger(bool trigger);
@@ -48,6 +52,11 @@ class Collider : public Component {
 
     void onEnable() override;
     void onDisable() override;
+
+  protected:
+    /// Counts the changes to the local fields of the shape (centre, sizes, axis): what a shape
+    /// worked out from them still holds while this and the transform stand still.
+    std::uint64_t shapeVersion_ = 0;
 
   private:
     friend class Physics;
@@ -89,31 +98,47 @@ class CapsuleCollider final : public Collider {
     explicit CapsuleCollider(GameObject& owner, float radius = 0.5f, float height = 2.0f,
                              CapsuleAxis axis = CapsuleAxis::Y);
     float radius() const { return radius_; }  ///< local units
-    void setRadius(float radius) { radius_ = radius; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        ++shapeVersion_;
+    }
     float height() const { return height_; }  ///< end to end, caps included; never less than 2 × radius
-    void setHeight(float height) { height_ = height; }
+    void setHeight(float height) {
+        height_ = height;
+        ++shapeVersion_;
+    }
     CapsuleAxis axis() const { return axis_; }
-    void setAxis(CapsuleAxis axis) { axis_ = axis; }
-    Bounds bounds() const override;
+    void setAxis(CapsuleAxis axis) {
+        axis_ = axis;
+        ++shapeVersion_;
+    }
+    /// Inline for the remembered case: trigger detection asks every solid every step.
+    Bounds bounds() const override { return segment().box; }
     /// World segment between the cap centres, and the world radius.
     void worldSegment(Vector3& a, Vector3& b, float& radius) const;
 
   private:
-    /// The inputs of the last worldSegment and what it gave: units standing still (fighting,
-    /// waiting) are asked again every fixed step.
+    /// The last worldSegment and the counts of what it came from (the transform's world matrix
+    /// and the shape's fields): units standing still (fighting, waiting) are asked again every
+    /// fixed step, and each count moves on with every change to what it counts.
     struct Segment {
         std::uint64_t worldVersion = 0;
-        Vector3 center{0.0f};
-        float radius = 0.0f;
-        float height = 0.0f;
-        CapsuleAxis axis = CapsuleAxis::Y;
+        std::uint64_t shapeVersion = 0;
+        std::uint64_t axesVersion = 0;  ///< what the direction, half length and radius come from
+        Vector3 dir{0.0f};
+        float halfSegment = 0.0f;
         Vector3 a{0.0f}, b{0.0f};
         float worldRadius = 0.0f;
         Bounds box;
         bool valid = false;
     };
     /// The remembered segment, brought up to date with the inputs.
-    const Segment& segment() const;
+    const Segment& segment() const {
+        const std::uint64_t version = transform().worldMatrixVersion();
+        if (last_.valid && last_.worldVersion == version && last_.shapeVersion == shapeVersion_) return last_;
+        return refresh(version);
+    }
+    const Segment& refresh(std::uint64_t worldVersion) const;
     float radius_;
     float height_;
     CapsuleAxis axis_;

@@ -242,14 +242,17 @@ bool rayBox(const Ray& ray, const WorldShape& box, RayResult& out) {
 
 // --- overlap ---------------------------------------------------------------------------------
 
-bool Physics::overlap(const Collider& a, const Collider& b) {
-    const WorldShape sa = worldShape(a), sb = worldShape(b);
+namespace {
+bool shapesOverlap(const WorldShape& sa, const WorldShape& sb) {
     if (sa.box && sb.box) return boxesOverlap(sa, sb);
     if (sa.box) return segmentTouchesBox(sa, sb.a, sb.b, sb.radius);
     if (sb.box) return segmentTouchesBox(sb, sa.a, sa.b, sa.radius);
     const float r = sa.radius + sb.radius;
     return segmentSegmentSqDist(sa.a, sa.b, sb.a, sb.b) <= r * r;
 }
+}  // namespace
+
+bool Physics::overlap(const Collider& a, const Collider& b) { return shapesOverlap(worldShape(a), worldShape(b)); }
 
 // --- registry --------------------------------------------------------------------------------
 
@@ -296,7 +299,7 @@ void callHooks(Collider& self, Collider& other, Kind kind) {
     const std::size_t n = target.components().size();
     for (std::size_t i = 0; i < n && i < target.components().size(); ++i) {
         Component* c = target.components()[i].get();
-        if (!c->enableDelivered() || !c->isActiveAndEnabled()) continue;
+        if (!c->hearsTriggers() || !c->enableDelivered() || !c->isActiveAndEnabled()) continue;
         if (!self.registered() || !other.registered()) return;
         switch (kind) {
             case kEnter:
@@ -328,17 +331,53 @@ void Physics::fixedStep() {
     // Most steps have no trigger volume at all, and then the solids are not looked at.
     if (!triggerScratch_.empty())
         std::remove_copy_if(solids_.begin(), solids_.end(), std::back_inserter(solidScratch_), dying);
-    solidBounds_.resize(solidScratch_.size());
-    for (std::size_t i = 0; i < solidScratch_.size(); ++i) solidBounds_[i] = solidScratch_[i]->bounds();
+    const std::size_t solidCount = solidScratch_.size();
+    for (auto& coords : solidBounds_) coords.resize(solidCount);
+    boundsHit_.resize(solidCount);
+    float* const cx = solidBounds_[0].data();
+    float* const cy = solidBounds_[1].data();
+    float* const cz = solidBounds_[2].data();
+    float* const ex = solidBounds_[3].data();
+    float* const ey = solidBounds_[4].data();
+    float* const ez = solidBounds_[5].data();
+    for (std::size_t i = 0; i < solidCount; ++i) {
+        const Collider* s = solidScratch_[i];
+        // Capsules (the units) without the virtual call, so that their remembered bounds inline.
+        const Bounds b =
+            s->shape() == ColliderShape::Capsule ? static_cast<const CapsuleCollider*>(s)->bounds() : s->bounds();
+        cx[i] = b.center.x;
+        cy[i] = b.center.y;
+        cz[i] = b.center.z;
+        ex[i] = b.extents.x;
+        ey[i] = b.extents.y;
+        ez[i] = b.extents.z;
+    }
 
     // Overlapping pairs now.
     current_.clear();
+    unsigned char* const hit = boundsHit_.data();
     for (Collider* t : triggerScratch_) {
         const Bounds tb = t->bounds();
         const GameObject* tObject = &t->gameObject();
-        for (std::size_t i = 0; i < solidScratch_.size(); ++i) {
+        // Bounds::intersects(trigger, solid), term for term.
+        const float tcx = tb.center.x, tcy = tb.center.y, tcz = tb.center.z;
+        const float tex = tb.extents.x, tey = tb.extents.y, tez = tb.extents.z;
+        // Nothing moves while pairs are found, so the trigger's shape is worked out once.
+        WorldShape tShape;
+        bool tShapeKnown = false;
+        for (std::size_t i = 0; i < solidCount; ++i)
+            hit[i] = static_cast<unsigned char>(static_cast<int>(std::abs(cx[i] - tcx) <= tex + ex[i]) &
+                                                static_cast<int>(std::abs(cy[i] - tcy) <= tey + ey[i]) &
+                                                static_cast<int>(std::abs(cz[i] - tcz) <= tez + ez[i]));
+        for (std::size_t i = 0; i < solidCount; ++i) {
+            if (!hit[i]) continue;
             Collider* s = solidScratch_[i];
-            if (!tb.intersects(solidBounds_[i]) || &s->gameObject() == tObject || !overlap(*t, *s)) continue;
+            if (&s->gameObject() == tObject) continue;
+            if (!tShapeKnown) {
+                tShape = worldShape(*t);
+                tShapeKnown = true;
+            }
+            if (!shapesOverlap(tShape, worldShape(*s))) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(t->id().index) << 32) | s->id().index;
             current_.push_back({key, Handle<Collider>(t), Handle<Collider>(s), t->serial_, s->serial_});
         }

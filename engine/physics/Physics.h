@@ -77,7 +77,10 @@ class Physics {
     // Scratch reused by every step.
     std::vector<Collider*> triggerScratch_;
     std::vector<Collider*> solidScratch_;
-    std::vector<Bounds> solidBounds_;
+    /// The solids' bounds, one array per coordinate, so that the pre-test of a trigger against
+    /// every solid is a plain loop over floats.
+    std::vector<float> solidBounds_[6];
+    std::vector<unsigned char> boundsHit_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::uint32_t nextSerial_ = 1;

@@ -92,6 +92,10 @@ class Component : public Object {
     /// The per-frame steps a component type gives a body of its own; the world lists a
     /// component only under the steps it has.
     enum Step : unsigned { kFixedStep = 1, kUpdateStep = 2, kLateStep = 4, kAllSteps = 7 };
+    /// Set on components whose type gives a trigger hook a body: trigger detection calls no one
+    /// else.
+    static constexpr unsigned kTriggerHooks = 8;
+    bool hearsTriggers() const { return (steps_ & kTriggerHooks) != 0; }
 
     // Lifecycle bookkeeping, driven by World.
     /// Rank in the world's creation order (later = larger); 0 until the component is attached.
@@ -111,7 +115,7 @@ class Component : public Object {
     GameObject* owner_;
     Transform* transform_;  ///< the owner's, kept here: units and colliders ask for it all the time
     std::uint64_t order_ = 0;
-    unsigned steps_ = kAllSteps;
+    unsigned steps_ = kAllSteps | kTriggerHooks;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -44,10 +44,23 @@ constexpr bool hasLateStep() {
         return true;
 }
 
+template <class Pointer>
+constexpr bool ownHook() {
+    return !std::is_same_v<Pointer, void (Component::*)(Collider&)>;
+}
+template <class T>
+constexpr bool hasTriggerHooks() {
+    bool enter = true, stay = true, exit = true;
+    if constexpr (requires { &T::onTriggerEnter; }) enter = ownHook<decltype(&T::onTriggerEnter)>();
+    if constexpr (requires { &T::onTriggerStay; }) stay = ownHook<decltype(&T::onTriggerStay)>();
+    if constexpr (requires { &T::onTriggerExit; }) exit = ownHook<decltype(&T::onTriggerExit)>();
+    return enter || stay || exit;
+}
+
 template <class T>
 constexpr unsigned stepsOf() {
     return (hasFixedStep<T>() ? Component::kFixedStep : 0u) | (hasUpdateStep<T>() ? Component::kUpdateStep : 0u) |
-           (hasLateStep<T>() ? Component::kLateStep : 0u);
+           (hasLateStep<T>() ? Component::kLateStep : 0u) | (hasTriggerHooks<T>() ? Component::kTriggerHooks : 0u);
 }
 }  // namespace scene_detail
 
@@ -115,7 +128,8 @@ class GameObject final : public Object {
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Inline while the last answer holds: units and colliders ask many times a frame.
+    bool activeInHierarchy() const { return activeEpoch_ == *hierarchyEpoch_ ? activeInHierarchy_ : workOutActive(); }
     void setActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -168,6 +182,7 @@ class GameObject final : public Object {
     friend class Transform;
     friend class Component;
     void attach(std::unique_ptr<Component> component, unsigned steps);
+    bool workOutActive() const;
     static void collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f);
 
     std::uint64_t order_ = 0;  ///< creation order in the world
@@ -180,7 +195,8 @@ class GameObject final : public Object {
     /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0;
-    SceneId scene_ = 0;  ///< meaningful on roots only
+    const std::uint64_t* hierarchyEpoch_;  ///< the world's
+    SceneId scene_ = 0;                    ///< meaningful on roots only
     Transform* transform_ = nullptr;
     alignas(Transform) unsigned char transformStorage_[sizeof(Transform)];  ///< where *transform_ lives
     /// The Transform first; declared last, so the components go before the rest of the object.

@@ -35,19 +35,32 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
+// The same holds for the matrices alone, which are worked out parent first too.
+void Transform::markMatrixDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markMatrixDirty();
+}
+
 void Transform::poseChanged() {
     dirty_ = false;
     rotationStale_ = false;
     markDirty();
 }
 
+void Transform::positionChanged() {
+    dirty_ = false;
+    markMatrixDirty();
+}
+
 void Transform::setLocalPosition(const Vector3& p) {
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
-    poseChanged();
+    positionChanged();
 }
-void Transform::setLocalRotation(const Quaternion& q) {
-    const Quaternion n = glm::normalize(q);
+void Transform::setLocalRotation(const Quaternion& q) { applyLocalRotation(glm::normalize(q)); }
+
+void Transform::applyLocalRotation(const Quaternion& n) {
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
     poseChanged();
@@ -59,8 +72,28 @@ void Transform::setLocalScale(const Vector3& s) {
 }
 
 const Matrix4& Transform::workOutWorldMatrix() const {
-    const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
-    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    const std::uint64_t parentVersion = parent_ ? parent_->worldMatrixVersion() : 0;
+    if (axesValid_ && axesParent_ == parent_ && axesParentVersion_ == parentVersion &&
+        sameBits(axesRotation_, localRotation_) && sameBits(axesScale_, localScale_)) {
+        // The translation column as the full product below gives it: the local matrix's last
+        // column is (position, 1).
+        const Vector3& t = localPosition_;
+        if (parent_) {
+            const Matrix4& p = parent_->worldMatrix_;
+            worldMatrix_[3] = p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3] * 1.0f;
+        } else {
+            worldMatrix_[3] = Vector4(t, 1.0f);
+        }
+    } else {
+        const Matrix4 local = trsMatrix(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->worldMatrix_ * local : local;
+        axesRotation_ = localRotation_;
+        axesScale_ = localScale_;
+        axesParent_ = parent_;
+        axesParentVersion_ = parentVersion;
+        axesValid_ = true;
+        ++axesVersion_;
+    }
     dirty_ = false;
     inverseStale_ = true;
     ++worldVersion_;
@@ -85,7 +118,15 @@ Matrix4 Transform::worldToLocalMatrix() const {
 void Transform::setPosition(const Vector3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 void Transform::setRotation(const Quaternion& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (!parent_) {
+        setLocalRotation(q);
+        return;
+    }
+    const Quaternion above = parent_->rotation();
+    TurnMemo& m = turnMemo_;
+    if (!(m.valid && sameBits(m.above, above) && sameBits(m.asked, q)))
+        m = {above, q, glm::normalize(glm::inverse(above) * q), true};
+    applyLocalRotation(m.local);
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -115,6 +156,7 @@ void Transform::detachFromParent() {
     if (const auto at = std::find(sib.rbegin(), sib.rend(), this); at != sib.rend()) sib.erase(std::next(at).base());
     parent_->treeChanged();
     parent_ = nullptr;
+    axesValid_ = false;
     world().hierarchyChanged();
 }
 
@@ -134,6 +176,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = parent_ == nullptr;
     if (parent_) detachFromParent();
     parent_ = parent;
+    axesValid_ = false;
     world().hierarchyChanged();
     if (parent_) {
         parent_->children_.push_back(this);

@@ -47,6 +47,12 @@ class Transform final : public Component {
         localToWorldMatrix();
         return worldVersion_;
     }
+    /// Counts the times the world matrix's first three columns (turn and scale) were worked out
+    /// anew; while it stands, so do they, though the translation may have moved.
+    std::uint64_t worldAxesVersion() const {
+        localToWorldMatrix();
+        return axesVersion_;
+    }
     Matrix4 worldToLocalMatrix() const;
     Vector3 transformPoint(const Vector3& local) const;
     Vector3 inverseTransformPoint(const Vector3& world) const;
@@ -74,9 +80,15 @@ class Transform final : public Component {
     friend class World;
     friend class GameObject;
     void markDirty();
+    /// Takes `n`, normalised already, as the local rotation.
+    void applyLocalRotation(const Quaternion& n);
+    /// Stales the world matrices here and below, not the rotations: a move does not turn.
+    void markMatrixDirty();
     /// Stales the world values here and below even where they read as stale already: the
     /// local pose changed.
     void poseChanged();
+    /// The same for a change of the local position alone.
+    void positionChanged();
     const Matrix4& workOutWorldMatrix() const;
     Quaternion workOutRotation() const;
     void detachFromParent();
@@ -91,6 +103,16 @@ class Transform final : public Component {
     mutable Matrix4 worldMatrix_{1.0f};
     mutable bool dirty_ = true;
     mutable std::uint64_t worldVersion_ = 0;
+    /// What the world matrix's first three columns were last worked out from: they are the
+    /// parent's matrix times the local turn and scale, so while the parent's matrix (same
+    /// parent, same version) and the local turn and scale (same bits) stand, only the
+    /// translation column needs working out. Moving units are the usual case.
+    mutable Quaternion axesRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 axesScale_{1.0f};
+    mutable const Transform* axesParent_ = nullptr;
+    mutable std::uint64_t axesParentVersion_ = 0;
+    mutable std::uint64_t axesVersion_ = 0;
+    mutable bool axesValid_ = false;
     /// The inverse of worldMatrix_, worked out when asked for after the matrix changed: moving
     /// a child in world space inverts its parent's matrix, and parents seldom move.
     mutable Matrix4 inverseWorld_{1.0f};
@@ -100,6 +122,15 @@ class Transform final : public Component {
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool rotationStale_ = true;
     std::uint64_t treeVersion_ = 0;
+    /// The last world rotation asked of setRotation, the parent's rotation then and the local
+    /// rotation they gave: agents set their unit's turn every step, and it seldom changes.
+    struct TurnMemo {
+        Quaternion above{1.0f, 0.0f, 0.0f, 0.0f};
+        Quaternion asked{1.0f, 0.0f, 0.0f, 0.0f};
+        Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
+        bool valid = false;
+    };
+    TurnMemo turnMemo_;
 };
 
 }  // namespace engine

@@ -136,6 +136,7 @@ struct World::Impl {
         return t.lists;
     }
     std::vector<ObjectId> pendingDestroy_;
+    std::vector<Handle<GameObject>> syncStack_;  ///< see syncSubtree
     int buildDepth_ = 0;
     std::vector<ObjectId> pendingBuild_;
     std::vector<RoutineEntry> routines_;
@@ -455,20 +456,23 @@ void World::syncSubtree(GameObject& object) {
     Handle<GameObject> h(object);
     sync(object);
     if (!h) return;
-    // Children may change while callbacks run: walk a snapshot by handle.
-    std::vector<Handle<GameObject>> kids;
-    for (Transform* c : object.transform().children()) kids.emplace_back(c->gameObject());
-    for (auto& k : kids)
-        if (k) syncSubtree(*k);
+    // Children may change while callbacks run: walk a snapshot by handle. The snapshots of the
+    // levels being walked share one stack, each level above the one that called it.
+    auto& stack = impl_->syncStack_;
+    const std::size_t begin = stack.size();
+    for (Transform* c : object.transform().children()) stack.emplace_back(c->gameObject());
+    const std::size_t end = stack.size();
+    for (std::size_t i = begin; i < end; ++i)
+        if (GameObject* k = stack[i].get()) syncSubtree(*k);
+    stack.resize(begin);
 }
 
+// A dying object goes through too: it may still need its disable step.
 void World::sync(GameObject& object) {
-    if (object.destroyRequested_ && !object.activeInHierarchy()) {
-        // Fall through: a dying object may still need its disable step.
-    }
     Handle<GameObject> alive(object);
+    if (!alive) return;
+    // Only the callbacks can destroy the object, so it is looked up again after each of them.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (!alive) return;
         Component* c = object.components_[i].get();
         if (c == &object.transform()) continue;
         const bool active = object.activeInHierarchy();
@@ -482,11 +486,13 @@ void World::sync(GameObject& object) {
             c->enableDelivered_ = true;
             joinSteps(*c);
             c->onEnable();
+            if (!alive) return;
         } else if (!wantEnabled && c->enableDelivered_) {
             c->enableDelivered_ = false;
             leaveSteps(*c);
             if (!object.activeInHierarchy()) stopRoutinesOf(*c);
             c->onDisable();
+            if (!alive) return;
         }
     }
 }

@@ -145,6 +145,8 @@ class World {
     /// Moves on whenever an object is switched on or off or changes parent: an object's answer
     /// to activeInHierarchy holds while this stands still.
     std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    /// Where the epoch is kept, for objects that read it inline.
+    const std::uint64_t* hierarchyEpochAt() const { return &hierarchyEpoch_; }
     void hierarchyChanged() { ++hierarchyEpoch_; }
     SceneId persistentScene() const { return kPersistentScene; }
 

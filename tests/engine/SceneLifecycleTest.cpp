@@ -267,3 +267,43 @@ TEST(SceneLifecycle, FindObjectsOfTypeSeesLiveActiveOnes) {
     EXPECT_EQ(w.findObjectsOfType<Recorder>().size(), 1u);
     EXPECT_EQ(w.findObjectsOfType<Recorder>(true).size(), 2u);
 }
+
+namespace {
+
+/// Switches another object on when it is switched on itself.
+struct Switcher : Recorder {
+    Switcher(GameObject& o, std::vector<std::string>& log, std::string tag, GameObject& other)
+        : Recorder(o, log, std::move(tag)), other(other) {}
+    GameObject& other;
+    void onEnable() override {
+        Recorder::onEnable();
+        other.setActive(true);
+    }
+};
+
+}  // namespace
+
+// A switch-on below one subtree that switches on another subtree mid-walk: the inner walk
+// finishes first, and the outer one carries on with the children it had when it began.
+TEST(SceneLifecycle, ActivationInsideAnActivationWalkFinishesBothSubtreesInOrder) {
+    std::vector<std::string> log;
+    World w;
+    GameObject& other = w.createObject("other");
+    GameObject& otherKid = w.createObject("otherKid", &other.transform());
+    other.addComponent<Recorder>(log, "other");
+    otherKid.addComponent<Recorder>(log, "otherKid");
+    w.createObject("otherGrandkid", &otherKid.transform()).addComponent<Recorder>(log, "otherGrandkid");
+
+    GameObject& top = w.createObject("top");
+    GameObject& first = w.createObject("first", &top.transform());
+    first.addComponent<Switcher>(log, "first", other);
+    w.createObject("firstKid", &first.transform()).addComponent<Recorder>(log, "firstKid");
+    w.createObject("second", &top.transform()).addComponent<Recorder>(log, "second");
+    top.setActive(false);
+    other.setActive(false);
+    log.clear();
+
+    top.setActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:enable", "other:enable", "otherKid:enable", "otherGrandkid:enable",
+                                             "firstKid:enable", "second:enable"}));
+}

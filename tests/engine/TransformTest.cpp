@@ -2,6 +2,7 @@
 // above them, whatever was read in between, and a pose set to what it is moves nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -62,6 +63,13 @@ TEST(TransformCache, WorldValuesFollowChangesAboveWhateverWasReadBetween) {
                        [](Chain& ch) { ch.a.setLocalPosition(ch.a.localPosition() + Vector3(1.0f, 0.0f, 2.0f)); }};
     const Step scaleMiddle{false, [](Chain& ch) { ch.b.setLocalScale(Vector3(2.0f, 1.0f, 0.5f)); }};
     const Step reparentLast{false, [](Chain& ch) { ch.c.setParent(&ch.a); }};
+    // Keeps the local pose bit for bit, so only the new parent tells the matrices apart.
+    const Step reparentLastKeepingLocal{false, [](Chain& ch) { ch.c.setParent(&ch.a, false); }};
+    const Step moveMiddle{false,
+                          [](Chain& ch) { ch.b.setLocalPosition(ch.b.localPosition() + Vector3(0.5f, -1.0f, 0.25f)); }};
+    const Step moveLast{false,
+                        [](Chain& ch) { ch.c.setLocalPosition(ch.c.localPosition() + Vector3(3.0f, 0.0f, 1.0f)); }};
+    const Step turnLastInWorld{false, [](Chain& ch) { ch.c.setRotation(kTurnX * kTurnY); }};
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -74,6 +82,20 @@ TEST(TransformCache, WorldValuesFollowChangesAboveWhateverWasReadBetween) {
         {"turn read alone between two moves", {readLastMatrix, moveTop, readLastTurn, moveTop}},
         {"middle turned and scaled", {readLastTurn, readLastMatrix, turnMiddle, scaleMiddle, readMiddleTurn}},
         {"re-parented after reads", {readLastTurn, readLastMatrix, turnMiddle, reparentLast, turnTop}},
+        // Moves alone work out the translation only; each must still see every change above.
+        {"moves at each level between reads",
+         {readLastMatrix, moveLast, readLastMatrix, moveMiddle, readLastMatrix, moveTop, readLastMatrix, moveLast}},
+        {"turn above a moved object", {readLastMatrix, moveMiddle, readLastMatrix, turnTop, readLastMatrix, moveLast}},
+        {"scaled then moved", {readLastMatrix, scaleMiddle, readLastMatrix, moveMiddle}},
+        // A move leaves the turns below standing; a turn after it must still reach them.
+        {"turn after a move, turns read between", {readLastTurn, moveTop, readLastTurn, turnTop, readMiddleTurn}},
+        // The new parent has worked out its matrix as often as the old one had: only which
+        // parent it is tells the kept columns stale.
+        {"moved under a new parent",
+         {turnMiddle, readLastMatrix, moveLast, readLastMatrix, reparentLastKeepingLocal, readLastMatrix, moveLast}},
+        // The same world turn asked for again under a parent that turned in between.
+        {"world turn asked again after the parent turned",
+         {turnLastInWorld, readLastTurn, turnMiddle, turnLastInWorld, readLastMatrix, moveLast}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -85,6 +107,18 @@ TEST(TransformCache, WorldValuesFollowChangesAboveWhateverWasReadBetween) {
             EXPECT_TRUE(sameBits(r.at(i).rotation(), u.at(i).rotation())) << "rotation of " << i;
             EXPECT_TRUE(sameBits(r.at(i).localToWorldMatrix(), u.at(i).localToWorldMatrix())) << "matrix of " << i;
         }
+    }
+}
+
+TEST(TransformCache, AWorldTurnIsHeldWhateverTheParentDidBefore) {
+    World w;
+    Chain ch(w);
+    const Quaternion asked = kTurnX * kTurnY;
+    for (const Quaternion& parentTurn : {kTurnY, kTurnX, kTurnY}) {
+        ch.b.setLocalRotation(parentTurn);
+        ch.c.setRotation(asked);
+        const Quaternion got = ch.c.rotation();
+        EXPECT_NEAR(std::abs(glm::dot(got, asked)), 1.0f, 1e-5f);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,95 @@ TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
         expectNear(col.bounds().center, c.center);
         expectNear(col.bounds().extents, c.extents);
         expectNear(col.boundsCenter(), c.center);
+    }
+}
+
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// A capsule on a child of a parent, built afresh from the poses and fields of another.
+struct CapsuleRig {
+    World world;
+    Transform& parent = world.createObject("parent").transform();
+    GameObject& unit = world.createObject("unit", &parent);
+    CapsuleCollider& col = unit.addComponent<CapsuleCollider>(0.35f, 1.2f);
+
+    void copy(const CapsuleRig& from) {
+        parent.setLocalPosition(from.parent.localPosition());
+        parent.setLocalRotation(from.parent.localRotation());
+        unit.transform().setLocalPosition(from.unit.transform().localPosition());
+        unit.transform().setLocalRotation(from.unit.transform().localRotation());
+        unit.transform().setLocalScale(from.unit.transform().localScale());
+        col.setCenter(from.col.center());
+        col.setRadius(from.col.radius());
+        col.setHeight(from.col.height());
+        col.setAxis(from.col.axis());
+    }
+};
+
+}  // namespace
+
+// A capsule remembers its segment and bounds between changes; after any change it must give
+// bit for bit what one built afresh in the same pose gives.
+TEST(ColliderBounds, RememberedCapsuleMatchesAFreshOneAfterEachChange) {
+    const Quaternion turn = quatFromEuler(Vector3(0.0f, 37.0f, 0.0f));
+    const Quaternion tilt = quatFromEuler(Vector3(15.0f, 0.0f, 5.0f));
+    const struct {
+        const char* name;
+        std::function<void(CapsuleRig&)> change;
+    } changes[] = {
+        {"move",
+         [](CapsuleRig& r) {
+             r.unit.transform().setLocalPosition({1.5f, 0.0f, -2.25f});
+         }},
+        {"move again",
+         [](CapsuleRig& r) {
+             r.unit.transform().setLocalPosition({1.75f, 0.0f, -2.0f});
+         }},
+        {"turn", [&](CapsuleRig& r) { r.unit.transform().setLocalRotation(tilt); }},
+        {"move after the turn",
+         [](CapsuleRig& r) {
+             r.unit.transform().setLocalPosition({-3.0f, 0.5f, 7.0f});
+         }},
+        {"scale",
+         [](CapsuleRig& r) {
+             r.unit.transform().setLocalScale({1.0f, 2.0f, 0.5f});
+         }},
+        {"parent moves",
+         [](CapsuleRig& r) {
+             r.parent.setLocalPosition({0.0f, 0.0f, 10.0f});
+         }},
+        {"parent turns", [&](CapsuleRig& r) { r.parent.setLocalRotation(turn); }},
+        {"centre",
+         [](CapsuleRig& r) {
+             r.col.setCenter({0.0f, 0.6f, 0.0f});
+         }},
+        {"radius", [](CapsuleRig& r) { r.col.setRadius(0.8f); }},
+        {"height", [](CapsuleRig& r) { r.col.setHeight(3.0f); }},
+        {"axis", [](CapsuleRig& r) { r.col.setAxis(CapsuleAxis::Z); }},
+        {"move after the fields",
+         [](CapsuleRig& r) {
+             r.unit.transform().setLocalPosition({2.0f, 0.0f, 2.0f});
+         }},
+    };
+    CapsuleRig kept;
+    (void)kept.col.bounds();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change(kept);
+        CapsuleRig fresh;
+        fresh.copy(kept);
+        const Bounds got = kept.col.bounds(), want = fresh.col.bounds();
+        EXPECT_TRUE(sameBits(got.center, want.center) && sameBits(got.extents, want.extents));
+        Vector3 ka, kb, fa, fb;
+        float kr, fr;
+        kept.col.worldSegment(ka, kb, kr);
+        fresh.col.worldSegment(fa, fb, fr);
+        EXPECT_TRUE(sameBits(ka, fa) && sameBits(kb, fb) && sameBits(kr, fr));
     }
 }
 

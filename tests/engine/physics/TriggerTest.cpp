@@ -151,6 +151,54 @@ TEST_F(TriggerFixture, DisabledComponentsHearNothing) {
     EXPECT_EQ(log, (std::vector<std::string>{"zone:enter:unit"}));
 }
 
+// Hook bodies found on a base between the type and Component, or on one hook alone, count.
+struct ExitOnly : Component {
+    ExitOnly(GameObject& o, std::vector<std::string>& log) : Component(o), log(log) {}
+    std::vector<std::string>& log;
+    void onTriggerExit(Collider& other) override { log.push_back("exit-only:" + other.gameObject().name()); }
+};
+struct InheritedEvents : Events {
+    using Events::Events;
+};
+
+TEST_F(TriggerFixture, ComponentsHearThroughInheritedOrSingleHooks) {
+    GameObject& probe = world.createObject("probe");
+    probe.addComponent<SphereCollider>(0.3f);
+    probe.addComponent<InheritedEvents>(log);
+    probe.addComponent<ExitOnly>(log);
+    frames(1);
+    probe.transform().setPosition({9.0f, 0.0f, 0.0f});
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone:enter:probe", "probe:enter:zone", "zone:exit:probe",
+                                             "probe:exit:zone", "exit-only:zone"}));
+}
+
+TEST(Trigger, ManySolidsEnterInCreationOrderWithTouchingBoundsCounted) {
+    // A unit sphere trigger at the origin among boxes of edge 0.5; names say where each stands.
+    struct Solid {
+        const char* name;
+        Vector3 at;
+    };
+    const Solid solids[] = {
+        {"touching+x", {1.25f, 0.0f, 0.0f}},  {"far", {5.0f, 0.0f, 0.0f}},          {"inside", {0.0f, 0.2f, 0.0f}},
+        {"just-off-z", {0.0f, 0.0f, -1.26f}}, {"touching-y", {0.0f, -1.25f, 0.0f}}, {"corner-gap", {1.2f, 1.2f, 0.0f}},
+        {"behind", {0.0f, 0.0f, -30.0f}},     {"edge-z", {0.0f, 0.0f, 1.0f}},
+    };
+    World world;
+    std::vector<std::string> log;
+    GameObject& zone = world.createObject("zone");
+    zone.addComponent<SphereCollider>(1.0f).setTrigger(true);
+    zone.addComponent<Events>(log);
+    for (const Solid& s : solids) {
+        GameObject& o = world.createObject(s.name);
+        o.transform().setPosition(s.at);
+        o.addComponent<BoxCollider>(Vector3(0.5f));
+    }
+    world.tick(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone:enter:touching+x", "zone:enter:inside", "zone:enter:touching-y",
+                                             "zone:enter:edge-z"}));
+}
+
 TEST(ColliderKey, HandleKeysSurviveReuseAndReadNoneWhenGone) {
     World world;
     GameObject& a = world.createObject("a");

@@ -449,7 +449,9 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
         return true;
     }
     // Chasing a moving target re-sets the destination every frame: re-plan only when it moved.
-    const bool sameTarget = horizontalDistance(agent.requested_, onMesh) < kRetargetDistance;
+    // The same point is no distance away: hypot(0, 0) is 0 (and -0 - 0 is -0, also no distance).
+    const bool samePoint = agent.requested_.x == onMesh.x && agent.requested_.z == onMesh.z;
+    const bool sameTarget = samePoint || horizontalDistance(agent.requested_, onMesh) < kRetargetDistance;
     if (agent.arrived_ && sameTarget) return true;
     if (!sameTarget || agent.arrived_) {
         agent.bestRemaining_ = agent.remaining_;

@@ -351,21 +351,30 @@ void BaseActor::LookAtTarget(Vector3 target) {
     const engine::Quaternion above = parent->rotation();
     const engine::Quaternion local = model->localRotation();
     // A unit that has turned to face a target standing still asks the same question frame after
-    // frame: the answer is the one it got last time.
+    // frame (or one of two, turn and turn about): the answer is the one it got then.
     LookMemo& m = lookMemo_;
-    if (!(m.model == model && sameBits(m.above, above) && sameBits(m.local, local) && sameBits(m.dir, dir))) {
-        m.model = model;
-        m.above = above;
-        m.local = local;
-        m.dir = dir;
-        if (!(m.hasFacing && sameBits(m.facedDir, dir))) {
-            m.hasFacing = true;
-            m.facedDir = dir;
-            m.facing = engine::lookRotation(dir);
-        }
-        m.turned = QuarterTurn(above, local, m.facing);
+    // The model's own turn is what differs most often, so it is compared first.
+    auto asked = [&](const LookAnswer& a) {
+        return sameBits(a.local, local) && sameBits(a.above, above) && sameBits(a.dir, dir);
+    };
+    const LookAnswer* known = asked(m.last) ? &m.last : asked(m.before) ? &m.before : nullptr;
+    if (known) {
+        if (!sameBits(known->placed, local)) model->setLocalRotation(known->turned);
+        return;
     }
-    model->setLocalRotation(m.turned);
+    if (!(m.hasFacing && sameBits(m.facedDir, dir))) {
+        m.hasFacing = true;
+        m.facedDir = dir;
+        m.facing = engine::lookRotation(dir);
+    }
+    m.before = m.last;
+    LookAnswer& a = m.last;
+    a.above = above;
+    a.local = local;
+    a.dir = dir;
+    a.turned = QuarterTurn(above, local, m.facing);
+    model->setLocalRotation(a.turned);
+    a.placed = model->localRotation();
 }
 
 void BaseActor::Dance() {

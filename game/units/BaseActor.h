@@ -160,14 +160,24 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
     bool dead_ = false;
     engine::Handle<ActorSpawner> spawner_;
     engine::Handle<MatchManager> match_;
-    /// What LookAtTarget worked out last: for the same model, parents' turn, model turn and
-    /// direction, the same local turn follows.
-    struct LookMemo {
-        const engine::Transform* model = nullptr;
+    /// What LookAtTarget worked out for the last two questions: the local turn is a function
+    /// of the parents' turn, the model's turn and the direction alone, so the same bits in give
+    /// the same bits out. Two, because a turn that has nearly closed on a target standing still
+    /// often swings between two neighbouring values instead of settling on one.
+    struct LookAnswer {
         engine::Quaternion above{1.0f, 0.0f, 0.0f, 0.0f};
         engine::Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
         engine::Vector3 dir{0.0f};
         engine::Quaternion turned{1.0f, 0.0f, 0.0f, 0.0f};
+        /// The model's local turn after being given `turned` (the transform keeps it normalised):
+        /// when the model already holds it, giving it again changes nothing.
+        engine::Quaternion placed{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct LookMemo {
+        /// The last answer and the one before. Both start with no direction, which is never
+        /// asked about (a unit standing on the point does not turn).
+        LookAnswer last;
+        LookAnswer before;
         /// The facing for `facedDir` (a pure function of the direction): while a unit turns
         /// towards a target that stands, only its own turn changes from frame to frame.
         bool hasFacing = false;
@@ -181,13 +191,25 @@ class BaseActor : public engine::Component, public IHealth<int>, public ITransfo
 /// distances the earlier candidate wins; gone and dead candidates are skipped.
 template <class List>
 BaseActor* NearestLivingActor(const engine::Vector3& from, const List& candidates) {
+    // The first living candidate is the best so far, whatever its distance; after it only a
+    // strictly nearer one takes over, so the loop after it need not ask whether there is one.
+    auto it = candidates.begin();
+    const auto end = candidates.end();
     BaseActor* best = nullptr;
     float bestSqr = 0.0f;
-    for (const auto& handle : candidates) {
-        BaseActor* actor = handle.get();
+    for (; it != end; ++it) {
+        BaseActor* actor = it->get();
+        if (!actor || actor->IsDead()) continue;
+        best = actor;
+        bestSqr = engine::sqrDistance(from, actor->transform().position());
+        ++it;
+        break;
+    }
+    for (; it != end; ++it) {
+        BaseActor* actor = it->get();
         if (!actor || actor->IsDead()) continue;
         const float d = engine::sqrDistance(from, actor->transform().position());
-        if (!best || d < bestSqr) {
+        if (d < bestSqr) {
             best = actor;
             bestSqr = d;
         }

@@ -79,6 +79,10 @@ TEST(BaseActor, LookAtTargetTurnsAQuarterFromWhereTheModelFacesNow) {
         {"model set back to the last answer's input", {3.0f, 0.0f, 4.0f}, 40.0f, -70.0f},
         {"the same model turn under another shell turn", {3.0f, 0.0f, 4.0f}, 10.0f, -70.0f},
         {"the same turns towards another target", {-2.0f, 0.0f, 1.0f}, 10.0f, -70.0f},
+        {"the question before last again", {3.0f, 0.0f, 4.0f}, 10.0f, -70.0f},
+        {"and the last one again", {-2.0f, 0.0f, 1.0f}, 10.0f, -70.0f},
+        {"a third question between them", {1.0f, 0.0f, -5.0f}, 10.0f, -70.0f},
+        {"the first of the two, now two questions back", {3.0f, 0.0f, 4.0f}, 10.0f, -70.0f},
     };
     UnitWorld u;
     PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
@@ -104,6 +108,34 @@ TEST(BaseActor, LookAtTargetTurnsAQuarterFromWhereTheModelFacesNow) {
         EXPECT_TRUE(got.w == expected.w && got.x == expected.x && got.y == expected.y && got.z == expected.z)
             << "got (" << got.w << ", " << got.x << ", " << got.y << ", " << got.z << ") expected (" << expected.w
             << ", " << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    }
+}
+
+// Turning again and again towards a target that stands, the model closes in until its turn
+// settles or swings between neighbouring values; every step is still the quarter turn from where
+// it faces then.
+TEST(BaseActor, LookAtTargetStaysExactWhileTheTurnSettles) {
+    UnitWorld u;
+    PlayerSide* p = u.player(EnumPrefab::Prefab_BlueMonster_1, Vector3(0.0f));
+    u.run(0.05f);
+    engine::Transform* model = p->modelTrans.get();
+    ASSERT_NE(model, nullptr);
+    // These turns end swinging between two values after some fifty steps.
+    p->trans->setLocalEulerAngles(Vector3(0.0f, 5.0f, 0.0f));
+    model->setLocalEulerAngles(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 target(-2.0f, 0.0f, 1.0f);
+    const engine::Quaternion above = model->parent()->rotation();
+    Vector3 dir = target - p->trans->position();
+    dir.y = 0.0f;
+    const engine::Quaternion facing = engine::lookRotation(dir);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        const engine::Quaternion local = model->localRotation();
+        const engine::Quaternion expected =
+            glm::normalize(glm::inverse(above) * engine::slerp(glm::normalize(above * local), facing, 0.25f));
+        p->LookAtTarget(target);
+        const engine::Quaternion got = model->localRotation();
+        ASSERT_TRUE(got.w == expected.w && got.x == expected.x && got.y == expected.y && got.z == expected.z);
     }
 }
 

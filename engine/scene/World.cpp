@@ -136,6 +136,12 @@ struct World::Impl {
         return t.lists;
     }
     std::vector<ObjectId> pendingDestroy_;
+    /// Objects still to visit in the subtree walks that deliver activation changes. A walk
+    /// started from a callback of another pushes above it and pops back down to where it
+    /// began, so one list serves them all and a walk allocates nothing once it has grown.
+    std::vector<ObjectId> walk_;
+    /// The subtree walks that only mark (destroy requests, activation within a build).
+    std::vector<Transform*> markWalk_;
     int buildDepth_ = 0;
     std::vector<ObjectId> pendingBuild_;
     std::vector<RoutineEntry> routines_;
@@ -346,8 +352,9 @@ void World::componentAttached(Component& component) {
 
 void World::activationChanged(GameObject& object) {
     if (impl_->buildDepth_ > 0) {
-        // Deliver later, for the whole subtree.
-        std::vector<Transform*> stack{&object.transform()};
+        // Deliver later, for the whole subtree. Marking runs no callback: the list is ours.
+        std::vector<Transform*>& stack = impl_->markWalk_;
+        stack.push_back(&object.transform());
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
@@ -452,32 +459,37 @@ std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
 bool find_detail::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
 
 void World::syncSubtree(GameObject& object) {
-    Handle<GameObject> h(object);
-    sync(object);
-    if (!h) return;
-    // Children may change while callbacks run: walk a snapshot by handle.
-    std::vector<Handle<GameObject>> kids;
-    for (Transform* c : object.transform().children()) kids.emplace_back(c->gameObject());
-    for (auto& k : kids)
-        if (k) syncSubtree(*k);
+    // This object first, then each child's subtree in child order; the children are read once
+    // the object's steps have run (they may change them) and each is looked up by id when its
+    // turn comes, so one destroyed meanwhile is passed over.
+    std::vector<ObjectId>& stack = impl_->walk_;
+    const std::size_t base = stack.size();
+    stack.push_back(object.id());
+    while (stack.size() > base) {
+        auto* go = static_cast<GameObject*>(resolve(stack.back()));
+        stack.pop_back();
+        if (!go || !sync(*go)) continue;
+        const std::vector<Transform*>& kids = go->transform().children();
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back((*k)->gameObject().id());
+    }
 }
 
-void World::sync(GameObject& object) {
-    if (object.destroyRequested_ && !object.activeInHierarchy()) {
-        // Fall through: a dying object may still need its disable step.
-    }
-    Handle<GameObject> alive(object);
+bool World::sync(GameObject& object) {
+    // A dying object may still need its disable step: it is synced like any other. Only a
+    // component's own steps change the object's activation or end it, so both are asked again
+    // after those alone.
+    const ObjectId self = object.id();
+    bool active = object.activeInHierarchy();
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (!alive) return;
         Component* c = object.components_[i].get();
-        if (c == &object.transform()) continue;
-        const bool active = object.activeInHierarchy();
+        if (c == object.transform_) continue;
         if (active && !c->created_) {
             c->created_ = true;
             c->onCreate();
-            if (!alive) return;
+            if (resolve(self) != &object) return false;
+            active = object.activeInHierarchy();
         }
-        const bool wantEnabled = object.activeInHierarchy() && c->enabled_ && c->created_;
+        const bool wantEnabled = active && c->enabled_ && c->created_;
         if (wantEnabled && !c->enableDelivered_) {
             c->enableDelivered_ = true;
             joinSteps(*c);
@@ -487,13 +499,19 @@ void World::sync(GameObject& object) {
             leaveSteps(*c);
             if (!object.activeInHierarchy()) stopRoutinesOf(*c);
             c->onDisable();
+        } else {
+            continue;
         }
+        if (resolve(self) != &object) return false;
+        active = object.activeInHierarchy();
     }
+    return true;
 }
 
 void World::destroy(GameObject& object) {
     if (object.destroyRequested_) return;
-    std::vector<Transform*> stack{&object.transform()};
+    std::vector<Transform*>& stack = impl_->markWalk_;
+    stack.push_back(&object.transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();

@@ -165,7 +165,8 @@ class World {
     void joinSteps(Component& component);
     void leaveSteps(Component& component);
     void forgetComponent(Component& component);
-    void sync(GameObject& object);
+    /// Delivers the steps the object's components are owed; false when they destroyed it.
+    bool sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);
     void runStartPass();

@@ -14,7 +14,8 @@ void ComponentDeleter::operator()(Component* component) const {
         delete component;
 }
 
-GameObject::GameObject(World& world, std::string name) : Object(world), name_(std::move(name)) {
+GameObject::GameObject(World& world, std::string name)
+    : Object(world), name_(std::move(name)), epoch_(&world.hierarchyEpoch()) {
     transform_ = new (transformStorage_) Transform(*this);
     static_cast<Component&>(*transform_).transform_ = transform_;
     components_.push_back(ComponentPtr(transform_));
@@ -34,14 +35,11 @@ void GameObject::setName(std::string name) {
     transform_->treeChanged();
 }
 
-bool GameObject::activeInHierarchy() const {
-    const std::uint64_t epoch = world().hierarchyEpoch();
-    if (activeEpoch_ != epoch) {
-        activeInHierarchy_ = true;
-        for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
-            activeInHierarchy_ = t->gameObject().activeSelf_;
-        activeEpoch_ = epoch;
-    }
+bool GameObject::workOutActive() const {
+    activeInHierarchy_ = true;
+    for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
+        activeInHierarchy_ = t->gameObject().activeSelf_;
+    activeEpoch_ = *epoch_;
     return activeInHierarchy_;
 }
 

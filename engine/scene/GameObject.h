@@ -115,7 +115,8 @@ class GameObject final : public Object {
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Inline while the world's hierarchy stands still: units and the world ask it all the time.
+    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeInHierarchy_ : workOutActive(); }
     void setActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -169,6 +170,7 @@ class GameObject final : public Object {
     friend class Component;
     void attach(std::unique_ptr<Component> component, unsigned steps);
     static void collect(const Transform& t, bool includeInactive, const std::function<void(Component*)>& f);
+    bool workOutActive() const;
 
     std::uint64_t order_ = 0;  ///< creation order in the world
     std::string name_;
@@ -180,7 +182,8 @@ class GameObject final : public Object {
     /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0;
-    SceneId scene_ = 0;  ///< meaningful on roots only
+    const std::uint64_t* epoch_;  ///< the world's hierarchy epoch
+    SceneId scene_ = 0;           ///< meaningful on roots only
     Transform* transform_ = nullptr;
     alignas(Transform) unsigned char transformStorage_[sizeof(Transform)];  ///< where *transform_ lives
     /// The Transform first; declared last, so the components go before the rest of the object.

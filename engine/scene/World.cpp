@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <typeindex>
 #include <unordered_map>
 
@@ -235,10 +236,17 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     go.order_ = impl_->nextOrder_++;
     impl_->objects_.add(std::move(owned));
     // Born under a parent, it never becomes a root: it is not listed as one only to be taken off.
-    if (parent)
-        go.transform().setParent(parent, false);
-    else
+    // Nor does it need the rest of a re-parenting: its pose is stale already, it has nothing to
+    // deliver yet (the Transform is its only component), and a new leaf changes no other
+    // object's activation, so the answers kept for the hierarchy's epoch all stand.
+    if (parent) {
+        Transform& t = go.transform();
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        parent->treeChanged();
+    } else {
         impl_->roots_.push_back(&go);
+    }
     if (impl_->buildDepth_ > 0) markPending(go);
     return go;
 }
@@ -405,15 +413,19 @@ void World::joinSteps(Component& c) {
 
 void World::stepsChanged(Component& c) {
     if (!c.enableDelivered_) return;
-    leaveSteps(c);
+    // The steps dropped are no longer in c.steps_: leave every list.
+    leaveSteps(c, Component::kAllSteps);
     joinSteps(c);
 }
 
-void World::leaveSteps(Component& c) {
-    impl_->starting_.remove(c);
-    impl_->fixed_.remove(c);
-    impl_->updating_.remove(c);
-    impl_->late_.remove(c);
+void World::leaveSteps(Component& c, unsigned steps) {
+    // Only the lists joinSteps put it on are searched: the start list holds no started
+    // component (the start pass takes each off as it starts it) and the step lists only
+    // components with that step (a dropped step leaves them all at once, above).
+    if (!c.started_) impl_->starting_.remove(c);
+    if (steps & Component::kFixedStep) impl_->fixed_.remove(c);
+    if (steps & Component::kUpdateStep) impl_->updating_.remove(c);
+    if (steps & Component::kLateStep) impl_->late_.remove(c);
 }
 
 void World::forgetComponent(Component& c) {
@@ -543,11 +555,19 @@ void World::destroyNow(GameObject& object) {
     while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
     for (auto& c : object.components_)
         if (c.get() != &object.transform()) forgetComponent(*c);
-    // An object with a parent is not on the list of roots.
-    if (object.transform().parent())
-        object.transform().detachFromParent();
-    else
+    // An object with a parent is not on the list of roots. Its children are gone, so taking it
+    // off its parent changes no other object's activation: only its own answer is dropped.
+    if (Transform* parent = object.transform().parent()) {
+        auto& sib = parent->children_;
+        // From the back: teardown takes children off last-first, so this is one step, not a scan.
+        if (const auto at = std::find(sib.rbegin(), sib.rend(), &object.transform()); at != sib.rend())
+            sib.erase(std::next(at).base());
+        parent->treeChanged();
+        object.transform().parent_ = nullptr;
+        object.activeEpoch_ = 0;
+    } else {
         dropFrom(impl_->roots_, object);
+    }
     if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
     std::unique_ptr<GameObject> doomed = impl_->objects_.take(object);
 }

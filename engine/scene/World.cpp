@@ -122,14 +122,25 @@ struct World::Impl {
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
+    /// Recent answers of concreteTypeAt_, placed by the type's address (its entries never move
+    /// nor go): objects are built of a handful of component types over and over.
+    struct RecentType {
+        const std::type_info* type = nullptr;
+        ConcreteType* entry = nullptr;
+    };
+    std::array<RecentType, 16> recentTypes_{};
     /// The component keeps its entry from the first asking (it is attached then), so that its
     /// removal asks no map: its concrete type never changes.
     const std::vector<std::size_t>& listsOf(Component& c) {
         if (!c.concreteType_) {
             const std::type_info& type = typeid(c);
-            ConcreteType*& known = concreteTypeAt_[&type];
-            if (!known) known = &concreteTypes_[std::type_index(type)];
-            c.concreteType_ = known;
+            RecentType& recent = recentTypes_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+            if (recent.type != &type) {
+                ConcreteType*& known = concreteTypeAt_[&type];
+                if (!known) known = &concreteTypes_[std::type_index(type)];
+                recent = {&type, known};
+            }
+            c.concreteType_ = recent.entry;
         }
         ConcreteType& t = *static_cast<ConcreteType*>(c.concreteType_);
         for (; t.checked < typeLists_.size(); ++t.checked)
@@ -242,6 +253,8 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     if (parent) {
         Transform& t = go.transform();
         t.parent_ = parent;
+        // Built objects mostly get a few children each: room for them at once, not one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(&t);
         parent->treeChanged();
     } else {
@@ -790,6 +803,7 @@ void World::stopRoutine(RoutineId id) {
 }
 
 void World::stopRoutinesOf(const Component& owner) {
+    if (impl_->routines_.empty()) return;  // the usual case, asked per component torn down
     std::vector<RoutineId> ids;
     for (const RoutineEntry& e : impl_->routines_)
         if (e.owner == owner.id()) ids.push_back(e.id);

@@ -15,7 +15,7 @@ void ComponentDeleter::operator()(Component* component) const {
 }
 
 GameObject::GameObject(World& world, std::string name)
-    : Object(world), name_(std::move(name)), hierarchyEpoch_(world.hierarchyEpochAt()) {
+    : Object(world), name_(std::move(name)), epoch_(&world.hierarchyEpoch()) {
     transform_ = new (transformStorage_) Transform(*this);
     static_cast<Component&>(*transform_).transform_ = transform_;
     components_.push_back(ComponentPtr(transform_));
@@ -39,7 +39,7 @@ bool GameObject::workOutActive() const {
     activeInHierarchy_ = true;
     for (const Transform* t = transform_; t && activeInHierarchy_; t = t->parent())
         activeInHierarchy_ = t->gameObject().activeSelf_;
-    activeEpoch_ = *hierarchyEpoch_;
+    activeEpoch_ = *epoch_;
     return activeInHierarchy_;
 }
 

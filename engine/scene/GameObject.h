@@ -128,8 +128,8 @@ class GameObject final : public Object {
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    /// Inline while the last answer holds: units and colliders ask many times a frame.
-    bool activeInHierarchy() const { return activeEpoch_ == *hierarchyEpoch_ ? activeInHierarchy_ : workOutActive(); }
+    /// Inline while the world's hierarchy stands still: units and the world ask it all the time.
+    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeInHierarchy_ : workOutActive(); }
     void setActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -195,8 +195,8 @@ class GameObject final : public Object {
     /// activeInHierarchy as last worked out, and the world's hierarchy epoch it holds for.
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0;
-    const std::uint64_t* hierarchyEpoch_;  ///< the world's
-    SceneId scene_ = 0;                    ///< meaningful on roots only
+    const std::uint64_t* epoch_;  ///< the world's hierarchy epoch
+    SceneId scene_ = 0;           ///< meaningful on roots only
     Transform* transform_ = nullptr;
     alignas(Transform) unsigned char transformStorage_[sizeof(Transform)];  ///< where *transform_ lives
     /// The Transform first; declared last, so the components go before the rest of the object.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <typeindex>
 #include <unordered_map>
 
@@ -121,14 +122,25 @@ struct World::Impl {
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
+    /// Recent answers of concreteTypeAt_, placed by the type's address (its entries never move
+    /// nor go): objects are built of a handful of component types over and over.
+    struct RecentType {
+        const std::type_info* type = nullptr;
+        ConcreteType* entry = nullptr;
+    };
+    std::array<RecentType, 16> recentTypes_{};
     /// The component keeps its entry from the first asking (it is attached then), so that its
     /// removal asks no map: its concrete type never changes.
     const std::vector<std::size_t>& listsOf(Component& c) {
         if (!c.concreteType_) {
             const std::type_info& type = typeid(c);
-            ConcreteType*& known = concreteTypeAt_[&type];
-            if (!known) known = &concreteTypes_[std::type_index(type)];
-            c.concreteType_ = known;
+            RecentType& recent = recentTypes_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+            if (recent.type != &type) {
+                ConcreteType*& known = concreteTypeAt_[&type];
+                if (!known) known = &concreteTypes_[std::type_index(type)];
+                recent = {&type, known};
+            }
+            c.concreteType_ = recent.entry;
         }
         ConcreteType& t = *static_cast<ConcreteType*>(c.concreteType_);
         for (; t.checked < typeLists_.size(); ++t.checked)
@@ -136,7 +148,12 @@ struct World::Impl {
         return t.lists;
     }
     std::vector<ObjectId> pendingDestroy_;
-    std::vector<Handle<GameObject>> syncStack_;  ///< see syncSubtree
+    /// Objects still to visit in the subtree walks that deliver activation changes. A walk
+    /// started from a callback of another pushes above it and pops back down to where it
+    /// began, so one list serves them all and a walk allocates nothing once it has grown.
+    std::vector<ObjectId> walk_;
+    /// The subtree walks that only mark (destroy requests, activation within a build).
+    std::vector<Transform*> markWalk_;
     int buildDepth_ = 0;
     std::vector<ObjectId> pendingBuild_;
     std::vector<RoutineEntry> routines_;
@@ -230,10 +247,19 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     go.order_ = impl_->nextOrder_++;
     impl_->objects_.add(std::move(owned));
     // Born under a parent, it never becomes a root: it is not listed as one only to be taken off.
-    if (parent)
-        go.transform().setParent(parent, false);
-    else
+    // Nor does it need the rest of a re-parenting: its pose is stale already, it has nothing to
+    // deliver yet (the Transform is its only component), and a new leaf changes no other
+    // object's activation, so the answers kept for the hierarchy's epoch all stand.
+    if (parent) {
+        Transform& t = go.transform();
+        t.parent_ = parent;
+        // Built objects mostly get a few children each: room for them at once, not one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
+        parent->children_.push_back(&t);
+        parent->treeChanged();
+    } else {
         impl_->roots_.push_back(&go);
+    }
     if (impl_->buildDepth_ > 0) markPending(go);
     return go;
 }
@@ -347,8 +373,9 @@ void World::componentAttached(Component& component) {
 
 void World::activationChanged(GameObject& object) {
     if (impl_->buildDepth_ > 0) {
-        // Deliver later, for the whole subtree.
-        std::vector<Transform*> stack{&object.transform()};
+        // Deliver later, for the whole subtree. Marking runs no callback: the list is ours.
+        std::vector<Transform*>& stack = impl_->markWalk_;
+        stack.push_back(&object.transform());
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
@@ -399,15 +426,19 @@ void World::joinSteps(Component& c) {
 
 void World::stepsChanged(Component& c) {
     if (!c.enableDelivered_) return;
-    leaveSteps(c);
+    // The steps dropped are no longer in c.steps_: leave every list.
+    leaveSteps(c, Component::kAllSteps);
     joinSteps(c);
 }
 
-void World::leaveSteps(Component& c) {
-    impl_->starting_.remove(c);
-    impl_->fixed_.remove(c);
-    impl_->updating_.remove(c);
-    impl_->late_.remove(c);
+void World::leaveSteps(Component& c, unsigned steps) {
+    // Only the lists joinSteps put it on are searched: the start list holds no started
+    // component (the start pass takes each off as it starts it) and the step lists only
+    // components with that step (a dropped step leaves them all at once, above).
+    if (!c.started_) impl_->starting_.remove(c);
+    if (steps & Component::kFixedStep) impl_->fixed_.remove(c);
+    if (steps & Component::kUpdateStep) impl_->updating_.remove(c);
+    if (steps & Component::kLateStep) impl_->late_.remove(c);
 }
 
 void World::forgetComponent(Component& c) {
@@ -453,53 +484,59 @@ std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
 bool find_detail::activeInHierarchy(const Component& component) { return component.gameObject().activeInHierarchy(); }
 
 void World::syncSubtree(GameObject& object) {
-    Handle<GameObject> h(object);
-    sync(object);
-    if (!h) return;
-    // Children may change while callbacks run: walk a snapshot by handle. The snapshots of the
-    // levels being walked share one stack, each level above the one that called it.
-    auto& stack = impl_->syncStack_;
-    const std::size_t begin = stack.size();
-    for (Transform* c : object.transform().children()) stack.emplace_back(c->gameObject());
-    const std::size_t end = stack.size();
-    for (std::size_t i = begin; i < end; ++i)
-        if (GameObject* k = stack[i].get()) syncSubtree(*k);
-    stack.resize(begin);
+    // This object first, then each child's subtree in child order; the children are read once
+    // the object's steps have run (they may change them) and each is looked up by id when its
+    // turn comes, so one destroyed meanwhile is passed over.
+    std::vector<ObjectId>& stack = impl_->walk_;
+    const std::size_t base = stack.size();
+    stack.push_back(object.id());
+    while (stack.size() > base) {
+        auto* go = static_cast<GameObject*>(resolve(stack.back()));
+        stack.pop_back();
+        if (!go || !sync(*go)) continue;
+        const std::vector<Transform*>& kids = go->transform().children();
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back((*k)->gameObject().id());
+    }
 }
 
-// A dying object goes through too: it may still need its disable step.
-void World::sync(GameObject& object) {
-    Handle<GameObject> alive(object);
-    if (!alive) return;
-    // Only the callbacks can destroy the object, so it is looked up again after each of them.
+bool World::sync(GameObject& object) {
+    // A dying object may still need its disable step: it is synced like any other. Only a
+    // component's own steps change the object's activation or end it, so both are asked again
+    // after those alone.
+    const ObjectId self = object.id();
+    bool active = object.activeInHierarchy();
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c == &object.transform()) continue;
-        const bool active = object.activeInHierarchy();
+        if (c == object.transform_) continue;
         if (active && !c->created_) {
             c->created_ = true;
             c->onCreate();
-            if (!alive) return;
+            if (resolve(self) != &object) return false;
+            active = object.activeInHierarchy();
         }
-        const bool wantEnabled = object.activeInHierarchy() && c->enabled_ && c->created_;
+        const bool wantEnabled = active && c->enabled_ && c->created_;
         if (wantEnabled && !c->enableDelivered_) {
             c->enableDelivered_ = true;
             joinSteps(*c);
             c->onEnable();
-            if (!alive) return;
         } else if (!wantEnabled && c->enableDelivered_) {
             c->enableDelivered_ = false;
             leaveSteps(*c);
             if (!object.activeInHierarchy()) stopRoutinesOf(*c);
             c->onDisable();
-            if (!alive) return;
+        } else {
+            continue;
         }
+        if (resolve(self) != &object) return false;
+        active = object.activeInHierarchy();
     }
+    return true;
 }
 
 void World::destroy(GameObject& object) {
     if (object.destroyRequested_) return;
-    std::vector<Transform*> stack{&object.transform()};
+    std::vector<Transform*>& stack = impl_->markWalk_;
+    stack.push_back(&object.transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -531,11 +568,19 @@ void World::destroyNow(GameObject& object) {
     while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
     for (auto& c : object.components_)
         if (c.get() != &object.transform()) forgetComponent(*c);
-    // An object with a parent is not on the list of roots.
-    if (object.transform().parent())
-        object.transform().detachFromParent();
-    else
+    // An object with a parent is not on the list of roots. Its children are gone, so taking it
+    // off its parent changes no other object's activation: only its own answer is dropped.
+    if (Transform* parent = object.transform().parent()) {
+        auto& sib = parent->children_;
+        // From the back: teardown takes children off last-first, so this is one step, not a scan.
+        if (const auto at = std::find(sib.rbegin(), sib.rend(), &object.transform()); at != sib.rend())
+            sib.erase(std::next(at).base());
+        parent->treeChanged();
+        object.transform().parent_ = nullptr;
+        object.activeEpoch_ = 0;
+    } else {
         dropFrom(impl_->roots_, object);
+    }
     if (object.tag() != kUntagged) dropFrom(impl_->tagged_[object.tag()], object);
     std::unique_ptr<GameObject> doomed = impl_->objects_.take(object);
 }
@@ -758,6 +803,7 @@ void World::stopRoutine(RoutineId id) {
 }
 
 void World::stopRoutinesOf(const Component& owner) {
+    if (impl_->routines_.empty()) return;  // the usual case, asked per component torn down
     std::vector<RoutineId> ids;
     for (const RoutineEntry& e : impl_->routines_)
         if (e.owner == owner.id()) ids.push_back(e.id);

@@ -144,9 +144,7 @@ class World {
     void parentChanged(GameObject& object);
     /// Moves on whenever an object is switched on or off or changes parent: an object's answer
     /// to activeInHierarchy holds while this stands still.
-    std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
-    /// Where the epoch is kept, for objects that read it inline.
-    const std::uint64_t* hierarchyEpochAt() const { return &hierarchyEpoch_; }
+    const std::uint64_t& hierarchyEpoch() const { return hierarchyEpoch_; }
     void hierarchyChanged() { ++hierarchyEpoch_; }
     SceneId persistentScene() const { return kPersistentScene; }
 
@@ -165,9 +163,11 @@ class World {
     /// The component's enable step was just delivered (joins) or withdrawn (leaves): the lists
     /// of the per-frame steps hold exactly the components whose enable step stands.
     void joinSteps(Component& component);
-    void leaveSteps(Component& component);
+    void leaveSteps(Component& component) { leaveSteps(component, component.steps_); }
+    void leaveSteps(Component& component, unsigned steps);
     void forgetComponent(Component& component);
-    void sync(GameObject& object);
+    /// Delivers the steps the object's components are owed; false when they destroyed it.
+    bool sync(GameObject& object);
     void syncSubtree(GameObject& object);
     void markPending(GameObject& object);
     void runStartPass();

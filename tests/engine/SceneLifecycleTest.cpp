@@ -1,7 +1,9 @@
 // Lifecycle order of components, deferred destroy, handles, build scopes, scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -186,6 +188,56 @@ TEST(SceneLifecycle, InactiveObjectIsCreatedOnFirstActivation) {
     EXPECT_TRUE(log.empty());
     parent.setActive(true);
     EXPECT_EQ(log, (std::vector<std::string>{"c:create", "c:enable"}));
+}
+
+namespace {
+
+/// Runs what it is given as its enable step.
+struct OnEnable : Component {
+    OnEnable(GameObject& o, std::function<void()> f) : Component(o), f(std::move(f)) {}
+    std::function<void()> f;
+    void onEnable() override { f(); }
+};
+
+}  // namespace
+
+// An enable step may switch other objects, or its own, on and off while the world is still
+// delivering an activation: what it switches is delivered at once, and the delivery it broke
+// into carries on from where it was with what is true now.
+TEST(SceneLifecycle, ActivationChangedFromAnEnableStepIsDeliveredAtOnce) {
+    std::vector<std::string> log;  // outlives the world, whose destroy steps still record
+    World w;
+    GameObject& r = w.createObject("r");
+    r.setActive(false);
+    GameObject& a = w.createObject("a", &r.transform());
+    GameObject& a1 = w.createObject("a1", &a.transform());
+    GameObject& b = w.createObject("b", &r.transform());
+    GameObject& x = w.createObject("x");
+    x.setActive(false);
+    GameObject& x1 = w.createObject("x1", &x.transform());
+    for (auto [go, tag] : {std::pair{&r, "r"}, {&a, "a"}, {&a1, "a1"}, {&b, "b"}, {&x, "x"}, {&x1, "x1"}})
+        go->addComponent<Recorder>(log, tag);
+    a.addComponent<OnEnable>([&] {
+        x.setActive(true);
+        b.setActive(false);
+    });
+    r.setActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:create", "r:enable", "a:create", "a:enable", "x:create", "x:enable",
+                                             "x1:create", "x1:enable", "a1:create", "a1:enable"}));
+    log.clear();
+    r.setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:disable", "a:disable", "a1:disable"}));
+
+    // Switching its own object off stops the delivery to the components after it.
+    log.clear();
+    GameObject& c = w.createObject("c");
+    c.setActive(false);
+    c.addComponent<Recorder>(log, "c1");
+    c.addComponent<OnEnable>([&] { c.setActive(false); });
+    c.addComponent<Recorder>(log, "c2");
+    c.setActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c1:create", "c1:enable", "c1:disable"}));
+    EXPECT_FALSE(c.activeInHierarchy());
 }
 
 TEST(SceneLifecycle, DestroyIsDeferredAndHandlesReadNoneAfterwards) {

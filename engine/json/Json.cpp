@@ -234,15 +234,9 @@ class FastReader {
                     if (name == key) place = &v;
                 if (!place) place = &now.emplace_back(std::move(key), Json()).second;
                 if (!value(*place, depth)) return false;
-                skipSpace();
-                if (p_ == end_) return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ != '}') return false;
-                ++p_;
-                break;
+                bool more = false;
+                if (!afterItem('}', more)) return false;
+                if (!more) break;
             }
         }
         Members& done = members_[depth - 1];
@@ -253,6 +247,17 @@ class FastReader {
         list.reserve(done.size());
         for (auto& [name, v] : done) list.emplace_back(std::move(name), std::move(v));
         done.clear();
+        return true;
+    }
+
+    /// What follows an item of an object or array closed by `close`: a comma (more items) or
+    /// the close; anything else is not plain JSON.
+    bool afterItem(char close, bool& more) {
+        skipSpace();
+        if (p_ == end_) return false;
+        more = *p_ == ',';
+        if (!more && *p_ != close) return false;
+        ++p_;
         return true;
     }
 
@@ -268,15 +273,9 @@ class FastReader {
                 skipSpace();
                 items.emplace_back();
                 if (!value(items.back(), depth)) return false;
-                skipSpace();
-                if (p_ == end_) return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ != ']') return false;
-                ++p_;
-                break;
+                bool more = false;
+                if (!afterItem(']', more)) return false;
+                if (!more) break;
             }
         }
         out = Json(Json::value_t::array);

@@ -3,6 +3,8 @@
 // applied z first, then x, then y.
 #pragma once
 
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,6 +31,12 @@ Vector3 eulerFromQuat(const Quaternion& q);
 Quaternion lookRotation(const Vector3& forward, const Vector3& up = Vector3(0.0f, 1.0f, 0.0f));
 /// Spherical interpolation the shortest way; t is clamped to [0, 1].
 Quaternion slerp(const Quaternion& a, const Quaternion& b, float t);
+
+/// The same bits, not just equal values (-0 is not 0 here): what exact memos of float work key on.
+template <class T>
+bool sameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
 /// Angle in degrees in [0, 360).
 float wrapDegrees(float degrees);
 

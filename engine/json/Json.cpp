@@ -228,25 +228,23 @@ class FastReader {
                 skipSpace();
                 // A repeated key keeps its first place and takes the last value, as the library's:
                 // the value is read straight into its place. Deeper objects use lists of their own.
-                Members& now = members_[depth - 1];
                 Json* place = nullptr;
-                for (auto& [name, v] : now)
+                for (auto& [name, v] : members)
                     if (name == key) place = &v;
-                if (!place) place = &now.emplace_back(std::move(key), Json()).second;
+                if (!place) place = &members.emplace_back(std::move(key), Json()).second;
                 if (!value(*place, depth)) return false;
                 bool more = false;
                 if (!afterItem('}', more)) return false;
                 if (!more) break;
             }
         }
-        Members& done = members_[depth - 1];
         out = Json(Json::value_t::object);
         // The object's storage holds its keys const, so growing it copies every member: it is
         // filled once, at its exact size, with keys already known to differ.
         auto& list = static_cast<std::vector<Json::object_t::value_type>&>(*out.get_ptr<Json::object_t*>());
-        list.reserve(done.size());
-        for (auto& [name, v] : done) list.emplace_back(std::move(name), std::move(v));
-        done.clear();
+        list.reserve(members.size());
+        for (auto& [name, v] : members) list.emplace_back(std::move(name), std::move(v));
+        members.clear();
         return true;
     }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,8 +35,6 @@ constexpr float kGiveUpWidths = 3.0f;      ///< "near the goal": this many body 
 constexpr float kRetargetDistance = 0.1f;  ///< units a destination must move before the path is re-planned
 
 float horizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-bool sameBits(const Quaternion& x, const Quaternion& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 // Baked-mesh file: this line, then per mesh its key and its data, each a 32-bit little-endian
 // length and the bytes.
@@ -421,8 +418,7 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
     } else {
         // Same bits, not just equal values: -0 and 0 are different questions to the query.
         auto same = [&](const Impl::Projection& p) {
-            return p.mesh == meshesInstalled_ && std::memcmp(&p.point, &target, sizeof target) == 0 &&
-                   std::memcmp(&p.extent, &reach, sizeof reach) == 0;
+            return p.mesh == meshesInstalled_ && sameBits(p.point, target) && sameBits(p.extent, reach);
         };
         const auto known = std::find_if(m.projections.begin(), m.projections.end(), same);
         if (known != m.projections.end()) {
@@ -542,7 +538,7 @@ void Navigation::placeAgents(float alpha, float dt) {
         // Face the way it walks, turning at most angularSpeed.
         const Vector3 flat(a->velocity_.x, 0.0f, a->velocity_.z);
         if (sqrMagnitude(flat) < 0.01f) continue;
-        if (std::memcmp(&flat, &a->facedFor_, sizeof flat) != 0) {
+        if (!sameBits(flat, a->facedFor_)) {
             a->facedFor_ = flat;
             a->facing_ = lookRotation(flat);
         }

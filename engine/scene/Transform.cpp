@@ -3,7 +3,6 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include "engine/scene/GameObject.h"
@@ -17,14 +16,6 @@ Transform::~Transform() {
     // The world detaches children before destroying; here only the link to the parent remains.
     if (parent_) detachFromParent();
 }
-
-namespace {
-/// Same bits: setting what is there already changes nothing below (-0 is not 0 here).
-template <class T>
-bool sameBits(const T& x, const T& y) {
-    return std::memcmp(&x, &y, sizeof(T)) == 0;
-}
-}  // namespace
 
 // A value worked out anew means the ones above were worked out first, so an object whose world
 // values are all stale has all of its descendants stale too, and the walk may stop there.
@@ -150,14 +141,30 @@ void Transform::treeChanged() {
     for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
 }
 
-void Transform::detachFromParent() {
+void Transform::leaveSiblings() {
     auto& sib = parent_->children_;
     // From the back: teardown takes children off last-first, so this is one step, not a scan.
     if (const auto at = std::find(sib.rbegin(), sib.rend(), this); at != sib.rend()) sib.erase(std::next(at).base());
+}
+
+void Transform::unlinkFromParent() {
+    leaveSiblings();
     parent_->treeChanged();
     parent_ = nullptr;
     axesValid_ = false;
+}
+
+void Transform::detachFromParent() {
+    unlinkFromParent();
     world().hierarchyChanged();
+}
+
+void Transform::linkAsNewChildOf(Transform& parent) {
+    parent_ = &parent;
+    // Built objects mostly get a few children each: room for them at once, not one by one.
+    if (parent.children_.capacity() == 0) parent.children_.reserve(4);
+    parent.children_.push_back(this);
+    parent.treeChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -219,9 +226,8 @@ int Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
     if (!parent_) return;  // roots keep creation order
+    leaveSiblings();
     auto& sib = parent_->children_;
-    // From the back: teardown takes children off last-first, so this is one step, not a scan.
-    if (const auto at = std::find(sib.rbegin(), sib.rend(), this); at != sib.rend()) sib.erase(std::next(at).base());
     const int clamped = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + clamped, this);
     parent_->treeChanged();

@@ -92,6 +92,14 @@ class Transform final : public Component {
     const Matrix4& workOutWorldMatrix() const;
     Quaternion workOutRotation() const;
     void detachFromParent();
+    /// Off the parent's list of children, which it is on.
+    void leaveSiblings();
+    /// Off the parent, without telling the world the hierarchy changed: for a leaf that is going,
+    /// whose leaving changes no other object's activation.
+    void unlinkFromParent();
+    /// Under `parent` as its last child, for an object just created: its pose is stale already
+    /// and a new leaf changes no other object's activation.
+    void linkAsNewChildOf(Transform& parent);
     /// Counts a change to this subtree, here and at every object above.
     void treeChanged();
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <typeindex>
 #include <unordered_map>
 
@@ -122,19 +121,25 @@ struct World::Impl {
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
-    /// Recent answers of concreteTypeAt_, placed by the type's address (its entries never move
-    /// nor go): objects are built of a handful of component types over and over.
-    struct RecentType {
-        const std::type_info* type = nullptr;
-        ConcreteType* entry = nullptr;
+    /// Recent answers of a map keyed by type, placed by the type's address: the map's entries
+    /// never move nor go, and a few types are asked for over and over.
+    template <class Entry>
+    struct RecentByType {
+        struct Answer {
+            const std::type_info* type = nullptr;
+            Entry* entry = nullptr;
+        };
+        std::array<Answer, 16> answers{};
+        Answer& at(const std::type_info& type) { return answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15]; }
     };
-    std::array<RecentType, 16> recentTypes_{};
+    /// Objects are built of a handful of component types over and over.
+    RecentByType<ConcreteType> recentTypes_;
     /// The component keeps its entry from the first asking (it is attached then), so that its
     /// removal asks no map: its concrete type never changes.
     const std::vector<std::size_t>& listsOf(Component& c) {
         if (!c.concreteType_) {
             const std::type_info& type = typeid(c);
-            RecentType& recent = recentTypes_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+            auto& recent = recentTypes_.at(type);
             if (recent.type != &type) {
                 ConcreteType*& known = concreteTypeAt_[&type];
                 if (!known) known = &concreteTypes_[std::type_index(type)];
@@ -164,13 +169,8 @@ struct World::Impl {
     double fixedAccumulator_ = 0.0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     std::unordered_map<const std::type_info*, std::shared_ptr<void>*> stateAt_;
-    /// Recent answers of stateAt_, placed by the type's address: singleton look-ups run per unit
-    /// per frame and ask for a handful of types over and over.
-    struct RecentState {
-        const std::type_info* type = nullptr;
-        std::shared_ptr<void>* slot = nullptr;
-    };
-    std::array<RecentState, 16> recentState_{};
+    /// Singleton look-ups run per unit per frame.
+    RecentByType<std::shared_ptr<void>> recentState_;
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
@@ -251,12 +251,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     // deliver yet (the Transform is its only component), and a new leaf changes no other
     // object's activation, so the answers kept for the hierarchy's epoch all stand.
     if (parent) {
-        Transform& t = go.transform();
-        t.parent_ = parent;
-        // Built objects mostly get a few children each: room for them at once, not one by one.
-        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
-        parent->children_.push_back(&t);
-        parent->treeChanged();
+        go.transform().linkAsNewChildOf(*parent);
     } else {
         impl_->roots_.push_back(&go);
     }
@@ -473,8 +468,8 @@ std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
-    Impl::RecentState& recent = impl_->recentState_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
-    if (recent.type == &type) return *recent.slot;
+    auto& recent = impl_->recentState_.at(type);
+    if (recent.type == &type) return *recent.entry;
     std::shared_ptr<void>*& known = impl_->stateAt_[&type];
     if (!known) known = &impl_->state_[std::type_index(type)];
     recent = {&type, known};
@@ -570,13 +565,8 @@ void World::destroyNow(GameObject& object) {
         if (c.get() != &object.transform()) forgetComponent(*c);
     // An object with a parent is not on the list of roots. Its children are gone, so taking it
     // off its parent changes no other object's activation: only its own answer is dropped.
-    if (Transform* parent = object.transform().parent()) {
-        auto& sib = parent->children_;
-        // From the back: teardown takes children off last-first, so this is one step, not a scan.
-        if (const auto at = std::find(sib.rbegin(), sib.rend(), &object.transform()); at != sib.rend())
-            sib.erase(std::next(at).base());
-        parent->treeChanged();
-        object.transform().parent_ = nullptr;
+    if (object.transform().parent()) {
+        object.transform().unlinkFromParent();
         object.activeEpoch_ = 0;
     } else {
         dropFrom(impl_->roots_, object);

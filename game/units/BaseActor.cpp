@@ -1,6 +1,5 @@
 #include "game/units/BaseActor.h"
 
-#include <cstring>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -20,12 +19,9 @@
 using engine::Vector3;
 using namespace units;
 
-namespace {
-template <class T>
-bool sameBits(const T& x, const T& y) {
-    return std::memcmp(&x, &y, sizeof(T)) == 0;
-}
+using engine::sameBits;
 
+namespace {
 /// The local turn of a model under `above` that closes a quarter of the way from `local` to
 /// `facing` (a world turn). Out of line, so that the look-up in front of it stays short.
 [[gnu::noinline]] engine::Quaternion QuarterTurn(const engine::Quaternion& above, const engine::Quaternion& local,

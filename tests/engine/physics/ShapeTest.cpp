@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,11 +93,6 @@ TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
 }
 
 namespace {
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 /// A capsule on a child of a parent, built afresh from the poses and fields of another.
 struct CapsuleRig {

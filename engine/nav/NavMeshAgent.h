@@ -99,18 +99,6 @@ class NavMeshAgent final : public Component {
     /// only at crowd updates, the facing is set at every step.
     Vector3 facedFor_{0.0f};
     Quaternion facing_{1.0f, 0.0f, 0.0f, 0.0f};
-    // The turn as last placed. A world rotation depends on the parent's world rotation and the
-    // local one alone, and setting one works out the local one from the parent's alone, so with
-    // the same bits in, the same bits come out: `heldHave_` is what rotation() gave for
-    // (heldParent_, heldLocal_), and setting `placedTurn_` under placedParent_ left placedLocal_.
-    bool haveHeld_ = false;
-    Quaternion heldParent_{1.0f, 0.0f, 0.0f, 0.0f};
-    Quaternion heldLocal_{1.0f, 0.0f, 0.0f, 0.0f};
-    Quaternion heldHave_{1.0f, 0.0f, 0.0f, 0.0f};
-    bool turnPlaced_ = false;
-    Quaternion placedParent_{1.0f, 0.0f, 0.0f, 0.0f};
-    Quaternion placedLocal_{1.0f, 0.0f, 0.0f, 0.0f};
-    Quaternion placedTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

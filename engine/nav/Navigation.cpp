@@ -543,33 +543,11 @@ void Navigation::placeAgents(float alpha, float dt) {
             a->facing_ = lookRotation(flat);
         }
         const Quaternion want = a->facing_;
-        // Between crowd updates the turn is set again to what it already is, and the next step
-        // asks for the rotation that leaves: both are remembered by the bits that decide them.
-        const Transform* parent = t.parent();
-        const Quaternion turnOfParent = parent ? parent->rotation() : Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
-        const Quaternion local = t.localRotation();
-        Quaternion have;
-        if (a->haveHeld_ && sameBits(turnOfParent, a->heldParent_) && sameBits(local, a->heldLocal_)) {
-            have = a->heldHave_;
-        } else {
-            have = t.rotation();
-            a->haveHeld_ = true;
-            a->heldParent_ = turnOfParent;
-            a->heldLocal_ = local;
-            a->heldHave_ = have;
-        }
+        const Quaternion have = t.rotation();
         const float cosHalf = std::min(1.0f, std::abs(glm::dot(have, want)));
         const float angle = glm::degrees(2.0f * std::acos(cosHalf));
         const float maxTurn = a->settings_.angularSpeed * dt;
-        const Quaternion turn = angle <= maxTurn || angle < 1e-3f ? want : slerp(have, want, maxTurn / angle);
-        if (a->turnPlaced_ && sameBits(turn, a->placedTurn_) && sameBits(turnOfParent, a->placedParent_) &&
-            sameBits(local, a->placedLocal_))
-            continue;  // setting it would find the same local rotation there already
-        t.setRotation(turn);
-        a->turnPlaced_ = true;
-        a->placedTurn_ = turn;
-        a->placedParent_ = turnOfParent;
-        a->placedLocal_ = t.localRotation();
+        t.setRotation(angle <= maxTurn || angle < 1e-3f ? want : slerp(have, want, maxTurn / angle));
     }
 }
 

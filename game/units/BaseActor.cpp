@@ -409,7 +409,7 @@ void BaseActor::ChangeMaterial(const std::string& mat) {
 }
 
 void BaseActor::SetAgentEnabled(bool on) {
-    if (agent && agent->enabled() != on) agent->setEnabled(on);
+    if (agent) agent->setEnabled(on);
 }
 
 void BaseActor::SetAgentDestination(Vector3 destination) {

@@ -554,7 +554,25 @@ struct Memo {
 std::mutex memoMutex;
 Memo* liveMemo = nullptr;
 
-std::string normalised(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
+// Whether lexically_normal would give `file` back as it is: no empty part (a doubled separator)
+// but the root's, no "." or "..". The paths the game builds are all so, and the library's
+// normalisation costs more than the look-up it serves.
+bool alreadyNormal(std::string_view file) {
+    if (file.empty()) return false;
+    for (std::size_t from = 0; from < file.size();) {
+        std::size_t to = file.find('/', from);
+        if (to == std::string_view::npos) to = file.size();
+        const std::string_view part = file.substr(from, to - from);
+        if (part.empty() ? from != 0 : part == "." || part == "..") return false;
+        from = to + 1;
+    }
+    return true;
+}
+
+std::string normalised(const std::string& file) {
+    if (alreadyNormal(file)) return file;
+    return std::filesystem::path(file).lexically_normal().string();
+}
 
 }  // namespace
 

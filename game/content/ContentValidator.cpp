@@ -1,13 +1,13 @@
 #include "game/content/ContentValidator.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "engine/audio/Synth.h"
@@ -92,13 +92,30 @@ bool IsEnemyModel(EnumPrefab id) {
     return InRange(id, EnumPrefab::Prefab_Enemy_Type_0, EnumPrefab::Prefab_Enemy_Type_19);
 }
 
+/// The digits of a name "level_<digits>.json" (ASCII digits, one at least), else empty. A
+/// pattern compiled per check costs more than all the names it reads.
+std::string_view LevelDigits(std::string_view name) {
+    constexpr std::string_view kHead = "level_";
+    constexpr std::string_view kTail = ".json";
+    if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
+        name.substr(name.size() - kTail.size()) != kTail)
+        return {};
+    const std::string_view digits = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+    for (const char c : digits)
+        if (c < '0' || c > '9') return {};
+    return digits;
+}
+
 std::string LevelFileName(int stored) {
     return (stored < 10 ? "levels/level_0" : "levels/level_") + std::to_string(stored) + ".json";
 }
 
 class Validator {
   public:
-    Validator(std::string root, const GameSurface& game) : root_(std::move(root)), game_(game) {}
+    Validator(std::string root, const GameSurface& game) : root_(std::move(root)), game_(game) {
+        for (int v = 0; v < kEnumPrefabCount; ++v)
+            hasTemplate_[static_cast<std::size_t>(v)] = game_.templates.count(Name(static_cast<EnumPrefab>(v))) > 0;
+    }
 
     ContentReport Run() {
         CheckActors();
@@ -174,25 +191,36 @@ class Validator {
     /// registers, and one of the kind this field takes.
     bool CheckPrefab(const std::string& file, const std::string& field, EnumPrefab id,
                      const std::function<bool(EnumPrefab)>& allowed, const char* kind) {
+        return CheckPrefabAt(
+            file, [&field] { return field; }, id, allowed, kind);
+    }
+    /// CheckPrefab with the field's name made by `field()` only when there is a problem: a level
+    /// names thousands of fields, nearly all of them fine.
+    template <class FieldName>
+    bool CheckPrefabAt(const std::string& file, const FieldName& field, EnumPrefab id,
+                       const std::function<bool(EnumPrefab)>& allowed, const char* kind) {
         if (!IsValidPrefab(id)) {
-            Add(file, field, std::to_string(Raw(id)) + " is not an object template identifier (0..62)");
+            Add(file, field(), std::to_string(Raw(id)) + " is not an object template identifier (0..62)");
             return false;
         }
-        if (!game_.templates.count(Name(id))) {
-            Add(file, field, Name(id) + " has no template");
+        if (!HasTemplate(id)) {
+            Add(file, field(), Name(id) + " has no template");
             return false;
         }
         if (allowed && !allowed(id)) {
-            Add(file, field, Name(id) + " is not " + kind);
+            Add(file, field(), Name(id) + " is not " + kind);
             return false;
         }
         return true;
     }
 
+    bool HasTemplate(EnumPrefab id) const { return hasTemplate_[static_cast<std::size_t>(Raw(id))]; }
+
     void CheckTable(const std::string& file, const std::string& at, const ActorTypeData& table) {
         for (std::size_t t = 0; t < table.actorEvolutionType.size(); ++t)
-            CheckPrefab(file, Index(at + ".actorEvolutionType", t) + ".id", table.actorEvolutionType[t].id, nullptr,
-                        "");
+            CheckPrefabAt(
+                file, [&] { return Index(at + ".actorEvolutionType", t) + ".id"; }, table.actorEvolutionType[t].id,
+                nullptr, "");
     }
 
     // --- unit tables ----------------------------------------------------------------------------
@@ -251,13 +279,14 @@ class Validator {
     }
 
     /// A player unit must stand on a formation place nobody else holds: the army reserves it.
-    void CheckOnFreePlace(const std::string& file, const std::string& field, Vector3 point, std::set<int>& taken) {
+    template <class FieldName>
+    void CheckOnFreePlace(const std::string& file, const FieldName& field, Vector3 point, std::set<int>& taken) {
         const int place = PlaceAt(point);
         if (place == -2) return;  // the formation's own problem is reported already
         if (place < 0)
-            Add(file, field, "not on a formation place (a place of units/formation.json plus (0, 0, -2))");
+            Add(file, field(), "not on a formation place (a place of units/formation.json plus (0, 0, -2))");
         else if (!taken.insert(place).second)
-            Add(file, field, "formation place " + std::to_string(place) + " is already taken");
+            Add(file, field(), "formation place " + std::to_string(place) + " is already taken");
     }
 
     // --- authored levels ------------------------------------------------------------------------
@@ -265,12 +294,10 @@ class Validator {
     void CheckLevels() {
         // Which level files exist: the game reads level_00, level_01, ... and stops at a gap.
         std::set<int> present;
-        const std::regex pattern(R"(level_(\d+)\.json)");
         for (const fs::path& path : List("levels")) {
             const std::string name = path.filename().string();
-            std::smatch m;
-            if (!std::regex_match(name, m, pattern)) continue;
-            const std::string digits = m[1].str();
+            const std::string_view digits = LevelDigits(name);
+            if (digits.empty()) continue;
             int number = -1;
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
             const std::string rel = "levels/" + name;
@@ -301,12 +328,17 @@ class Validator {
     /// A card's value by its kind: a colour card gives an ActorType, every other kind a count with
     /// a ceiling the army and the arithmetic behind it can take.
     void CheckCardValue(const std::string& file, const std::string& at, EnumPrefab kind, int value) {
+        CheckCardValueAt(
+            file, [&at] { return at; }, kind, value);
+    }
+    template <class FieldName>
+    void CheckCardValueAt(const std::string& file, const FieldName& at, EnumPrefab kind, int value) {
         if (kind == EnumPrefab::Prefab_Color_Card) {
-            if (value < 0 || value > 4) Add(file, at, std::to_string(value) + " is not a colour (0 Blue … 4 Red)");
+            if (value < 0 || value > 4) Add(file, at(), std::to_string(value) + " is not a colour (0 Blue … 4 Red)");
             return;
         }
         if (value < 1) {
-            Add(file, at, std::to_string(value) + " is below 1");
+            Add(file, at(), std::to_string(value) + " is below 1");
             return;
         }
         const int most = kind == EnumPrefab::Prefab_Multiple_Card ? limits::kMultiplyFactor
@@ -314,7 +346,7 @@ class Validator {
                              ? limits::kUnitsPerCard
                              : limits::kCardAmount;
         if (value > most)
-            Add(file, at, std::to_string(value) + " is above " + std::to_string(most) + " for " + Name(kind));
+            Add(file, at(), std::to_string(value) + " is above " + std::to_string(most) + " for " + Name(kind));
     }
 
     void CheckLevel(const std::string& file, int stored, const LevelData& level) {
@@ -357,26 +389,32 @@ class Validator {
                     std::to_string(st.cards.size()) + " cards, at most " + std::to_string(handCap) +
                         (level.hasOfferCard ? " on an offer level" : ""));
             for (std::size_t c = 0; c < st.cards.size(); ++c) {
-                const std::string field = Index(at + ".cards", c);
-                if (CheckPrefab(file, field + ".enumPrefab", st.cards[c].enumPrefab, IsCard, "a card template"))
-                    CheckCardValue(file, field + ".number", st.cards[c].enumPrefab, st.cards[c].number);
+                const auto field = [&](const char* name) { return Index(at + ".cards", c) + name; };
+                if (CheckPrefabAt(
+                        file, [&] { return field(".enumPrefab"); }, st.cards[c].enumPrefab, IsCard, "a card template"))
+                    CheckCardValueAt(
+                        file, [&] { return field(".number"); }, st.cards[c].enumPrefab, st.cards[c].number);
             }
             for (std::size_t p = 0; p < st.playerSides.size(); ++p) {
-                const std::string field = Index(at + ".playerSides", p);
-                CheckPrefab(file, field + ".enumPrefab", st.playerSides[p].enumPrefab, IsColourModel,
-                            "a colour model (Prefab_BlueMonster_1 … Prefab_RedMonster_3)");
-                if (s == 0) CheckOnFreePlace(file, field + ".position", st.playerSides[p].position, taken);
+                const auto field = [&](const char* name) { return Index(at + ".playerSides", p) + name; };
+                CheckPrefabAt(
+                    file, [&] { return field(".enumPrefab"); }, st.playerSides[p].enumPrefab, IsColourModel,
+                    "a colour model (Prefab_BlueMonster_1 … Prefab_RedMonster_3)");
+                if (s == 0)
+                    CheckOnFreePlace(
+                        file, [&] { return field(".position"); }, st.playerSides[p].position, taken);
             }
             // The whole army is placed at the start, on the formation of stage 0.
             if (s != 0 && !st.playerSides.empty()) Add(file, at + ".playerSides", "player units stand in stage 0 only");
             for (std::size_t e = 0; e < st.enemySides.size(); ++e)
-                CheckPrefab(file, Index(at + ".enemySides", e) + ".enumPrefab", st.enemySides[e].enumPrefab,
-                            IsEnemyModel, "an enemy model (Prefab_Enemy_Type_0 … Prefab_Enemy_Type_19)");
+                CheckPrefabAt(
+                    file, [&] { return Index(at + ".enemySides", e) + ".enumPrefab"; }, st.enemySides[e].enumPrefab,
+                    IsEnemyModel, "an enemy model (Prefab_Enemy_Type_0 … Prefab_Enemy_Type_19)");
             for (std::size_t b = 0; b < st.boss.size(); ++b) {
                 const EnemyMapData& entry = st.boss[b];
                 const std::string field = Index(at + ".boss", b);
-                if (CheckPrefab(
-                        file, field + ".enumPrefab", entry.enumPrefab,
+                if (CheckPrefabAt(
+                        file, [&] { return field + ".enumPrefab"; }, entry.enumPrefab,
                         [](EnumPrefab id) { return IsEnemyModel(id) || IsBoss(id); }, "an enemy model or a boss") &&
                     IsBoss(entry.enumPrefab))
                     bosses.push_back(entry.enumPrefab);
@@ -387,13 +425,15 @@ class Validator {
                 if (!(entry.attackRange > 0.0f)) Add(file, field + ".attackRange", "must be above 0");
             }
             for (std::size_t d = 0; d < st.decoratedObj.size(); ++d) {
-                const std::string field = Index(at + ".decoratedObj", d);
+                const auto field = [&] { return Index(at + ".decoratedObj", d); };
                 const ObjectMapData& deco = st.decoratedObj[d];
-                if (!CheckPrefab(file, field + ".enumPrefab", deco.enumPrefab, nullptr, "")) continue;
+                if (!CheckPrefabAt(
+                        file, [&] { return field() + ".enumPrefab"; }, deco.enumPrefab, nullptr, ""))
+                    continue;
                 if (deco.enumPrefab == EnumPrefab::Prefab_Castle && !castleEnd)
-                    Add(file, field, "the castle belongs to a castle level's last stage");
+                    Add(file, field(), "the castle belongs to a castle level's last stage");
                 else if (deco.enumPrefab == EnumPrefab::Prefab_Castle && !Near(deco.position, kCastleAt))
-                    Add(file, field + ".position", "the castle stands at (0, 0, 49.5)");
+                    Add(file, field() + ".position", "the castle stands at (0, 0, 49.5)");
             }
             if (castleEnd && std::none_of(st.decoratedObj.begin(), st.decoratedObj.end(), [](const ObjectMapData& d) {
                     return d.enumPrefab == EnumPrefab::Prefab_Castle;
@@ -456,7 +496,8 @@ class Validator {
                 const PlayerTeam& team = lineUp.teams[t];
                 const std::string at = Index(Index("player_LineUp", i) + ".teams", t);
                 for (std::size_t c = 0; c < team.availableClass.size(); ++c)
-                    CheckPrefab(rel, Index(at + ".availableClass", c), team.availableClass[c], nullptr, "");
+                    CheckPrefabAt(
+                        rel, [&] { return Index(at + ".availableClass", c); }, team.availableClass[c], nullptr, "");
                 // Melee draws take [0, 3) and ranged draws [3, 5): the order is the rule.
                 if (team.availableClass.size() == tierOne.size() && team.availableClass != tierOne)
                     Add(rel, at + ".availableClass",
@@ -464,7 +505,8 @@ class Validator {
                         "ranged from the fourth");
                 if (team.playerPos.empty()) Add(rel, at + ".playerPos", "empty: a team has at least one marker");
                 for (std::size_t p = 0; p < team.playerPos.size(); ++p)
-                    CheckOnFreePlace(rel, Index(at + ".playerPos", p), team.playerPos[p], taken);
+                    CheckOnFreePlace(
+                        rel, [&] { return Index(at + ".playerPos", p); }, team.playerPos[p], taken);
                 markers += team.playerPos.size();
             }
             if (markers > limits::kPlayerUnits)
@@ -627,6 +669,8 @@ class Validator {
     std::deque<engine::Json> parsed_;  ///< what Parse read when no memo keeps it
     std::optional<ActorTypeData> bosses_;
     std::vector<Vector3> places_;
+    /// game_.templates by identifier (valid ones only), so a check needs no name built.
+    std::array<bool, kEnumPrefabCount> hasTemplate_{};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/core/Catalogue.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -42,12 +43,26 @@ bool FromName(const std::array<std::string_view, N>& names, std::string_view nam
     return false;
 }
 
+// Levels name thousands of templates: a scan of the 63 names for each costs more than reading
+// the rest of the level. The names differ, so the map finds the same index the scan would.
+bool PrefabFromName(std::string_view name, EnumPrefab& out) {
+    static const std::unordered_map<std::string_view, int> byName = [] {
+        std::unordered_map<std::string_view, int> map;
+        for (std::size_t i = 0; i < kPrefabNames.size(); ++i) map.emplace(kPrefabNames[i], static_cast<int>(i));
+        return map;
+    }();
+    const auto found = byName.find(name);
+    if (found == byName.end()) return false;
+    out = static_cast<EnumPrefab>(found->second);
+    return true;
+}
+
 }  // namespace
 
 std::string_view EnumPrefabName(EnumPrefab id) { return NameOf(kPrefabNames, static_cast<int>(id)); }
 std::optional<EnumPrefab> EnumPrefabFromName(std::string_view name) {
     EnumPrefab out{};
-    if (FromName(kPrefabNames, name, out)) return out;
+    if (PrefabFromName(name, out)) return out;
     return std::nullopt;
 }
 std::string_view ActorTypeName(ActorType type) { return NameOf(kActorTypeNames, static_cast<int>(type)); }
@@ -55,7 +70,7 @@ std::string_view EvolutionLevelName(EvolutionLevel level) { return NameOf(kEvolu
 std::string_view CardTypeName(CardType type) { return NameOf(kCardTypeNames, static_cast<int>(type)); }
 std::string_view HasEffectOnName(HasEffectOn rule) { return NameOf(kEffectOnNames, static_cast<int>(rule)); }
 
-bool hexhordeEnumFromName(std::string_view name, EnumPrefab& out) { return FromName(kPrefabNames, name, out); }
+bool hexhordeEnumFromName(std::string_view name, EnumPrefab& out) { return PrefabFromName(name, out); }
 bool hexhordeEnumFromName(std::string_view name, ActorType& out) { return FromName(kActorTypeNames, name, out); }
 bool hexhordeEnumFromName(std::string_view name, EvolutionLevel& out) { return FromName(kEvolutionNames, name, out); }
 bool hexhordeEnumFromName(std::string_view name, CardType& out) { return FromName(kCardTypeNames, name, out); }

@@ -336,6 +336,8 @@ TEST(Json, AMemoParsesEachFileUnderItsFolderOnce) {
         // Kept under the folder, whichever way the path is spelled and through either load.
         EXPECT_EQ(nameOf(inside), "first");
         EXPECT_EQ(nameOf(content + "/levels/../levels/./level.json"), "first");
+        EXPECT_EQ(nameOf(content + "//levels//level.json"), "first");
+        EXPECT_EQ(nameOf(content + "/levels/./level.json"), "first");
         const std::optional<engine::Json> value = engine::loadJsonFile(inside, error);
         ASSERT_TRUE(value.has_value()) << error;
         EXPECT_EQ((*value)["name"], "first");

@@ -1,15 +1,19 @@
 // JSON text parsing and content-file loading with one-line errors.
 #include "engine/json/Json.h"
 
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -145,10 +149,26 @@ class ValueBuilder {
 // exactly as the library does (a syntax error, a NUL, nesting too deep, a \u escape of a
 // surrogate, a malformed UTF-8 byte, an integer no 64 bits hold): parseJson then reads the text
 // the library's way, so values and error lines are the library's in every case.
+// What each byte is to the reader, one look-up instead of a chain of comparisons per byte.
+enum ByteKind : unsigned char { kPlain = 0, kSpace = 1, kStringStop = 2 };
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') kinds[static_cast<std::size_t>(c)] |= kSpace;
+        // Where a run of plain string bytes ends: the close, an escape, a control byte, UTF-8.
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) kinds[static_cast<std::size_t>(c)] |= kStringStop;
+    }
+    return kinds;
+}();
+
 class FastReader {
   public:
     FastReader(std::string_view text, char decimalPoint)
-        : p_(text.data()), end_(text.data() + text.size()), decimalPoint_(decimalPoint), members_(kMaxJsonDepth) {}
+        : p_(text.data()),
+          end_(text.data() + text.size()),
+          decimalPoint_(decimalPoint),
+          members_(kMaxJsonDepth),
+          items_(kMaxJsonDepth) {}
 
     bool read(Json& out) {
         skipSpace();
@@ -166,9 +186,11 @@ class FastReader {
     /// An object's members while it is read, one list per depth, reused; never resized, so a
     /// place in one stays put while deeper objects are read.
     std::vector<Members> members_;
+    /// An array's items while it is read, the same way.
+    std::vector<Json::array_t> items_;
 
     void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ != end_ && (kByteKinds[static_cast<unsigned char>(*p_)] & kSpace)) ++p_;
     }
 
     bool literal(std::string_view word) {
@@ -262,7 +284,10 @@ class FastReader {
     bool array(Json& out, std::size_t depth) {
         if (depth > kMaxJsonDepth) return false;
         ++p_;  // '['
-        Json::array_t items;
+        // Read into this depth's reused list, then moved into an array of the exact size: one
+        // allocation instead of one per doubling.
+        Json::array_t& items = items_[depth - 1];
+        items.clear();
         skipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
@@ -277,7 +302,10 @@ class FastReader {
             }
         }
         out = Json(Json::value_t::array);
-        *out.get_ptr<Json::array_t*>() = std::move(items);
+        auto& array = *out.get_ptr<Json::array_t*>();
+        array.reserve(items.size());
+        for (Json& item : items) array.push_back(std::move(item));
+        items.clear();
         return true;
     }
 
@@ -373,11 +401,7 @@ class FastReader {
         ++p_;  // '"'
         for (;;) {
             const char* run = p_;
-            while (p_ != end_) {
-                const auto c = static_cast<unsigned char>(*p_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++p_;
-            }
+            while (p_ != end_ && !(kByteKinds[static_cast<unsigned char>(*p_)] & kStringStop)) ++p_;
             out.append(run, static_cast<std::size_t>(p_ - run));
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
@@ -546,10 +570,13 @@ std::optional<Json> readJsonFile(const std::string& file, std::string& error) {
     return value;
 }
 
-// The one live memo: its folder and what it kept, by normalised path.
+// The one live memo: its folder and what it kept, by normalised path, and the records read
+// from those values, by value and record type.
 struct Memo {
     std::string prefix;  ///< the folder, normalised, with a trailing separator
     std::unordered_map<std::string, Json> kept;
+    std::map<std::pair<const Json*, std::type_index>, std::shared_ptr<const void>> records;
+    std::unordered_set<const Json*> values;  ///< those in `kept`
 };
 std::mutex memoMutex;
 Memo* liveMemo = nullptr;
@@ -581,7 +608,7 @@ JsonFileMemo::JsonFileMemo(const std::string& root) {
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     const std::lock_guard<std::mutex> lock(memoMutex);
     if (liveMemo) throw std::logic_error("a JsonFileMemo is already alive");
-    liveMemo = new Memo{std::move(prefix), {}};
+    liveMemo = new Memo{std::move(prefix), {}, {}, {}};
 }
 
 JsonFileMemo::~JsonFileMemo() {
@@ -601,13 +628,33 @@ const Json* parsedJsonFile(const std::string& file, std::optional<Json>& own, st
                 std::optional<Json> value = readJsonFile(file, error);
                 if (!value) return nullptr;
                 // Nodes stay put when the map grows, so the pointer holds while the memo lives.
-                return &liveMemo->kept.emplace(std::move(key), std::move(*value)).first->second;
+                const Json* kept = &liveMemo->kept.emplace(std::move(key), std::move(*value)).first->second;
+                liveMemo->values.insert(kept);
+                return kept;
             }
         }
     }
     own = readJsonFile(file, error);
     return own ? &*own : nullptr;
 }
+
+namespace json_detail {
+
+std::shared_ptr<const void> keptRecord(const Json& value, const std::type_info& type) {
+    const std::lock_guard<std::mutex> lock(memoMutex);
+    if (!liveMemo) return nullptr;
+    const auto found = liveMemo->records.find({&value, std::type_index(type)});
+    return found == liveMemo->records.end() ? nullptr : found->second;
+}
+
+void keepRecord(const Json& value, const std::type_info& type, std::shared_ptr<const void> record) {
+    const std::lock_guard<std::mutex> lock(memoMutex);
+    // A value of the caller's own may later sit where another was: only the memo's are stable.
+    if (!liveMemo || !liveMemo->values.count(&value)) return;
+    liveMemo->records.emplace(std::make_pair(&value, std::type_index(type)), std::move(record));
+}
+
+}  // namespace json_detail
 
 std::optional<Json> loadJsonFile(const std::string& file, std::string& error) {
     std::optional<Json> own;

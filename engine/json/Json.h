@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -396,6 +398,39 @@ bool loadJsonFile(const std::string& file, T& record, std::string& error) {
         return false;
     }
     return true;
+}
+
+namespace json_detail {
+/// The record of `type` kept beside `value`, or null: only values the live memo keeps have any.
+std::shared_ptr<const void> keptRecord(const Json& value, const std::type_info& type);
+/// Keeps `record` beside `value` when the live memo keeps that value; else nothing happens.
+void keepRecord(const Json& value, const std::type_info& type, std::shared_ptr<const void> record);
+}  // namespace json_detail
+
+/// fromJsonValue into a fresh record (T{}), shared: beside a value the memo keeps, the record read
+/// from it is kept too, and later reads of that value as a T get the same record. Exact, as the
+/// value does not change while the memo lives and a fresh record always reads it the same way.
+/// Null with `error` ("field: problem") on failure, which is not kept.
+template <class T>
+std::shared_ptr<const T> readJsonRecord(const Json& value, std::string& error) {
+    if (std::shared_ptr<const void> kept = json_detail::keptRecord(value, typeid(T)))
+        return std::static_pointer_cast<const T>(kept);
+    auto record = std::make_shared<T>();
+    if (!fromJsonValue(value, *record, error)) return nullptr;
+    json_detail::keepRecord(value, typeid(T), record);
+    return record;
+}
+
+/// loadJsonFile into a fresh record through readJsonRecord; `error` as for loadJsonFile.
+template <class T>
+std::shared_ptr<const T> loadJsonRecord(const std::string& file, std::string& error) {
+    std::optional<Json> own;
+    const Json* value = parsedJsonFile(file, own, error);
+    if (!value) return nullptr;
+    std::string fieldError;
+    std::shared_ptr<const T> record = readJsonRecord<T>(*value, fieldError);
+    if (!record) error = file + ": " + fieldError;
+    return record;
 }
 
 }  // namespace engine

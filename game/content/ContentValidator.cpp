@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -320,8 +321,16 @@ class Validator {
                     "one level too many: the game holds exactly " + std::to_string(kLevelCount) + " authored levels");
                 continue;
             }
-            LevelData level;
-            if (Load(LevelFileName(stored), level)) CheckLevel(LevelFileName(stored), stored, level);
+            // Read as the game reads it, so the game's own load gets the record kept here.
+            const std::string rel = LevelFileName(stored);
+            const engine::Json* json = Parse(rel);
+            if (!json) continue;
+            std::string error;
+            const std::shared_ptr<const LevelData> level = engine::readJsonRecord<LevelData>(*json, error);
+            if (level)
+                CheckLevel(rel, stored, *level);
+            else
+                AddSplit(rel, error);
         }
     }
 

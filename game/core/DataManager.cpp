@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "engine/json/Json.h"
@@ -201,13 +202,14 @@ bool DataManager::LoadContent(const std::string& contentDir) {
         const std::string file = contentDir + name;
         std::error_code missing;
         if (!std::filesystem::exists(file, missing)) break;
-        LevelData level;
-        if (!engine::loadJsonFile(file, level, error)) {
+        // The start-up content check has read each level already: its record is shared.
+        const std::shared_ptr<const LevelData> level = engine::loadJsonRecord<LevelData>(file, error);
+        if (!level) {
             log.error(error);
             ok = false;
             break;  // a gap would shift every later level onto the wrong number
         }
-        levels.push_back(std::move(level));
+        levels.push_back(*level);
     }
     return ok;
 }

@@ -185,6 +185,29 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
+bool Command::run(sqlite3* db, std::string& error) {
+    if (db != db_ || !stmt_) {
+        release();
+        if (sqlite3_prepare_v2(db, sql_, -1, &stmt_, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(db);
+            stmt_ = nullptr;
+            return false;
+        }
+        db_ = db;
+    }
+    const int rc = sqlite3_step(stmt_);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) error = sqlite3_errmsg(db);
+    sqlite3_reset(stmt_);
+    return ok;
+}
+
+void Command::release() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    db_ = nullptr;
+}
+
 void close(sqlite3* db) {
     if (db) sqlite3_close_v2(db);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -49,6 +50,25 @@ bool isAccessError(int resultCode);
 void close(sqlite3* db);
 /// Runs statements without results; false with `error` set on failure.
 bool exec(sqlite3* db, const char* sql, std::string& error);
+
+/// One statement without results (BEGIN, COMMIT, ...) prepared on first use and run again from
+/// there: exec parses its text every time, which costs several times what running it does.
+/// release() before the connection closes (an unfinalised statement keeps the file open).
+class Command {
+  public:
+    explicit Command(const char* sql) : sql_(sql) {}
+    ~Command() { release(); }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    /// As exec(db, sql, error).
+    bool run(sqlite3* db, std::string& error);
+    void release();
+
+  private:
+    const char* sql_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
 /// Moves `path` and its journal files to `<path>.corrupt-<n>` (first free n from 1); returns the
 /// new name, empty when the move failed.
 std::string moveAside(const std::string& path);

@@ -34,6 +34,9 @@ struct RecordDatabase::Impl {
     std::string path;
     sqlite3* db = nullptr;
     std::map<std::string, Table> tables;
+    sqlite_file::Command begin{"BEGIN"};
+    sqlite_file::Command commit{"COMMIT"};
+    sqlite_file::Command rollback{"ROLLBACK"};
 
     explicit Impl(Log& l) : log(l) {}
 
@@ -44,6 +47,7 @@ struct RecordDatabase::Impl {
     void closeLocked() {
         for (auto& [name, table] : tables) sqlite3_finalize(table.insert);
         tables.clear();
+        for (sqlite_file::Command* c : {&begin, &commit, &rollback}) c->release();
         sqlite_file::close(db);
         db = nullptr;
     }
@@ -158,13 +162,13 @@ bool RecordDatabase::insertAll(const std::vector<std::pair<std::string, RecordRo
     std::lock_guard lock(impl_->mutex);
     if (!impl_->db) return false;
     std::string err;
-    const bool together = rows.size() > 1 && sqlite_file::exec(impl_->db, "BEGIN", err);
+    const bool together = rows.size() > 1 && impl_->begin.run(impl_->db, err);
     bool all = true;
     for (const auto& [table, row] : rows) all = impl_->insertLocked(table, row) && all;
-    if (together && sqlite3_get_autocommit(impl_->db) == 0 && !sqlite_file::exec(impl_->db, "COMMIT", err)) {
+    if (together && sqlite3_get_autocommit(impl_->db) == 0 && !impl_->commit.run(impl_->db, err)) {
         impl_->error("cannot commit rows (" + err + ")");
         std::string ignored;
-        sqlite_file::exec(impl_->db, "ROLLBACK", ignored);
+        impl_->rollback.run(impl_->db, ignored);
         return false;
     }
     return all;

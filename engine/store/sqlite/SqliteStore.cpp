@@ -118,11 +118,11 @@ class SqliteStore final : public StoreMedium {
         if (!writable_ && !reopen()) return refused(core.reason);
         if (core.dirty.empty() && !core.clearAll) return WriteResult::Nothing;
         std::string error;
-        if (!sqlite_file::exec(db_, "BEGIN IMMEDIATE", error)) return refused("cannot write (" + error + ")");
-        if (!writeChanges() || !sqlite_file::exec(db_, "COMMIT", error)) {
+        if (!begin_.run(db_, error)) return refused("cannot write (" + error + ")");
+        if (!writeChanges() || !commit_.run(db_, error)) {
             if (error.empty()) error = sqlite3_errmsg(db_);
             std::string ignored;
-            sqlite_file::exec(db_, "ROLLBACK", ignored);
+            rollback_.run(db_, ignored);
             return refused("cannot write (" + error + ")");
         }
         return WriteResult::Written;
@@ -136,6 +136,9 @@ class SqliteStore final : public StoreMedium {
     bool neverWrite_ = false;   ///< another game owns the file, or it held values this run never read
     int lockFd_ = -1;
     Statements statements_;
+    sqlite_file::Command begin_{"BEGIN IMMEDIATE"};
+    sqlite_file::Command commit_{"COMMIT"};
+    sqlite_file::Command rollback_{"ROLLBACK"};
     /// What was read at the start while `contentKnown_` is false: this run may write over the
     /// file only once it holds exactly that.
     Values seenValues_;
@@ -179,6 +182,7 @@ class SqliteStore final : public StoreMedium {
     void finalizeStatements() {
         for (sqlite3_stmt* s : {statements_.upsert, statements_.erase, statements_.eraseAll}) sqlite3_finalize(s);
         statements_ = {};
+        for (sqlite_file::Command* c : {&begin_, &commit_, &rollback_}) c->release();
     }
 
     void closeDb() {

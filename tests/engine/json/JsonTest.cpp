@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -354,6 +355,51 @@ TEST(Json, AMemoParsesEachFileUnderItsFolderOnce) {
         EXPECT_EQ(nameOf(broken), "mended");
     }
     EXPECT_EQ(nameOf(inside), "second");  // the memo is gone, and so is what it kept
+}
+
+TEST(Json, AMemoKeepsTheRecordReadFromEachOfItsValuesByType) {
+    TempDir dir;
+    const std::string content = dir.file("content");
+    std::filesystem::create_directories(content);
+    const std::string inside = content + "/stage.json";
+    const std::string outside = dir.file("stage.json");
+    const std::string wrong = content + "/wrong.json";
+    const auto write = [](const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    write(inside, R"({"name":"first","x":2.5})");
+    write(outside, R"({"name":"first"})");
+    write(wrong, R"({"name":3})");
+
+    std::string error;
+    {
+        const engine::JsonFileMemo memo(content);
+        const std::shared_ptr<const Stage> stage = engine::loadJsonRecord<Stage>(inside, error);
+        ASSERT_TRUE(stage) << error;
+        EXPECT_EQ(stage->name, "first");
+        write(inside, R"({"name":"second","x":7})");
+        EXPECT_EQ(engine::loadJsonRecord<Stage>(inside, error), stage);  // kept, not read again
+        // The same value read as another type is that type's own record.
+        const std::shared_ptr<const Spot> spot = engine::loadJsonRecord<Spot>(inside, error);
+        ASSERT_TRUE(spot) << error;
+        EXPECT_EQ(spot->x, 2.5f);
+
+        // Values the memo does not keep keep no record: outside its folder, or the caller's own.
+        EXPECT_EQ(engine::loadJsonRecord<Stage>(outside, error)->name, "first");
+        write(outside, R"({"name":"second"})");
+        EXPECT_EQ(engine::loadJsonRecord<Stage>(outside, error)->name, "second");
+        engine::Json own = {{"name", "mine"}};
+        EXPECT_EQ(engine::readJsonRecord<Stage>(own, error)->name, "mine");
+        own["name"] = "changed";
+        EXPECT_EQ(engine::readJsonRecord<Stage>(own, error)->name, "changed");
+
+        // A record that cannot be read is no record, with the line loadJsonFile gives, every time.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(engine::loadJsonRecord<Stage>(wrong, error));
+            EXPECT_EQ(error, wrong + ": name: expected a string, found number");
+        }
+    }
+    EXPECT_EQ(engine::loadJsonRecord<Stage>(inside, error)->name, "second");  // gone with the memo
 }
 
 namespace {

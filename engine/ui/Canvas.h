@@ -4,6 +4,8 @@
 // its centre. A world-space canvas is placed by its transform (health bars, floating gold).
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -58,10 +60,14 @@ class Canvas : public Component {
     void onDisable() override;
 
   private:
+    friend class Ui;
     CanvasRenderMode mode_;
     int sortOrder_ = 0;
     RectTransform* rect_;
     Handle<Camera> worldCamera_;
+    /// Rank in the UI's list of enabled canvases, which keeps the order they were enabled in;
+    /// 0 while not listed.
+    std::uint64_t uiRank_ = 0;
 };
 
 /// Alpha multiplies down the tree; interactable off disables buttons and fields below;

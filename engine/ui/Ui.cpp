@@ -83,7 +83,7 @@ struct HitQuery {
 };
 
 bool hits(const Graphic& g, const HitQuery& q) {
-    const Matrix4 toLocal = glm::inverse(q.toCanvas * g.transform().localToWorldMatrix());
+    const Matrix4& toLocal = g.hitToLocal(q.toCanvas);
     const Vector3 o = Vector3(toLocal * Vector4(q.origin, 1.0f));
     const Vector3 d = Vector3(toLocal * Vector4(q.direction, 0.0f));
     if (std::fabs(d.z) < 1e-8f) return false;  // seen edge-on
@@ -129,34 +129,52 @@ void Ui::rectTransformDestroyed(RectTransform& rect) {
 }
 
 void Ui::canvasEnabled(Canvas& canvas) {
-    for (const auto& h : canvases_)
-        if (h.get() == &canvas) return;
+    if (canvas.uiRank_ != 0) return;  // listed already
     canvases_.emplace_back(&canvas);
+    canvas.uiRank_ = ++lastCanvasRank_;
     screenCanvasesStale_ = true;
 }
 
 void Ui::canvasDisabled(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+    canvas.uiRank_ = 0;
     screenCanvasesStale_ = true;
 }
 
 void Ui::canvasModeChanged() { screenCanvasesStale_ = true; }
 
-std::vector<Canvas*> Ui::canvasesInDrawOrder() const { return canvasesInDrawOrder(nullptr); }
+namespace {
 
-std::vector<Canvas*> Ui::canvasesInDrawOrder(const std::vector<const Canvas*>* only) const {
+bool drawnBelow(const Canvas* a, const Canvas* b) {
+    const bool as = a->renderMode() == CanvasRenderMode::ScreenSpace;
+    const bool bs = b->renderMode() == CanvasRenderMode::ScreenSpace;
+    if (as != bs) return !as;
+    return a->sortOrder() < b->sortOrder();
+}
+
+}  // namespace
+
+std::vector<Canvas*> Ui::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
     for (const auto& h : canvases_)
-        if (Canvas* c = h.get(); c && (!only || std::find(only->begin(), only->end(), c) != only->end()) &&
-                                 c->isActiveAndEnabled() && c->isRootCanvas())
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        const bool as = a->renderMode() == CanvasRenderMode::ScreenSpace;
-        const bool bs = b->renderMode() == CanvasRenderMode::ScreenSpace;
-        if (as != bs) return !as;
-        return a->sortOrder() < b->sortOrder();
-    });
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), drawnBelow);
     return out;
+}
+
+void Ui::canvasesInDrawOrder(const std::vector<const Canvas*>& only, std::vector<Canvas*>& out) const {
+    // The few canvases asked for, in the order of the list of all (ranks grow along it), then
+    // sorted stably as the public one sorts: the same canvases in the same order, without a
+    // walk of every health bar's canvas.
+    out.clear();
+    for (const Canvas* c : only)
+        if (c->uiRank_ != 0 && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(const_cast<Canvas*>(c));
+    auto byRank = [](const Canvas* a, const Canvas* b) { return a->uiRank_ < b->uiRank_; };
+    // Insertion sorts: stable, and the lists hold a handful.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && byRank(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && drawnBelow(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void Ui::graphicEnabled(Graphic& graphic) {
@@ -176,14 +194,16 @@ void Ui::graphicDisabled(Graphic& graphic) {
 std::vector<Graphic*> Ui::raycastAll(const Vector2& screen) const {
     std::vector<Graphic*> out;
     // Canvases with nothing the pointer can hit (a unit's health bar) are not walked at all.
-    std::vector<const Canvas*> targeted;
+    std::vector<const Canvas*>& targeted = targeted_;
+    targeted.clear();
     for (const Graphic* g : graphics_)
         if (g->raycastTarget())
             if (const Canvas* c = g->canvas(); c && std::find(targeted.begin(), targeted.end(), c) == targeted.end())
                 targeted.push_back(c);
     if (targeted.empty()) return out;
     // Sorting is stable, so leaving the others out first keeps the order of the targeted ones.
-    const auto canvases = canvasesInDrawOrder(&targeted);
+    std::vector<Canvas*>& canvases = hitCanvases_;
+    canvasesInDrawOrder(targeted, canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& c = **it;
         HitQuery q;

@@ -70,8 +70,8 @@ class Ui {
     void graphicDisabled(Graphic& graphic);
 
   private:
-    /// As the public one, but only the canvases listed in `only` (all when null).
-    std::vector<Canvas*> canvasesInDrawOrder(const std::vector<const Canvas*>* only) const;
+    /// As the public one, but only the canvases of `only`, into `out`.
+    void canvasesInDrawOrder(const std::vector<const Canvas*>& only, std::vector<Canvas*>& out) const;
     void press(const Vector2& at);
     void moveAndDrag(const Vector2& to);
     void release(const Vector2& at);
@@ -80,6 +80,7 @@ class Ui {
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;  ///< enable order
+    std::uint64_t lastCanvasRank_ = 0;      ///< given to the canvas enabled last
     /// The screen-space ones of `canvases_`, in the same order: only they take on the screen
     /// size each frame, and most canvases are world-space bars. Rebuilt when `canvases_` or a
     /// render mode changes.
@@ -87,6 +88,9 @@ class Ui {
     bool screenCanvasesStale_ = false;
     std::unordered_map<const Transform*, RectTransform*> rects_;
     std::vector<Graphic*> graphics_;  ///< active and enabled, in no particular order
+    // Lists a hit test fills, kept so that a test allocates nothing (hit tests do not nest).
+    mutable std::vector<const Canvas*> targeted_;
+    mutable std::vector<Canvas*> hitCanvases_;
     float dragThreshold_ = 10.0f;
     // The press in progress.
     bool pressActive_ = false;

@@ -17,6 +17,18 @@ float Graphic::effectiveAlpha() const { return color_.a * CanvasGroup::groupAlph
 
 Canvas* Graphic::canvas() const { return rect_->canvas(); }
 
+const Matrix4& Graphic::hitToLocal(const Matrix4& toCanvas) const {
+    const Matrix4& localToWorld = transform().localToWorldMatrix();
+    HitMemo& memo = hitMemo_;
+    if (!memo.valid || !sameBits(memo.toCanvas, toCanvas) || !sameBits(memo.localToWorld, localToWorld)) {
+        memo.toLocal = glm::inverse(toCanvas * localToWorld);
+        memo.toCanvas = toCanvas;
+        memo.localToWorld = localToWorld;
+        memo.valid = true;
+    }
+    return memo.toLocal;
+}
+
 void Graphic::onEnable() { ui().graphicEnabled(*this); }
 void Graphic::onDisable() { ui().graphicDisabled(*this); }
 

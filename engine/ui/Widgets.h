@@ -46,6 +46,9 @@ class Graphic : public Component {
     /// The root canvas this graphic is drawn on; null outside any canvas.
     Canvas* canvas() const;
 
+    /// The hit test's matrix: from world space, through `toCanvas`, into this rectangle's space.
+    const Matrix4& hitToLocal(const Matrix4& toCanvas) const;
+
     /// The UI lists the graphics that are active and enabled; a subclass that overrides these
     /// must call them.
     void onEnable() override;
@@ -53,8 +56,18 @@ class Graphic : public Component {
 
   private:
     friend class Ui;
+    /// The hit test's world-to-local matrix for the canvas and world matrices it was worked out
+    /// from: the inverse depends on nothing else, so the same bits give the same answer.
+    struct HitMemo {
+        bool valid = false;
+        Matrix4 toCanvas{1.0f};
+        Matrix4 localToWorld{1.0f};
+        Matrix4 toLocal{1.0f};
+    };
+
     RectTransform* rect_;
     std::size_t uiSlot_ = 0;  ///< index in the UI's list of enabled graphics
+    mutable HitMemo hitMemo_;
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -39,6 +40,19 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
     Evaluation e;
     const float sure = card.radius - kSureInside;
     const float maybe = card.radius + kMaybeInside;
+    // No test below takes a unit farther than `maybe`, and the square root only grows with its
+    // argument: a squared distance past `reach2` (a little more than maybe squared) is such a
+    // unit, passed over before its root is taken. The distances kept are worked out as before.
+    const float reachPast = maybe * 1.001f + 0.001f;
+    const float reach2 = maybe > 0.0f ? reachPast * reachPast : std::numeric_limits<float>::infinity();
+    auto within = [&](const BotUnit& u, float& d) {
+        const float dx = u.pos.x - c.x;
+        const float dz = u.pos.z - c.z;
+        const float s = dx * dx + dz * dz;
+        if (s > reach2) return false;
+        d = std::sqrt(s);
+        return true;
+    };
     auto countSure = [&](const BotUnit& u, float d) {
         if (Selectable(card, u) && d <= sure) ++e.selected;
     };
@@ -48,7 +62,8 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             int count = 0;
             float power = 0.0f;
             for (const BotUnit& u : units) {
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 countSure(u, d);
                 if (!u.enemy && d <= sure) {
                     ++count;
@@ -66,7 +81,8 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             float best = 0.0f;
             for (const BotUnit& u : units) {
                 if (!Selectable(card, u)) continue;
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 if (d <= card.radius && (!nearest || d < best)) {
                     nearest = &u;
                     best = d;
@@ -78,14 +94,16 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
         }
         case CardType::Upgrade:
             for (const BotUnit& u : units) {
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 countSure(u, d);
                 if (!u.enemy && d <= sure) e.score += 1.0f;
             }
             break;
         case CardType::Color:
             for (const BotUnit& u : units) {
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 countSure(u, d);
                 if (u.enemy || u.animal || d > sure) continue;
                 if (static_cast<int>(u.type) == card.number)
@@ -98,7 +116,8 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             // The `number` human units nearest the centre turn into sheep, whichever side they are on.
             std::vector<std::pair<float, const BotUnit*>> near;
             for (const BotUnit& u : units) {
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 countSure(u, d);
                 if (Selectable(card, u) && d <= maybe) near.emplace_back(d, &u);
             }
@@ -111,7 +130,8 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
         case CardType::Action:
             // Everyone touched takes the strike except bosses, which the card never selects.
             for (const BotUnit& u : units) {
-                const float d = GroundDistance(u.pos, c);
+                float d;
+                if (!within(u, d)) continue;
                 countSure(u, d);
                 if (u.enemy) {
                     if (u.boss || !card.canAffectEnemy) continue;
@@ -126,7 +146,8 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
             break;
         default:
             // A kind with no score of its own still counts what the circle takes.
-            for (const BotUnit& u : units) countSure(u, GroundDistance(u.pos, c));
+            for (const BotUnit& u : units)
+                if (float d; within(u, d)) countSure(u, d);
             break;
     }
     return e;

@@ -411,3 +411,63 @@ TEST_F(UiEvents, OnlyGraphicsThatAreActiveEnabledTargetsAreHit) {
         EXPECT_EQ(hit(), c.hit);
     }
 }
+
+// The hit test keeps the order canvases were enabled in and each widget's matrix from the last
+// test; every change below must show at once, with no frame in between.
+TEST_F(UiEvents, HitTestsFollowCanvasEnablingAndMovesAtOnce) {
+    GameObject& camObj = world.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0.0f, 0.0f, -10.0f});
+    camObj.addComponent<Camera>();
+    Canvas& second = world.createObject("Second").addComponent<Canvas>();
+    box("a", {0, 0}, {300, 300});
+    Image& b = box("b", {0, 0}, {300, 300}, &second.transform());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* hit;
+    };
+    const std::vector<Change> changes = {
+        {"equal sort orders: enabled later on top", [] {}, "b"},
+        {"first canvas enabled again goes on top",
+         [&] {
+             canvas->setEnabled(false);
+             canvas->setEnabled(true);
+         },
+         "a"},
+        {"second canvas off", [&] { second.setEnabled(false); }, "a"},
+        {"second canvas on again", [&] { second.setEnabled(true); }, "b"},
+        {"its widget moved away",
+         [&] {
+             b.rectTransform().setAnchoredPosition({400, 0});
+         },
+         "a"},
+        {"and back",
+         [&] {
+             b.rectTransform().setAnchoredPosition({0, 0});
+         },
+         "b"},
+        // A screen canvas's own transform does not count, though the widget's world matrix moves.
+        {"its canvas moved",
+         [&] {
+             second.transform().setPosition({2, 0, 0});
+         },
+         "b"},
+        {"both canvases off", [&] { canvas->setEnabled(false), second.setEnabled(false); }, "none"},
+        {"second on, then first", [&] { second.setEnabled(true), canvas->setEnabled(true); }, "a"},
+        {"first off, second shrunk beside the camera's axis",
+         [&] {
+             canvas->setEnabled(false);
+             second.transform().setLocalScale(Vector3(0.01f));
+         },
+         "b"},
+        // The widget's world matrix stays; only the space the pointer comes in changes.
+        {"second drawn in the world, off the centre of the view",
+         [&] { second.setRenderMode(CanvasRenderMode::WorldSpace); }, "none"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_EQ(hitName({0, 0}), c.hit);
+    }
+}

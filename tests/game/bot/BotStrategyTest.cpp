@@ -173,3 +173,29 @@ TEST(BotStrategy, IdleWatchGivesUpOnlyAfterIdlingInARow) {
         }
     }
 }
+
+// Units far from a centre are passed over before their distance is taken; one of our own just
+// inside the reach of a lightning card that may hit enemies still costs it, one just past does
+// not, for a small circle and a wide one.
+TEST(BotStrategy, AUnitAtTheRimOfTheReachIsStillJudged) {
+    struct Case {
+        const char* name;
+        float radius;
+        engine::Vector3 own;
+        float score;
+    };
+    // The enemy stands at the origin; reach is radius + 0.6.
+    const Case cases[] = {
+        {"own unit just inside", 2.5f, {3.095f, 0, 0}, 10.0f - 40.0f},
+        {"own unit just past", 2.5f, {3.105f, 0, 0}, 10.0f},
+        {"wide circle, just inside", 40.0f, {0, 0, 40.59f}, 10.0f - 40.0f},
+        {"wide circle, just past", 40.0f, {0, 0, 40.61f}, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto aim = ChooseAim(Card(CardType::Action, c.radius, 9999, true), {Enemy(0, 0), Own(c.own.x, c.own.z)},
+                                   1, BotBounds{});
+        ASSERT_TRUE(aim.has_value());
+        EXPECT_FLOAT_EQ(aim->score, c.score);
+    }
+}

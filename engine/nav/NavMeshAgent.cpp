@@ -17,6 +17,7 @@ NavMeshAgent::~NavMeshAgent() {
 
 void NavMeshAgent::setSettings(const NavAgentSettings& s) {
     settings_ = s;
+    settled_ = false;
     if (registered_) navigation().agentSettingsChanged(*this);
 }
 void NavMeshAgent::setSpeed(float speed) {
@@ -61,6 +62,7 @@ void NavMeshAgent::resetPath() {
     destination_.reset();
     arrived_ = true;
     remaining_ = 0.0f;
+    settled_ = false;
     if (registered_) navigation().resetAgentTarget(*this);
 }
 
@@ -69,6 +71,7 @@ float NavMeshAgent::remainingDistance() const { return isOnNavMesh() && destinat
 void NavMeshAgent::setStopped(bool stopped) {
     if (stopped == stopped_) return;
     stopped_ = stopped;
+    settled_ = false;
     if (!registered_) return;
     if (stopped)
         navigation().resetAgentTarget(*this);

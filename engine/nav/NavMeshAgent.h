@@ -95,6 +95,13 @@ class NavMeshAgent final : public Component {
     float lookedUpExtent_ = 0.0f;
     std::uint64_t lookedUpPoly_ = 0;
     Vector3 lookedUpPoint_{0.0f};
+    /// A request for `settledFor_` left nothing to do that a repeat of it would change: asked
+    /// again before the next crowd step (`settledAt_`, Navigation's count of them) and before
+    /// anything else touches the agent, it would give the same answer and the same state, so it
+    /// is answered at once. Everything else that changes what a request reads clears `settled_`.
+    bool settled_ = false;
+    std::uint64_t settledAt_ = 0;
+    Vector3 settledFor_{0.0f};
     /// The way it walks and the turn that faces it, as last worked out: the velocity changes
     /// only at crowd updates, the facing is set at every step.
     Vector3 facedFor_{0.0f};

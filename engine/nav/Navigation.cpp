@@ -90,11 +90,17 @@ struct Navigation::Impl {
 
     void freeCrowd() {
         backend.freeCrowd();
-        for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+        for (NavMeshAgent* a : agents) {
+            a->crowdIndex_ = -1;
+            a->settled_ = false;
+        }
     }
     void freeAll() {
         backend.freeAll();
-        for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+        for (NavMeshAgent* a : agents) {
+            a->crowdIndex_ = -1;
+            a->settled_ = false;
+        }
     }
 };
 
@@ -366,6 +372,7 @@ void Navigation::joinCrowd(NavMeshAgent& agent, const Vector3& position) {
     agent.currentPosition_ = agent.previousPosition_ = placed;
     agent.velocity_ = Vector3(0.0f);
     agent.hasRequest_ = false;
+    agent.settled_ = false;
     if (agent.destination_ && !agent.arrived_ && !agent.stopped_) requestDestination(agent);
 }
 
@@ -373,6 +380,7 @@ void Navigation::leaveCrowd(NavMeshAgent& agent) {
     if (agent.crowdIndex_ >= 0 && impl_->backend.hasCrowd()) impl_->backend.removeAgent(agent.crowdIndex_);
     agent.crowdIndex_ = -1;
     agent.hasRequest_ = false;
+    agent.settled_ = false;
     agent.velocity_ = Vector3(0.0f);
 }
 
@@ -409,6 +417,27 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
     Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !agent.destination_) return false;
     const Vector3 target = *agent.destination_;
+    // Units chase their target every frame, twice per crowd step at 60 Hz.
+    if (agent.settled_ && sameBits(agent.settledFor_, target)) {
+        if (agent.settledAt_ == crowdSteps_) return true;
+        // Only the crowd stepped since: the same mesh point and request stand (an arrival there
+        // would have reset the request and cleared `settled_`), but the agent moved and its
+        // request may have failed.
+        agent.remaining_ = horizontalDistance(agent.currentPosition_, agent.lookedUpPoint_);
+        if (agent.stopped_ || (!(agent.remaining_ <= std::max(agent.settings_.stoppingDistance, kArriveEpsilon)) &&
+                               m.backend.moveTargetPending(agent.crowdIndex_))) {
+            agent.settledAt_ = crowdSteps_;
+            return true;
+        }
+    }
+    agent.settled_ = false;
+    // Where the request stops with nothing left that a repeat would change.
+    const auto settle = [&] {
+        agent.settled_ = true;
+        agent.settledAt_ = crowdSteps_;
+        agent.settledFor_ = target;
+        return true;
+    };
     const float reach = std::max(2.0f, agent.settings_.radius * 4.0f);
     std::uint64_t poly = 0;
     Vector3 onMesh(0.0f);
@@ -436,7 +465,7 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
         agent.lookedUpPoint_ = onMesh;
     }
     agent.remaining_ = horizontalDistance(agent.currentPosition_, onMesh);
-    if (agent.stopped_) return true;
+    if (agent.stopped_) return settle();
     if (agent.remaining_ <= std::max(agent.settings_.stoppingDistance, kArriveEpsilon)) {
         // Already there: stand still rather than take a step and come back.
         agent.arrived_ = true;
@@ -454,7 +483,7 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
         agent.stalledFor_ = 0.0f;
     }
     agent.arrived_ = false;
-    if (agent.hasRequest_ && sameTarget && m.backend.moveTargetPending(agent.crowdIndex_)) return true;
+    if (agent.hasRequest_ && sameTarget && m.backend.moveTargetPending(agent.crowdIndex_)) return settle();
     if (!m.backend.requestMoveTarget(agent.crowdIndex_, poly, onMesh)) return false;
     agent.requested_ = onMesh;
     agent.hasRequest_ = true;
@@ -464,6 +493,7 @@ bool Navigation::requestDestination(NavMeshAgent& agent) {
 void Navigation::resetAgentTarget(NavMeshAgent& agent) {
     if (agent.crowdIndex_ >= 0) impl_->backend.resetMoveTarget(agent.crowdIndex_);
     agent.hasRequest_ = false;
+    agent.settled_ = false;
     agent.velocity_ = Vector3(0.0f);
 }
 
@@ -493,6 +523,7 @@ void Navigation::updateCrowd(float dt) {
             m.holds.push_back(navbackend::Hold{a->crowdIndex_, a->currentPosition_});
     }
     m.backend.update(dt, m.holds, m.indices, m.frames);
+    ++crowdSteps_;
     for (std::size_t i = 0; i < m.inCrowd.size(); ++i) {
         NavMeshAgent* a = m.inCrowd[i];
         const navbackend::AgentFrame& f = m.frames[i];

@@ -104,6 +104,7 @@ class Navigation {
     std::string bakedMeshFile_;
     bool bakesRead_ = false;
     std::uint64_t meshesInstalled_ = 0;  ///< a new mesh makes agents' looked-up points stale
+    std::uint64_t crowdSteps_ = 0;       ///< crowd updates and crowd rebuilds; see NavMeshAgent::settled_
     std::unique_ptr<Impl> impl_;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -411,4 +412,87 @@ TEST_F(NavFixture, AGoalSharedByAgentsIsProjectedWithEachOnesReach) {
     EXPECT_NEAR(small.remainingDistance(), flatDistance(small.transform().position(), onGround), 0.05f);
     EXPECT_NEAR(other.remainingDistance(), flatDistance(other.transform().position(), onGround), 0.05f);
     EXPECT_EQ(world.log().errorCount(), 0u);
+}
+
+// Units set the destination they already have every frame; such a repeat is answered from what
+// the last request left, so whatever changed the agent since must make it ask afresh.
+TEST(NavRepeatedDestination, AskedAgainAfterAChangeAnswersAsAFreshRequest) {
+    struct Case {
+        const char* change;
+        std::function<void(NavMeshAgent&)> apply;
+        std::function<void(World&, NavMeshAgent&)> check;
+    };
+    const Vector3 goal(0, 0, 12);
+    const Case cases[] = {
+        {"stopping distance grown past what is left",
+         [](NavMeshAgent& a) { a.setStoppingDistance(a.remainingDistance() + 1.0f); },
+         [](World&, NavMeshAgent& a) { EXPECT_TRUE(a.hasArrived()); }},
+        {"stopped, then going again",
+         [](NavMeshAgent& a) {
+             a.setStopped(true);
+             a.setDestination({0, 0, 12});
+             a.setStopped(false);
+         },
+         [&goal](World& w, NavMeshAgent& a) {
+             for (int i = 0; i < 5.0f / kFrame && !a.hasArrived(); ++i) {
+                 a.setDestination(goal);
+                 w.tick(kFrame);
+             }
+             EXPECT_TRUE(a.hasArrived());
+             EXPECT_LT(flatDistance(a.transform().position(), goal), 0.1f);
+         }},
+        {"path reset", [](NavMeshAgent& a) { a.resetPath(); },
+         [](World& w, NavMeshAgent& a) {
+             EXPECT_FALSE(a.hasArrived());
+             w.tick(kFrame);
+             w.tick(kFrame);
+             EXPECT_GT(glm::length(a.velocity()), 0.1f);  // walking again, not left standing
+         }},
+        {"warped back to the start",
+         [](NavMeshAgent& a) {
+             a.warp({0, 0, 0});
+         },
+         [](World&, NavMeshAgent& a) { EXPECT_NEAR(a.remainingDistance(), 12.0f, 0.1f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        World w;
+        GameObject& o = w.createObject("unit");
+        auto& agent = o.addComponent<NavMeshAgent>();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(agent.setDestination(goal));
+            w.tick(kFrame);
+        }
+        ASSERT_TRUE(agent.setDestination(goal));  // twice in a step: the second is a repeat
+        ASSERT_TRUE(agent.setDestination(goal));
+        ASSERT_FALSE(agent.hasArrived());
+        c.apply(agent);
+        agent.setDestination(goal);
+        c.check(w, agent);
+    }
+}
+
+// Round a corner the path is longer than the straight line. A crowd step measures the path; the
+// destination asked again measures straight to it, as a first request does, whether or not it
+// is the same as before.
+TEST(NavRepeatedDestination, AfterACrowdStepTheRepeatMeasuresFromWhereTheAgentNowStands) {
+    World w;
+    w.navigation().setCrowdRate(0.0f);  // a crowd step every frame: the object stands where the crowd put it
+    w.createObject("along").addComponent<NavSurface>(Vector3(0, 0, 0), Vector3(10, 0, 2));  // x in [-5, 5]
+    w.createObject("up").addComponent<NavSurface>(Vector3(4, 0, 5), Vector3(2, 0, 10));     // z up to 10
+    GameObject& o = w.createObject("unit");
+    o.transform().setPosition({-4, 0, 0});
+    auto& agent = o.addComponent<NavMeshAgent>();
+    const Vector3 goal(4, 0, 8);
+    ASSERT_TRUE(agent.setDestination(goal));
+    for (int i = 0; i < 20; ++i) {
+        w.tick(kFrame);
+        const float alongPath = agent.remainingDistance();
+        ASSERT_TRUE(agent.setDestination(goal));
+        const float straight = flatDistance(o.transform().position(), goal);
+        EXPECT_NEAR(agent.remainingDistance(), straight, 0.1f) << "frame " << i;
+        EXPECT_GT(alongPath, straight + 1.0f) << "frame " << i;
+        ASSERT_TRUE(agent.setDestination(goal));
+        EXPECT_NEAR(agent.remainingDistance(), straight, 0.1f) << "frame " << i;
+    }
 }

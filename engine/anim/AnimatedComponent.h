@@ -20,7 +20,8 @@ class AnimatedComponent : public Component {
     explicit AnimatedComponent(GameObject& owner);
     ~AnimatedComponent() override;
 
-    /// The animation system lists a player while it is enabled; an override must call these.
+    /// The animation system lists a player while it is enabled; an override must call these
+    /// (Animator lists itself its own way).
     void onEnable() override;
     void onDisable() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animation.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -36,13 +37,16 @@ Animator::Animator(GameObject& owner, std::shared_ptr<const AnimatorController> 
 Animator::~Animator() = default;
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    catchUp();
     controller_ = std::move(controller);
     ++entries_;  // a clip pass in progress must not touch the old controller's states
     state_ = nullptr;
     previous_ = nullptr;
-    if (!controller_) return;
-    integers_.try_emplace(controller_->stateParameter, controller_->defaultValue);
-    selectFromParameter();
+    if (controller_) {
+        integers_.try_emplace(controller_->stateParameter, controller_->defaultValue);
+        selectFromParameter();
+    }
+    relist();
 }
 
 void Animator::setInteger(const std::string& name, int value) {
@@ -60,6 +64,7 @@ int Animator::getInteger(const std::string& name) const {
 }
 
 void Animator::setFloat(const std::string& name, float value) {
+    catchUp();  // the steps owed ran at the old speed
     if (floats_.insert_or_assign(name, value).second) {
         stateSpeed_ = speedSlot(state_);
         previousSpeed_ = speedSlot(previous_);
@@ -82,7 +87,10 @@ void Animator::selectFromParameter() {
                         "' has no state for " + controller_->stateParameter + " = " + std::to_string(value));
         return;
     }
-    if (next != state_) enter(next);
+    if (next != state_) {
+        catchUp();  // the old clip's time is where the cross-fade starts
+        enter(next);
+    }
 }
 
 void Animator::enter(const AnimatorState* state) {
@@ -103,6 +111,80 @@ void Animator::enter(const AnimatorState* state) {
     loops_ = 0;
     fresh_ = true;
     ++entries_;
+    relist();
+}
+
+void Animator::onEnable() {
+    listing_ = restful() ? Listing::Resting : Listing::Stepped;
+    if (listing_ == Listing::Resting)
+        animation().rest(*this);
+    else
+        animation().add(*this);
+}
+
+void Animator::onDisable() {
+    if (listing_ == Listing::Resting) {
+        catchUp();
+        animation().stopResting(*this);
+    } else if (listing_ == Listing::Stepped) {
+        animation().remove(*this);
+    }
+    listing_ = Listing::Off;
+}
+
+void Animator::relist() {
+    if (listing_ == Listing::Off || (listing_ == Listing::Resting) == restful()) return;
+    // Owed steps were played by whoever changed the clip, so the switch starts clean.
+    if (listing_ == Listing::Resting) {
+        animation().stopResting(*this);
+        animation().add(*this);
+        listing_ = Listing::Stepped;
+    } else {
+        animation().remove(*this);
+        animation().rest(*this);
+        listing_ = Listing::Resting;
+    }
+}
+
+void Animator::catchUp() {
+    if (listing_ != Listing::Resting) return;
+    const Animation& system = animation();
+    const std::size_t due = system.stepsDue(creationOrder());
+    if (restFrom_ >= due) return;
+    const float* steps = system.steps().data();
+    std::size_t k = restFrom_;
+    restFrom_ = due;
+    while (k < due) {
+        if (!state_) return;  // nothing plays, nothing moves
+        if (previous_ || !(quietUntil_ > -std::numeric_limits<float>::infinity())) {
+            step(steps[k++]);
+            continue;
+        }
+        // The usual run: one clip, no fade. The same float operations as step() on each
+        // frame, held in locals; a one-shot clip that has ended holds at its end as clipPass
+        // would put it, and a loop's wrap goes through step() itself.
+        const float speed = clipSpeed(stateSpeed_);
+        const float end = quietUntil_;
+        const bool holds = !state_->clip.loop;
+        float time = timeInState_;
+        float clip = clipTime_;
+        const std::size_t first = k;
+        for (; k < due; ++k) {
+            const float dt = steps[k];
+            const float to = clip + dt * speed;
+            if (to < end)
+                clip = to;
+            else if (holds && to >= end)
+                clip = end;
+            else
+                break;
+            time += dt;
+        }
+        timeInState_ = time;
+        clipTime_ = clip;
+        if (k != first) fresh_ = false;
+        if (k < due) step(steps[k++]);
+    }
 }
 
 const float* Animator::speedSlot(const AnimatorState* state) const {
@@ -111,11 +193,18 @@ const float* Animator::speedSlot(const AnimatorState* state) const {
     return it == floats_.end() ? nullptr : &it->second;
 }
 
-float Animator::normalizedTime() const { return progress(state_, clipTime_); }
+float Animator::normalizedTime() const {
+    settle();
+    return progress(state_, clipTime_);
+}
 
-float Animator::previousNormalizedTime() const { return progress(previous_, previousClipTime_); }
+float Animator::previousNormalizedTime() const {
+    settle();
+    return progress(previous_, previousClipTime_);
+}
 
 float Animator::blendWeight() const {
+    settle();
     if (!previous_ || !controller_ || controller_->crossFade <= 0.0f) return 1.0f;
     return std::min(1.0f, fadeTime_ / controller_->crossFade);
 }

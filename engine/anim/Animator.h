@@ -59,7 +59,10 @@ class Animator final : public AnimatedComponent {
     bool hasFloat(const std::string& name) const;
 
     /// Multiplies every clip's speed. [Limit: >= 0]
-    void setSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
+    void setSpeed(float speed) {
+        settle();
+        speed_ = speed < 0.0f ? 0.0f : speed;
+    }
     float speed() const { return speed_; }
 
     // --- what a renderer poses from ---------------------------------------------------------
@@ -67,19 +70,36 @@ class Animator final : public AnimatedComponent {
     int stateValue() const { return state_ ? state_->value : -1; }
     const AnimatorState* currentState() const { return state_; }
     /// Seconds of game time since the current state was entered.
-    float timeInState() const { return timeInState_; }
+    float timeInState() const {
+        settle();
+        return timeInState_;
+    }
     /// Seconds into the current clip (within the current loop).
-    float clipTime() const { return clipTime_; }
+    float clipTime() const {
+        settle();
+        return clipTime_;
+    }
     /// Progress through the clip in [0, 1]: wraps on looping clips, stays at 1 once a
     /// one-shot clip has ended.
     float normalizedTime() const;
     /// Loops the current clip has completed.
-    int loopCount() const { return loops_; }
+    int loopCount() const {
+        settle();
+        return loops_;
+    }
     /// The state blended out of; -1 when none.
-    int previousStateValue() const { return previous_ ? previous_->value : -1; }
+    int previousStateValue() const {
+        settle();
+        return previous_ ? previous_->value : -1;
+    }
     float previousNormalizedTime() const;
     /// Weight of the current state in [0, 1]; 1 once the cross-fade is over.
     float blendWeight() const;
+
+    /// Lists the animator with the animation system: stepped each frame while its clip has
+    /// events, resting (stepped on demand) while it has none.
+    void onEnable() override;
+    void onDisable() override;
 
     void advance(float dt) override { step(dt); }
     /// advance() without the virtual call: the animation system steps its animators with this,
@@ -99,6 +119,20 @@ class Animator final : public AnimatedComponent {
     }
 
   private:
+    friend class Animation;
+    enum class Listing : std::uint8_t { Off, Stepped, Resting };
+
+    /// Whether the current clip can rest: without events a pass changes only this animator.
+    bool restful() const { return !state_ || state_->clip.events.empty(); }
+    /// Moves between the stepped list and the resting one to match the current clip.
+    void relist();
+    /// Plays the steps a resting animator is owed; a no-op otherwise.
+    void catchUp();
+    void settle() const {
+        // Owed steps are work put off, not a change of what the animator shows; components are
+        // never made const, so playing them here is sound.
+        if (listing_ == Listing::Resting) const_cast<Animator*>(this)->catchUp();
+    }
     void enter(const AnimatorState* state);
     void selectFromParameter();
     const float* speedSlot(const AnimatorState* state) const;
@@ -134,6 +168,10 @@ class Animator final : public AnimatedComponent {
     /// controller's states, which therefore stay as they are while it is held, clips and all.
     float quietUntil_ = -std::numeric_limits<float>::infinity();
     std::unordered_set<int> reportedMissingStates_;
+
+    Listing listing_ = Listing::Off;
+    std::size_t restSlot_ = 0;  ///< index in the animation system's resting list
+    std::size_t restFrom_ = 0;  ///< first of the animation system's kept steps still owed
 };
 
 }  // namespace engine

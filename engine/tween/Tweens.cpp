@@ -480,13 +480,26 @@ void Tweens::release(std::uint32_t index) {
 }
 
 Tween Tweens::create(Object* target, std::unique_ptr<Driver> driver, float duration) {
+    ObjectId owner;
+    if (target) {
+        if (auto* c = dynamic_cast<Component*>(target))
+            owner = c->gameObject().id();
+        else
+            owner = target->id();
+    }
+    return create(target, owner, std::move(driver), duration);
+}
+
+Tween Tweens::create(Transform& target, std::unique_ptr<Driver> driver, float duration) {
+    // A transform is a component: its object is known without asking the type.
+    return create(&target, target.gameObject().id(), std::move(driver), duration);
+}
+
+Tween Tweens::create(Object* target, ObjectId owner, std::unique_ptr<Driver> driver, float duration) {
     Item& it = allocate();
     if (target) {
         it.target = target->id();
-        if (auto* c = dynamic_cast<Component*>(target))
-            it.targetOwner = c->gameObject().id();
-        else
-            it.targetOwner = target->id();
+        it.targetOwner = owner;
     }
     it.driver = std::move(driver);
     it.duration = duration > 0.0f ? duration : 0.0f;
@@ -495,42 +508,42 @@ Tween Tweens::create(Object* target, std::unique_ptr<Driver> driver, float durat
 }
 
 Tween Tweens::move(Transform& t, const Vector3& to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::Position, to), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::Position, to), d);
 }
 Tween Tweens::localMove(Transform& t, const Vector3& to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::LocalPosition, to), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::LocalPosition, to), d);
 }
 Tween Tweens::localMoveX(Transform& t, float to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::LocalX, Vector3(to, 0.0f, 0.0f)), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::LocalX, Vector3(to, 0.0f, 0.0f)), d);
 }
 Tween Tweens::localMoveY(Transform& t, float to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::LocalY, Vector3(0.0f, to, 0.0f)), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::LocalY, Vector3(0.0f, to, 0.0f)), d);
 }
 Tween Tweens::localMoveZ(Transform& t, float to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::LocalZ, Vector3(0.0f, 0.0f, to)), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::LocalZ, Vector3(0.0f, 0.0f, to)), d);
 }
 Tween Tweens::localPath(Transform& t, std::vector<Vector3> points, float d, int resolution) {
-    return create(&t, std::make_unique<PathDriver>(t, std::move(points), resolution), d);
+    return create(t, std::make_unique<PathDriver>(t, std::move(points), resolution), d);
 }
 Tween Tweens::rotate(Transform& t, const Vector3& euler, float d) { return rotate(t, quatFromEuler(euler), d); }
 Tween Tweens::rotate(Transform& t, const Quaternion& to, float d) {
-    return create(&t, std::make_unique<RotationDriver>(t, false, glm::normalize(to)), d);
+    return create(t, std::make_unique<RotationDriver>(t, false, glm::normalize(to)), d);
 }
 Tween Tweens::localRotate(Transform& t, const Vector3& euler, float d) {
     return localRotate(t, quatFromEuler(euler), d);
 }
 Tween Tweens::localRotate(Transform& t, const Quaternion& to, float d) {
-    return create(&t, std::make_unique<RotationDriver>(t, true, glm::normalize(to)), d);
+    return create(t, std::make_unique<RotationDriver>(t, true, glm::normalize(to)), d);
 }
 Tween Tweens::scale(Transform& t, const Vector3& to, float d) {
-    return create(&t, std::make_unique<TransformDriver>(t, TransformProperty::Scale, to), d);
+    return create(t, std::make_unique<TransformDriver>(t, TransformProperty::Scale, to), d);
 }
 Tween Tweens::scale(Transform& t, float uniform, float d) { return scale(t, Vector3(uniform), d); }
 Tween Tweens::jump(Transform& t, const Vector3& to, float height, int jumps, float d) {
-    return create(&t, std::make_unique<JumpDriver>(t, false, to, height, jumps), d);
+    return create(t, std::make_unique<JumpDriver>(t, false, to, height, jumps), d);
 }
 Tween Tweens::localJump(Transform& t, const Vector3& to, float height, int jumps, float d) {
-    return create(&t, std::make_unique<JumpDriver>(t, true, to, height, jumps), d);
+    return create(t, std::make_unique<JumpDriver>(t, true, to, height, jumps), d);
 }
 
 Tween Tweens::tweenFloat(Object* target, std::function<float()> getter, std::function<void(float)> setter, float to,

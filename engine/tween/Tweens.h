@@ -205,6 +205,8 @@ class Tweens {
 
     Item* find(TweenId id) const;
     Tween create(Object* target, std::unique_ptr<Driver> driver, float duration);
+    Tween create(Transform& target, std::unique_ptr<Driver> driver, float duration);
+    Tween create(Object* target, ObjectId owner, std::unique_ptr<Driver> driver, float duration);
     Item& allocate();
     void release(std::uint32_t index);
     void compact();

@@ -240,6 +240,137 @@ TEST(Animator, EventThatChangesStateEndsTheOldClipsPass) {
 
 namespace {
 
+// Clips without events: an animator on them rests and is stepped only when read or changed.
+// `ticking` gives every clip a do-nothing event at its end, which keeps that animator stepped
+// each frame: the reference the resting ones must match bit for bit.
+std::shared_ptr<AnimatorController> quietController(bool ticking) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = ticking ? "Ticking" : "Quiet";
+    c->crossFade = 0.2f;
+    c->states = {
+        {0, {"Idle", 1.0f, true, "", {}}},
+        {1, {"Run", 0.5f, true, "AtkSpd", {}}},
+        {5, {"Stagger", 0.7f, false, "", {}}},
+    };
+    if (ticking)
+        for (AnimatorState& s : c->states) s.clip.events.push_back({s.clip.duration, "Tick"});
+    return c;
+}
+
+struct Pose {
+    int state, previous, loops;
+    float timeInState, clipTime, normalized, previousNormalized, weight;
+    friend bool operator==(const Pose&, const Pose&) = default;
+};
+
+Pose poseOf(const Animator& a) {
+    return {a.stateValue(),     a.previousStateValue(),     a.loopCount(),  a.timeInState(), a.clipTime(),
+            a.normalizedTime(), a.previousNormalizedTime(), a.blendWeight()};
+}
+
+std::string describe(const Pose& p) {
+    return std::to_string(p.state) + "/" + std::to_string(p.previous) + " loops " + std::to_string(p.loops) + " t " +
+           std::to_string(p.timeInState) + " clip " + std::to_string(p.clipTime) + " w " + std::to_string(p.weight);
+}
+
+}  // namespace
+
+TEST(Animator, RestingAnimatorsMatchSteppedOnesBitForBitWheneverRead) {
+    World w;
+    std::vector<Animator*> anims;  // stepped reference, read every frame, read at changes only
+    for (bool ticking : {true, false, false}) {
+        GameObject& m = w.createObject(ticking ? "Stepped" : "Resting");
+        m.addComponent<EventCounter>(std::initializer_list<const char*>{"Tick"});
+        anims.push_back(&m.addComponent<Animator>(quietController(ticking)));
+    }
+    Animator& reference = *anims[0];
+    Animator& watched = *anims[1];
+    Animator& unwatched = *anims[2];  // read between changes only, so that they find steps owed
+    EXPECT_EQ(w.animation().playerCount(), 3u);
+
+    // What happens at a frame: every change that the owed steps must be played before.
+    struct Change {
+        int frame;
+        const char* what;
+        float value;
+    };
+    const Change changes[] = {
+        {40, "Action", 1},  {45, "AtkSpd", 1.7f},  {52, "Action", 5},     {60, "Action", 1},   {61, "speed", 0.5f},
+        {130, "off", 0},    {190, "on", 0},        {200, "AtkSpd", 0.3f}, {260, "Action", 5},  {400, "Action", 0},
+        {405, "Action", 1}, {1500, "speed", 2.0f}, {1600, "pool", 0},     {1650, "unpool", 0}, {2300, "Action", 0},
+    };
+    std::size_t next = 0;
+    for (int frame = 0; frame < 2600; ++frame) {
+        for (; next < std::size(changes) && changes[next].frame == frame; ++next) {
+            const Change& c = changes[next];
+            const std::string what = c.what;
+            for (Animator* a : anims) {
+                if (what == "Action") a->setInteger("Action", static_cast<int>(c.value));
+                if (what == "AtkSpd") a->setFloat("AtkSpd", c.value);
+                if (what == "speed") a->setSpeed(c.value);
+                if (what == "off" || what == "on") a->setEnabled(what == "on");
+                if (what == "pool" || what == "unpool") a->gameObject().setActive(what == "unpool");
+            }
+        }
+        // Uneven steps, so that sums in another order or at another speed would show.
+        w.tick(0.004f + 0.0031f * static_cast<float>(frame % 7));
+        const Pose want = poseOf(reference);
+        if (frame % 100 == 50 || frame == 58) {
+            EXPECT_EQ(poseOf(unwatched), want) << "frame " << frame << ": " << describe(poseOf(unwatched));
+        }
+        ASSERT_EQ(poseOf(watched), want) << "frame " << frame << ": " << describe(poseOf(watched)) << " vs "
+                                         << describe(want);
+    }
+    EXPECT_EQ(poseOf(unwatched), poseOf(reference)) << describe(poseOf(unwatched));
+    EXPECT_GT(reference.loopCount(), 3);
+    EXPECT_GT(reference.timeInState(), 1.0f);
+}
+
+TEST(Animator, ARestingAnimatorReadOrChangedByAnEventSeesTheFrameAsIfSteppedInOrder) {
+    // older (resting), prober (stepped, its event reads and switches both others), newer (resting)
+    World w;
+    auto quiet = std::make_shared<AnimatorController>();
+    quiet->states = {{0, {"Idle", 1.0f, true, "", {}}}, {3, {"Hit", 1.0f, false, "", {{0.0f, "Mark"}}}}};
+    auto probing = std::make_shared<AnimatorController>();
+    probing->states = {{0, {"Probe", 1.0f, false, "", {{0.105f, "Probe"}}}}};
+
+    std::vector<EventCounter*> counters;
+    std::vector<Animator*> anims;
+    for (const char* name : {"older", "prober", "newer"}) {
+        GameObject& m = w.createObject(name);
+        counters.push_back(&m.addComponent<EventCounter>(std::initializer_list<const char*>{"Mark"}));
+        anims.push_back(&m.addComponent<Animator>(std::string(name) == "prober" ? probing : quiet));
+    }
+    int frames = 0;
+    int probedAt = -1;
+    float olderTime = 0.0f, newerTime = 0.0f;
+    counters[1]->registerOperation("Probe", [&] {
+        probedAt = frames;
+        olderTime = anims[0]->timeInState();
+        newerTime = anims[2]->timeInState();
+        anims[0]->setInteger("Action", 3);
+        anims[2]->setInteger("Action", 3);
+    });
+    while (probedAt < 0 && frames < 100) {
+        ++frames;
+        w.tick(kFrame);
+    }
+    ASSERT_EQ(probedAt, 7);
+    // The older one has had this frame's step, the newer one not yet.
+    EXPECT_NEAR(olderTime, 7.0f * kFrame, 1e-5f);
+    EXPECT_NEAR(newerTime, 6.0f * kFrame, 1e-5f);
+    // The newer one's new clip starts in this very frame, the older one's next frame.
+    EXPECT_EQ(counters[2]->calls["Mark"], 1);
+    EXPECT_EQ(counters[0]->calls["Mark"], 0);
+    w.tick(kFrame);
+    EXPECT_EQ(counters[0]->calls["Mark"], 1);
+    EXPECT_EQ(counters[2]->calls["Mark"], 1);
+    EXPECT_NEAR(anims[2]->timeInState(), 2.0f * kFrame, 1e-6f);
+    EXPECT_NEAR(anims[0]->timeInState(), kFrame, 1e-6f);
+}
+
+namespace {
+
 // The notification pill: slides in, waits, fades, and hides itself at the end.
 struct NotificationFixture {
     World w;

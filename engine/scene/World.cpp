@@ -234,6 +234,7 @@ void World::unregisterObject(Object& object) {
     if (id.index >= slots_.size() || slots_[id.index].object != &object) return;
     slots_[id.index].object = nullptr;
     if (++slots_[id.index].generation == 0) slots_[id.index].generation = 1;
+    ++unregistered_;
     impl_->freeSlots_.push_back(id.index);
 }
 

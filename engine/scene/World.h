@@ -76,6 +76,9 @@ class World {
     std::uint64_t lastCreationOrder() const;
     Object* resolve(ObjectId id) const { return lookUpObject(slots_, id); }
     const ObjectSlots& objectSlots() const { return slots_; }
+    /// How many objects have left the registry so far. While it stands, every handle that
+    /// resolved still resolves to the same object, so a resolved list may be kept.
+    std::uint64_t unregisteredCount() const { return unregistered_; }
 
     /// While a build scope is open, creation and enable steps wait; closing the outermost scope
     /// delivers them in creation order. Template and scene builders run inside one, so every
@@ -186,7 +189,8 @@ class World {
     WorldConfig config_;
     bool quitRequested_ = false;
     std::uint64_t hierarchyEpoch_ = 1;
-    ObjectSlots slots_;           ///< outlives impl_: the objects leave it as they go
+    ObjectSlots slots_;  ///< outlives impl_: the objects leave it as they go
+    std::uint64_t unregistered_ = 0;
     std::unique_ptr<Impl> impl_;  ///< before the systems, so the objects go first
 
     std::unique_ptr<Clock> clock_;

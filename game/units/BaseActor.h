@@ -16,6 +16,7 @@
 #include "engine/scene/Transform.h"
 #include "game/core/MatchManager.h"
 #include "game/units/ActorData.h"
+#include "game/units/ActorList.h"
 #include "game/units/ActorSpawner.h"
 #include "game/units/FsmSystem.h"
 #include "game/units/IHealth.h"
@@ -209,6 +210,36 @@ BaseActor* NearestLivingActor(const engine::Vector3& from, const List& candidate
         BaseActor* actor = it->get();
         if (!actor || actor->IsDead()) continue;
         const float d = engine::sqrDistance(from, actor->transform().position());
+        if (d < bestSqr) {
+            best = actor;
+            bestSqr = d;
+        }
+    }
+    return best;
+}
+
+/// The same answer from a side's list, reading the positions through what the list keeps
+/// resolved; `world` is the scanning unit's.
+template <class T>
+BaseActor* NearestLivingActor(const engine::Vector3& from, const ActorList<T>& candidates, const engine::World& world) {
+    const auto* known = candidates.resolved(world);
+    if (!known) return NearestLivingActor(from, candidates);
+    auto it = known->begin();
+    const auto end = known->end();
+    BaseActor* best = nullptr;
+    float bestSqr = 0.0f;
+    for (; it != end; ++it) {
+        BaseActor* actor = it->actor;
+        if (actor->IsDead()) continue;
+        best = actor;
+        bestSqr = engine::sqrDistance(from, it->at->position());
+        ++it;
+        break;
+    }
+    for (; it != end; ++it) {
+        BaseActor* actor = it->actor;
+        if (actor->IsDead()) continue;
+        const float d = engine::sqrDistance(from, it->at->position());
         if (d < bestSqr) {
             best = actor;
             bestSqr = d;

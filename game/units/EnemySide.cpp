@@ -24,7 +24,7 @@ void EnemySide::RangerAttack() {}
 
 BaseActor* EnemySide::FindEnemy() {
     PlayerSideManager* players = spawner().playerSideManager;
-    return players ? NearestLivingActor(trans->position(), players->playerSides) : nullptr;
+    return players ? NearestLivingActor(trans->position(), players->playerSides, world()) : nullptr;
 }
 
 void EnemySide::Die() { EnemyDie(); }

@@ -16,7 +16,7 @@ void EnemySideManager::ActiveEnemyHealthBar(bool active) {
 }
 
 void EnemySideManager::RemoveFromEnemyList(EnemySide* enemy) {
-    for (auto& group : enemyByState) group.erase(std::remove(group.begin(), group.end(), enemy), group.end());
+    for (auto& group : enemyByState) group.remove(enemy);
     MatchManager& match = Match(world());
     if (CheckEnemyCount(match.currentStage) == 0) match.NextStage();
 }

@@ -8,12 +8,13 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "game/units/ActorList.h"
 
 class EnemySide;
 
 class EnemySideManager : public engine::Component {
   public:
-    using Group = std::vector<engine::Handle<EnemySide>>;
+    using Group = ActorList<EnemySide>;
 
     explicit EnemySideManager(engine::GameObject& owner);
 

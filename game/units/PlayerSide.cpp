@@ -55,7 +55,7 @@ BaseActor* PlayerSide::FindEnemy() {
     if (!enemies) return nullptr;
     const int stage = match().currentStage;
     if (stage < 0 || stage >= static_cast<int>(enemies->enemyByState.size())) return nullptr;
-    return NearestLivingActor(trans->position(), enemies->enemyByState[static_cast<std::size_t>(stage)]);
+    return NearestLivingActor(trans->position(), enemies->enemyByState[static_cast<std::size_t>(stage)], world());
 }
 
 void PlayerSide::MoveToLocalPos(Vector3 targetPos, std::function<void()> action, float time) {

@@ -120,7 +120,7 @@ void PlayerSideManager::AddToPlayerList(PlayerSide* player) {
 }
 
 void PlayerSideManager::RemoveFromPlayerList(PlayerSide* player) {
-    playerSides.erase(std::remove(playerSides.begin(), playerSides.end(), player), playerSides.end());
+    playerSides.remove(player);
     if (playerSides.empty()) {
         engine::World& w = world();
         MatchManager& match = Match(w);

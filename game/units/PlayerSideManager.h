@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "game/units/ActorList.h"
 
 namespace engine {
 class Log;
@@ -51,9 +52,9 @@ class PlayerSideManager : public engine::Component {
     void ResetPlaces();
     bool IsTaken(int place) const;
 
-    std::vector<engine::Handle<PlayerSide>> playerSides;  ///< the army; at most MAX_PLAYER_SIDE
-    engine::Transform* playerContainer = nullptr;         ///< parent of player shells
-    engine::Transform* playerSideParent = nullptr;        ///< carries the places; made at z = -2 when absent
+    ActorList<PlayerSide> playerSides;              ///< the army; at most MAX_PLAYER_SIDE
+    engine::Transform* playerContainer = nullptr;   ///< parent of player shells
+    engine::Transform* playerSideParent = nullptr;  ///< carries the places; made at z = -2 when absent
     /// The places, at least MAX_PLAYER_SIDE; read from content/units/formation.json when the
     /// manager is created without authored ones.
     std::vector<engine::Transform*> playerSidePos;

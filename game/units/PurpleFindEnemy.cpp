@@ -21,10 +21,10 @@ BaseActor* PurpleFindEnemy::FindEnemy() {
     BaseActor* owner = modelSetup ? modelSetup->owner.get() : nullptr;
     EnemySideManager* enemies = Spawner(world()).enemySideManager;
     if (!owner || !enemies || stage < 0 || stage >= static_cast<int>(enemies->enemyByState.size())) return nullptr;
-    EnemySideManager::Group others = enemies->enemyByState[static_cast<std::size_t>(stage)];
+    const EnemySideManager::Group& group = enemies->enemyByState[static_cast<std::size_t>(stage)];
     BaseActor* first = owner->currentTarget.get();
-    std::erase_if(others, [first](const engine::Handle<EnemySide>& h) {
-        return first && static_cast<BaseActor*>(h.get()) == first;
-    });
+    std::vector<engine::Handle<EnemySide>> others;
+    for (const auto& h : group)
+        if (!(first && static_cast<BaseActor*>(h.get()) == first)) others.push_back(h);
     return NearestLivingActor(owner->trans->position(), others);
 }

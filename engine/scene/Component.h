@@ -119,8 +119,9 @@ class Component : public Object {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool enableDelivered_ = false;  ///< onEnable ran and onDisable has not
-    void* concreteType_ = nullptr;  ///< the world's entry for this component's type, once asked
+    bool enableDelivered_ = false;    ///< onEnable ran and onDisable has not
+    std::uint32_t routineCount_ = 0;  ///< the world's routines this component owns
+    void* concreteType_ = nullptr;    ///< the world's entry for this component's type, once asked
     /// A component names a handful of operations at most: a short list searched in place costs
     /// less to make and to throw away than a hash map, and most components have none.
     std::vector<std::pair<std::string, std::function<void()>>> operations_;

@@ -18,6 +18,7 @@ class OrderedList {
         // The usual case, a component newer than every listed one, goes last without a search.
         if (entries_.empty() || entries_.back().order < c.creationOrder()) {
             entries_.push_back({c.creationOrder(), &c});
+            ++moves_;
             return;
         }
         const auto it = find(c.creationOrder());
@@ -30,10 +31,11 @@ class OrderedList {
         }
         if (it == entries_.end()) {
             entries_.push_back({c.creationOrder(), &c});
+            ++moves_;
             return;
         }
         entries_.insert(it, {c.creationOrder(), &c});
-        ++shifts_;
+        ++moves_;
     }
     void remove(const T& c) {
         const auto it = find(c.creationOrder());
@@ -45,20 +47,24 @@ class OrderedList {
     /// remove. A component inserted behind the one being visited waits for the next pass.
     template <class F>
     void forEach(std::uint64_t last, F&& f) {
-        std::uint64_t shifts = shifts_;
-        for (std::size_t i = 0; i < entries_.size();) {
-            const Entry e = entries_[i];
-            if (e.order > last) return;
-            if (!e.component) {
-                ++i;
-                continue;
-            }
-            f(*e.component);
-            if (shifts != shifts_) {
-                shifts = shifts_;
-                i = static_cast<std::size_t>(find(e.order + 1) - entries_.begin());
-            } else {
-                ++i;
+        // The walk holds where the entries end while nothing is added: removing only empties an
+        // entry in place, which the walk reads afresh as it comes to it.
+        std::uint64_t moves = moves_;
+        const Entry* at = entries_.data();
+        const Entry* end = at + entries_.size();
+        for (; at != end; ++at) {
+            T* const component = at->component;
+            if (at->order > last) return;
+            if (!component) continue;
+            const std::uint64_t order = at->order;
+            f(*component);
+            if (moves != moves_) {
+                // Added to: the entries may have moved. Carry on after the one just visited.
+                moves = moves_;
+                end = entries_.data() + entries_.size();
+                // The visited entry is still there (only compact drops entries), so this stays
+                // inside the list.
+                at = entries_.data() + (find(order + 1) - entries_.begin()) - 1;
             }
         }
     }
@@ -67,7 +73,7 @@ class OrderedList {
         if (holes_ == 0) return;
         std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
         holes_ = 0;
-        ++shifts_;
+        ++moves_;
     }
     std::size_t size() const { return entries_.size() - holes_; }
 
@@ -82,7 +88,7 @@ class OrderedList {
     }
     std::vector<Entry> entries_;
     std::size_t holes_ = 0;
-    std::uint64_t shifts_ = 0;  ///< counts changes that move entries
+    std::uint64_t moves_ = 0;  ///< counts changes that may move entries or add to them
 };
 
 }  // namespace engine

@@ -169,8 +169,6 @@ struct World::Impl {
     double fixedAccumulator_ = 0.0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     std::unordered_map<const std::type_info*, std::shared_ptr<void>*> stateAt_;
-    /// Singleton look-ups run per unit per frame.
-    RecentByType<std::shared_ptr<void>> recentState_;
 };
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
@@ -208,7 +206,7 @@ World::~World() {
     physics_.reset();
     input_.reset();
     store_.reset();
-    impl_->recentState_ = {};
+    recentState_ = {};
     impl_->stateAt_.clear();
     impl_->state_.clear();
     app_.reset();
@@ -414,7 +412,16 @@ const std::vector<Component*>& find_detail::componentsOfType(const World& world,
 }
 
 void World::joinSteps(Component& c) {
-    if (!c.started_) impl_->starting_.insert(c);
+    // One not started yet waits on the start list alone: the start pass moves it on to the
+    // step lists, before its start step, so a step pass never meets one it has to skip.
+    if (!c.started_) {
+        impl_->starting_.insert(c);
+        return;
+    }
+    joinStepLists(c);
+}
+
+void World::joinStepLists(Component& c) {
     if (c.steps_ & Component::kFixedStep) impl_->fixed_.insert(c);
     if (c.steps_ & Component::kUpdateStep) impl_->updating_.insert(c);
     if (c.steps_ & Component::kLateStep) impl_->late_.insert(c);
@@ -430,8 +437,11 @@ void World::stepsChanged(Component& c) {
 void World::leaveSteps(Component& c, unsigned steps) {
     // Only the lists joinSteps put it on are searched: the start list holds no started
     // component (the start pass takes each off as it starts it) and the step lists only
-    // components with that step (a dropped step leaves them all at once, above).
-    if (!c.started_) impl_->starting_.remove(c);
+    // started components with that step (a dropped step leaves them all at once, above).
+    if (!c.started_) {
+        impl_->starting_.remove(c);
+        return;
+    }
     if (steps & Component::kFixedStep) impl_->fixed_.remove(c);
     if (steps & Component::kUpdateStep) impl_->updating_.remove(c);
     if (steps & Component::kLateStep) impl_->late_.remove(c);
@@ -469,11 +479,9 @@ std::size_t World::liveObjectCount() const { return impl_->objects_.size(); }
 std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
-    auto& recent = impl_->recentState_.at(type);
-    if (recent.type == &type) return *recent.entry;
     std::shared_ptr<void>*& known = impl_->stateAt_[&type];
     if (!known) known = &impl_->state_[std::type_index(type)];
-    recent = {&type, known};
+    recentState_[stateBucket(type)] = {&type, known};
     return *known;
 }
 
@@ -650,31 +658,28 @@ void World::tick(float unscaledDelta) {
 
 // Each pass walks the list of its step only; components added meanwhile (created after the pass
 // began) wait for the next frame, as do those re-enabled behind the one being visited.
+// The step lists hold exactly the started components whose enable step stands (see joinSteps),
+// so their passes call each one they come to without asking.
 void World::runStartPass() {
     impl_->starting_.forEach(impl_->nextOrder_ - 1, [this](Component& comp) {
         if (comp.started_ || !comp.enableDelivered_) return;
         comp.started_ = true;
         impl_->starting_.remove(comp);
+        joinStepLists(comp);
         comp.onStart();
     });
 }
 
 void World::runFixedSteps() {
-    impl_->fixed_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
-        if (comp.started_ && comp.enableDelivered_) comp.onFixedUpdate();
-    });
+    impl_->fixed_.forEach(impl_->nextOrder_ - 1, [](Component& comp) { comp.onFixedUpdate(); });
 }
 
 void World::runUpdates() {
-    impl_->updating_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
-        if (comp.started_ && comp.enableDelivered_) comp.onUpdate();
-    });
+    impl_->updating_.forEach(impl_->nextOrder_ - 1, [](Component& comp) { comp.onUpdate(); });
 }
 
 void World::runLateUpdates() {
-    impl_->late_.forEach(impl_->nextOrder_ - 1, [](Component& comp) {
-        if (comp.started_ && comp.enableDelivered_) comp.onLateUpdate();
-    });
+    impl_->late_.forEach(impl_->nextOrder_ - 1, [](Component& comp) { comp.onLateUpdate(); });
 }
 
 void World::notifyPause(bool paused) {
@@ -708,6 +713,7 @@ RoutineId World::startRoutine(Component& owner, Routine routine) {
     e.lastResumedFrame = clock_->frameCount_;
     const RoutineId id = e.id;
     impl_->routines_.push_back(e);
+    ++owner.routineCount_;
     // Runs at once up to its first wait, like a plain call.
     resume(impl_->routines_.back());
     return id;
@@ -734,7 +740,7 @@ void World::resume(RoutineEntry& entryRef) {
     e.lastResumedFrame = clock_->frameCount_;
     if (h.done()) {
         h.destroy();
-        impl_->routines_.erase(it);
+        forgetRoutine(static_cast<std::size_t>(it - impl_->routines_.begin()));
         return;
     }
     auto& p = h.promise();
@@ -784,7 +790,7 @@ void World::stopRoutine(RoutineId id) {
                            [id](const RoutineEntry& r) { return r.id == id; });
     if (it == impl_->routines_.end()) return;
     Routine::Handle h = it->handle;
-    impl_->routines_.erase(it);
+    forgetRoutine(static_cast<std::size_t>(it - impl_->routines_.begin()));
     // A routine that stops itself is still running; its frame is freed when it next suspends.
     if (!h.done() && h.promise().wait == Routine::WaitKind::None) {
         impl_->stoppedWhileRunning_.push_back(h);
@@ -793,8 +799,17 @@ void World::stopRoutine(RoutineId id) {
     h.destroy();
 }
 
+void World::forgetRoutine(std::size_t at) {
+    const auto entry = impl_->routines_.begin() + static_cast<std::ptrdiff_t>(at);
+    if (auto* owner = static_cast<Component*>(resolve(entry->owner))) --owner->routineCount_;
+    impl_->routines_.erase(entry);
+}
+
 void World::stopRoutinesOf(const Component& owner) {
-    if (impl_->routines_.empty()) return;  // the usual case, asked per component torn down
+    // The usual case, asked per component torn down or switched off: it owns none. The count
+    // is exact, as every entry comes in through startRoutine and leaves through forgetRoutine
+    // (or with its owner gone, when no one asks any more).
+    if (owner.routineCount_ == 0) return;
     std::vector<RoutineId> ids;
     for (const RoutineEntry& e : impl_->routines_)
         if (e.owner == owner.id()) ids.push_back(e.id);

@@ -17,6 +17,7 @@
 // Rendering is the window backend's business, after tick.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,7 +122,9 @@ class World {
     /// on first use and destroyed with the world.
     template <class T>
     T& state() {
-        std::shared_ptr<void>& slot = stateSlot(typeid(T));
+        const std::type_info& type = typeid(T);
+        const StateAnswer& recent = recentState_[stateBucket(type)];
+        std::shared_ptr<void>& slot = recent.type == &type ? *recent.slot : stateSlot(type);
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
@@ -163,9 +166,21 @@ class World {
     friend const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
                                                                         find_detail::Matcher match);
     std::shared_ptr<void>& stateSlot(const std::type_info& type);
+    /// Recent answers of stateSlot, placed by the type's address, read inline: singletons and
+    /// framework state are asked for per unit per frame. Exact because a type's slot never moves
+    /// nor goes while the world stands (the map keeps its entries in place).
+    struct StateAnswer {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void>* slot = nullptr;
+    };
+    static std::size_t stateBucket(const std::type_info& type) {
+        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15;
+    }
+    std::array<StateAnswer, 16> recentState_{};
     /// The component's enable step was just delivered (joins) or withdrawn (leaves): the lists
     /// of the per-frame steps hold exactly the components whose enable step stands.
     void joinSteps(Component& component);
+    void joinStepLists(Component& component);
     void leaveSteps(Component& component) { leaveSteps(component, component.steps_); }
     void leaveSteps(Component& component, unsigned steps);
     void forgetComponent(Component& component);
@@ -180,6 +195,8 @@ class World {
     void runDueRoutines(bool endOfFrame);
     void runDueInvokes();
     void resume(RoutineEntry& entry);
+    /// Takes a routine's entry off the list, and off its owner's count.
+    void forgetRoutine(std::size_t at);
     void flushDestroys();
     void destroyNow(GameObject& object);
     void compactComponents();

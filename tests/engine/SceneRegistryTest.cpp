@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -69,6 +70,13 @@ struct Trio {
 }  // namespace
 
 TEST(SceneSteps, ChangesDuringAnUpdateTakeEffectAsTheLoopReachesThem) {
+    // a, b, c, the forty made before the frame, and `made` more made during it.
+    const auto withMany = [](int made) {
+        std::vector<std::string> out = {"a", "b", "c"};
+        for (int i = 0; i < 40; ++i) out.push_back("d" + std::to_string(i));
+        out.insert(out.end(), static_cast<std::size_t>(made), "e");
+        return out;
+    };
     struct Case {
         const char* name;
         std::function<void(Trio&)> before;  ///< set-up before the frame
@@ -107,6 +115,22 @@ TEST(SceneSteps, ChangesDuringAnUpdateTakeEffectAsTheLoopReachesThem) {
          [](Trio& t) { t.steps.push_back(&t.world.createObject("d").addComponent<Step>(t.log, "d")); },
          {"a", "b", "c"},
          {"a", "b", "c", "d"}},
+        // The step list grows past its room while it is walked: those made before the frame
+        // still run in it, after the ones already listed; those made during it wait.
+        {"re-enable many made before, then make more",
+         [](Trio& t) {
+             for (int i = 0; i < 40; ++i) {
+                 const std::string tag = "d" + std::to_string(i);
+                 t.steps.push_back(&t.world.createObject(tag).addComponent<Step>(t.log, tag));
+             }
+             t.world.tick(kFrame);
+             for (std::size_t i = 3; i < t.steps.size(); ++i) t[i].setEnabled(false);
+         },
+         [](Trio& t) {
+             for (std::size_t i = 3; i < t.steps.size(); ++i) t[i].setEnabled(true);
+             for (int i = 0; i < 100; ++i) t.world.createObject("e").addComponent<Step>(t.log, "e");
+         },
+         withMany(0), withMany(100)},
         // Many shifts at once, before and behind the one running.
         {"toggle all off and back on",
          nullptr,
@@ -424,4 +448,39 @@ TEST(SceneFind, ManyDestructionsLeaveTheRestInCreationOrder) {
     found.clear();
     for (GameObject* o : w.rootObjects(w.scenes().activeScene())) found += o->name() + " ";
     EXPECT_EQ(found.substr(0, 7), "o10 o17");
+}
+
+namespace {
+template <int N>
+struct Numbered {
+    int value = -1;
+};
+template <int... N>
+void setEach(World& w, std::integer_sequence<int, N...>) {
+    ((w.state<Numbered<N>>().value = N), ...);
+}
+template <int... N>
+std::vector<int> readEach(World& w, std::integer_sequence<int, N...>) {
+    return {w.state<Numbered<N>>().value...};
+}
+}  // namespace
+
+// More kinds of state than the recent answers have room for: some share a place there, and each
+// must still reach its own state, however the asking interleaves.
+TEST(WorldState, EachTypeKeepsItsOwnStateThroughSharedRecentAnswers) {
+    World w;
+    constexpr auto all = std::make_integer_sequence<int, 24>{};
+    setEach(w, all);
+    std::vector<int> expected(24);
+    for (int i = 0; i < 24; ++i) expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(readEach(w, all), expected);
+    // Back and forth between two types, then all again in the other order.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(w.state<Numbered<0>>().value, 0);
+        EXPECT_EQ(w.state<Numbered<23>>().value, 23);
+    }
+    EXPECT_EQ(readEach(w, std::integer_sequence<int, 23, 17, 9, 1, 16, 0>{}), (std::vector<int>{23, 17, 9, 1, 16, 0}));
+    Numbered<5>* const first = &w.state<Numbered<5>>();
+    readEach(w, all);
+    EXPECT_EQ(&w.state<Numbered<5>>(), first);
 }

@@ -193,3 +193,69 @@ TEST(Routine, StoppingOneRoutineLeavesTheOthersOfItsOwnerRunning) {
     EXPECT_EQ(destroyedKept, 0);
     EXPECT_EQ(w.runningRoutineCount(), 1u);
 }
+
+namespace {
+
+Routine EndsAfterOneWait(int& steps) {
+    ++steps;
+    co_await WaitFrames{1};
+    ++steps;
+}
+
+/// How the first of two routines of one owner leaves before the owner is switched off.
+enum class FirstLeaves { ByItself, StoppedById, StoppedFromInside, Never };
+
+}  // namespace
+
+// Switching the object off must stop whatever its component still owns, however many of its
+// routines came and went before; a routine of another component on another object runs on.
+TEST(Routine, SwitchingOffStopsWhatTheOwnerStillRunsWhateverLeftBefore) {
+    const struct {
+        const char* name;
+        FirstLeaves first;
+    } cases[] = {
+        {"first ended by itself", FirstLeaves::ByItself},
+        {"first stopped by id", FirstLeaves::StoppedById},
+        {"first stopped from inside", FirstLeaves::StoppedFromInside},
+        {"first still running", FirstLeaves::Never},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int firstSteps = 0, firstFreed = 0, kept = 0, keptFreed = 0, other = 0, otherFreed = 0;
+        const StopCase never{"never", -1, true, false};
+        const StopCase fromInside{"inside", 2, true, true};
+        RoutineId firstId = 0, none = 0;
+        World w;
+        GameObject& go = w.createObject("host");
+        Host& host = go.addComponent<Host>();
+        Host& neighbour = w.createObject("neighbour").addComponent<Host>();
+        neighbour.startRoutine(StopsItself(neighbour, never, none, other, otherFreed));
+        switch (c.first) {
+            case FirstLeaves::ByItself:
+                host.startRoutine(EndsAfterOneWait(firstSteps));
+                break;
+            case FirstLeaves::StoppedById:
+                firstId = host.startRoutine(StopsItself(host, never, none, firstSteps, firstFreed));
+                break;
+            case FirstLeaves::StoppedFromInside:
+                firstId = host.startRoutine(StopsItself(host, fromInside, firstId, firstSteps, firstFreed));
+                break;
+            case FirstLeaves::Never:
+                host.startRoutine(StopsItself(host, never, none, firstSteps, firstFreed));
+                break;
+        }
+        w.tick(0.25f);
+        if (c.first == FirstLeaves::StoppedById) host.stopRoutine(firstId);
+        w.tick(0.25f);
+        host.startRoutine(StopsItself(host, never, none, kept, keptFreed));
+        w.tick(0.25f);
+        EXPECT_EQ(kept, 2);
+        go.setActive(false);
+        for (int frame = 0; frame < 3; ++frame) w.tick(0.25f);
+        EXPECT_EQ(kept, 2);
+        EXPECT_EQ(keptFreed, 1);
+        EXPECT_EQ(other, 7);
+        EXPECT_EQ(otherFreed, 0);
+        EXPECT_EQ(w.runningRoutineCount(), 1u);
+    }
+}

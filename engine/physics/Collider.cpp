@@ -63,23 +63,30 @@ Bounds SphereCollider::bounds() const {
 
 BoxCollider::BoxCollider(GameObject& owner, const Vector3& size) : Collider(owner, ColliderShape::Box), size_(size) {}
 
-void BoxCollider::worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const {
+const BoxCollider::WorldBox& BoxCollider::refresh(std::uint64_t worldVersion) const {
     const Matrix4& m = transform().localToWorldMatrix();
-    center = Vector3(m * Vector4(this->center(), 1.0f));
+    last_.center = Vector3(m * Vector4(this->center(), 1.0f));
     for (int i = 0; i < 3; ++i) {
         const Vector3 col = column(m, i);
         const float len = glm::length(col);
-        axes[i] = len > 1e-12f ? col / len : Vector3(i == 0, i == 1, i == 2);
-        halfExtents[i] = 0.5f * std::abs(size_[i]) * len;
+        last_.axes[i] = len > 1e-12f ? col / len : Vector3(i == 0, i == 1, i == 2);
+        last_.half[i] = 0.5f * std::abs(size_[i]) * len;
     }
+    const glm::mat3& axes = last_.axes;
+    const Vector3& h = last_.half;
+    const Vector3 e = glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
+    last_.bounds = {last_.center, e};
+    last_.worldVersion = worldVersion;
+    last_.shapeVersion = shapeVersion_;
+    last_.valid = true;
+    return last_;
 }
 
-Bounds BoxCollider::bounds() const {
-    Vector3 c, h;
-    glm::mat3 axes;
-    worldBox(c, axes, h);
-    const Vector3 e = glm::abs(axes[0]) * h.x + glm::abs(axes[1]) * h.y + glm::abs(axes[2]) * h.z;
-    return {c, e};
+void BoxCollider::worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const {
+    const WorldBox& b = box();
+    center = b.center;
+    axes = b.axes;
+    halfExtents = b.half;
 }
 
 // --- capsule ---------------------------------------------------------------------------------

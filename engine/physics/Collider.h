@@ -84,13 +84,34 @@ class BoxCollider final : public Collider {
   public:
     explicit BoxCollider(GameObject& owner, const Vector3& size = kVectorOne);
     Vector3 size() const { return size_; }  ///< full edge lengths in local units
-    void setSize(const Vector3& size) { size_ = size; }
-    Bounds bounds() const override;
+    void setSize(const Vector3& size) {
+        size_ = size;
+        ++shapeVersion_;
+    }
+    Bounds bounds() const override { return box().bounds; }
     /// World centre, unit axes (columns) and half extents along them.
     void worldBox(Vector3& center, glm::mat3& axes, Vector3& halfExtents) const;
 
   private:
+    /// The last world box and the counts of what it came from: trigger zones stand still and
+    /// are asked every fixed step, so the answer holds while neither count moves.
+    struct WorldBox {
+        std::uint64_t worldVersion = 0;
+        std::uint64_t shapeVersion = 0;
+        Vector3 center{0.0f};
+        glm::mat3 axes{1.0f};
+        Vector3 half{0.0f};
+        Bounds bounds;
+        bool valid = false;
+    };
+    const WorldBox& box() const {
+        const std::uint64_t version = transform().worldMatrixVersion();
+        if (last_.valid && last_.worldVersion == version && last_.shapeVersion == shapeVersion_) return last_;
+        return refresh(version);
+    }
+    const WorldBox& refresh(std::uint64_t worldVersion) const;
     Vector3 size_;
+    mutable WorldBox last_;
 };
 
 class CapsuleCollider final : public Collider {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/physics/Collider.h"
@@ -325,61 +326,82 @@ void Physics::fixedStep() {
     stepping_ = true;
     // An object being destroyed is gone for physics already, though it lives to the frame's end.
     auto dying = [](const Collider* c) { return c->gameObject().destroyRequested(); };
-    triggerScratch_.clear();
-    solidScratch_.clear();
-    std::remove_copy_if(triggers_.begin(), triggers_.end(), std::back_inserter(triggerScratch_), dying);
+    // Nothing is called back while pairs are found, so the lists stand still until the merge.
+    const bool anyTrigger = std::find_if_not(triggers_.begin(), triggers_.end(), dying) != triggers_.end();
     // Most steps have no trigger volume at all, and then the solids are not looked at.
-    if (!triggerScratch_.empty())
-        std::remove_copy_if(solids_.begin(), solids_.end(), std::back_inserter(solidScratch_), dying);
-    const std::size_t solidCount = solidScratch_.size();
-    for (auto& coords : solidBounds_) coords.resize(solidCount);
-    boundsHit_.resize(solidCount);
-    float* const cx = solidBounds_[0].data();
-    float* const cy = solidBounds_[1].data();
-    float* const cz = solidBounds_[2].data();
-    float* const ex = solidBounds_[3].data();
-    float* const ey = solidBounds_[4].data();
-    float* const ez = solidBounds_[5].data();
-    for (std::size_t i = 0; i < solidCount; ++i) {
-        const Collider* s = solidScratch_[i];
-        // Capsules (the units) without the virtual call, so that their remembered bounds inline.
-        const Bounds b =
-            s->shape() == ColliderShape::Capsule ? static_cast<const CapsuleCollider*>(s)->bounds() : s->bounds();
-        cx[i] = b.center.x;
-        cy[i] = b.center.y;
-        cz[i] = b.center.z;
-        ex[i] = b.extents.x;
-        ey[i] = b.extents.y;
-        ez[i] = b.extents.z;
+    std::size_t solidCount = 0;
+    if (anyTrigger) {
+        const std::size_t room = solids_.size();
+        if (solidScratch_.size() < room) {
+            solidScratch_.resize(room);
+            for (auto& coords : solidBounds_) coords.resize(room);
+            // Whole words of flags, so that the scan below may read past the last solid.
+            boundsHit_.resize((room + 7) / 8 * 8);
+        }
+        Collider** const live = solidScratch_.data();
+        float* const cx = solidBounds_[0].data();
+        float* const cy = solidBounds_[1].data();
+        float* const cz = solidBounds_[2].data();
+        float* const ex = solidBounds_[3].data();
+        float* const ey = solidBounds_[4].data();
+        float* const ez = solidBounds_[5].data();
+        for (Collider* s : solids_) {
+            if (dying(s)) continue;
+            // Capsules (the units) without the virtual call, so that their remembered bounds inline.
+            const Bounds b =
+                s->shape() == ColliderShape::Capsule ? static_cast<const CapsuleCollider*>(s)->bounds() : s->bounds();
+            const std::size_t i = solidCount++;
+            live[i] = s;
+            cx[i] = b.center.x;
+            cy[i] = b.center.y;
+            cz[i] = b.center.z;
+            ex[i] = b.extents.x;
+            ey[i] = b.extents.y;
+            ez[i] = b.extents.z;
+        }
+        std::fill(boundsHit_.begin() + static_cast<std::ptrdiff_t>(solidCount), boundsHit_.end(), 0);
     }
+    const float* const cx = solidBounds_[0].data();
+    const float* const cy = solidBounds_[1].data();
+    const float* const cz = solidBounds_[2].data();
+    const float* const ex = solidBounds_[3].data();
+    const float* const ey = solidBounds_[4].data();
+    const float* const ez = solidBounds_[5].data();
 
     // Overlapping pairs now.
     current_.clear();
     unsigned char* const hit = boundsHit_.data();
-    for (Collider* t : triggerScratch_) {
+    for (Collider* t : triggers_) {
+        if (dying(t)) continue;
         const Bounds tb = t->bounds();
         const GameObject* tObject = &t->gameObject();
         // Bounds::intersects(trigger, solid), term for term.
         const float tcx = tb.center.x, tcy = tb.center.y, tcz = tb.center.z;
         const float tex = tb.extents.x, tey = tb.extents.y, tez = tb.extents.z;
-        // Nothing moves while pairs are found, so the trigger's shape is worked out once.
-        WorldShape tShape;
-        bool tShapeKnown = false;
         for (std::size_t i = 0; i < solidCount; ++i)
             hit[i] = static_cast<unsigned char>(static_cast<int>(std::abs(cx[i] - tcx) <= tex + ex[i]) &
                                                 static_cast<int>(std::abs(cy[i] - tcy) <= tey + ey[i]) &
                                                 static_cast<int>(std::abs(cz[i] - tcz) <= tez + ez[i]));
-        for (std::size_t i = 0; i < solidCount; ++i) {
-            if (!hit[i]) continue;
-            Collider* s = solidScratch_[i];
-            if (&s->gameObject() == tObject) continue;
-            if (!tShapeKnown) {
-                tShape = worldShape(*t);
-                tShapeKnown = true;
+        // Nothing moves while pairs are found, so the trigger's shape is worked out once.
+        WorldShape tShape;
+        bool tShapeKnown = false;
+        // Few solids pass, so the flags are read eight at a time; the tail past the count is zero.
+        for (std::size_t w = 0; w < solidCount; w += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, hit + w, sizeof word);
+            if (word == 0) continue;
+            for (std::size_t i = w; i < w + 8 && i < solidCount; ++i) {
+                if (!hit[i]) continue;
+                Collider* s = solidScratch_[i];
+                if (&s->gameObject() == tObject) continue;
+                if (!tShapeKnown) {
+                    tShape = worldShape(*t);
+                    tShapeKnown = true;
+                }
+                if (!shapesOverlap(tShape, worldShape(*s))) continue;
+                const std::uint64_t key = (static_cast<std::uint64_t>(t->id().index) << 32) | s->id().index;
+                current_.push_back({key, Handle<Collider>(t), Handle<Collider>(s), t->serial_, s->serial_});
             }
-            if (!shapesOverlap(tShape, worldShape(*s))) continue;
-            const std::uint64_t key = (static_cast<std::uint64_t>(t->id().index) << 32) | s->id().index;
-            current_.push_back({key, Handle<Collider>(t), Handle<Collider>(s), t->serial_, s->serial_});
         }
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });

@@ -75,11 +75,12 @@ class Physics {
     std::vector<Collider*> solids_;
     std::vector<Pair> pairs_;
     // Scratch reused by every step.
-    std::vector<Collider*> triggerScratch_;
+    /// The live solids of the step, and their bounds, one array per coordinate, so that the
+    /// pre-test of a trigger against every solid is a plain loop over floats. Sized to the most
+    /// solids seen; only the first count of a step are meaningful.
     std::vector<Collider*> solidScratch_;
-    /// The solids' bounds, one array per coordinate, so that the pre-test of a trigger against
-    /// every solid is a plain loop over floats.
     std::vector<float> solidBounds_[6];
+    /// Which solids pass a trigger's pre-test, one flag each, zero past the step's last solid.
     std::vector<unsigned char> boundsHit_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;

@@ -115,8 +115,17 @@ void Transform::setRotation(const Quaternion& q) {
     }
     const Quaternion above = parent_->rotation();
     TurnMemo& m = turnMemo_;
-    if (!(m.valid && sameBits(m.above, above) && sameBits(m.asked, q)))
-        m = {above, q, glm::normalize(glm::inverse(above) * q), true};
+    const bool sameAbove = m.valid && sameBits(m.above, above);
+    if (!(sameAbove && sameBits(m.asked, q))) {
+        // The parent seldom turns while its child does: its inverse is kept with its bits.
+        if (!sameAbove) {
+            m.above = above;
+            m.aboveInverse = glm::inverse(above);
+        }
+        m.asked = q;
+        m.local = glm::normalize(m.aboveInverse * q);
+        m.valid = true;
+    }
     applyLocalRotation(m.local);
 }
 

@@ -134,6 +134,7 @@ class Transform final : public Component {
     /// rotation they gave: agents set their unit's turn every step, and it seldom changes.
     struct TurnMemo {
         Quaternion above{1.0f, 0.0f, 0.0f, 0.0f};
+        Quaternion aboveInverse{1.0f, 0.0f, 0.0f, 0.0f};  ///< glm::inverse(above)
         Quaternion asked{1.0f, 0.0f, 0.0f, 0.0f};
         Quaternion local{1.0f, 0.0f, 0.0f, 0.0f};
         bool valid = false;

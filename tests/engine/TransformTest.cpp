@@ -116,6 +116,40 @@ TEST(TransformCache, AWorldTurnIsHeldWhateverTheParentDidBefore) {
     }
 }
 
+// World turns asked of a transform are remembered with the parent's turn (and its inverse) they
+// came from; whatever was asked before, each answer must be, bit for bit, a fresh transform's.
+TEST(TransformCache, RememberedTurnsMatchAFreshTransformWhateverWasAskedBefore) {
+    const Quaternion unnormalized(2.0f, 0.0f, 1.0f, 0.0f);
+    const Quaternion tilted = quatFromEuler(Vector3(10.0f, 50.0f, 5.0f));
+    const struct {
+        const char* name;
+        Quaternion parentTurn;
+        std::function<void(Transform&)> ask;
+    } steps[] = {
+        {"local, unnormalized", kTurnY, [&](Transform& t) { t.setLocalRotation(unnormalized); }},
+        {"another local", kTurnY, [&](Transform& t) { t.setLocalRotation(tilted); }},
+        {"the first local again", kTurnY, [&](Transform& t) { t.setLocalRotation(unnormalized); }},
+        {"world", kTurnY, [&](Transform& t) { t.setRotation(tilted); }},
+        {"world after the parent turned", kTurnX, [&](Transform& t) { t.setRotation(tilted); }},
+        {"another world, parent still", kTurnX, [&](Transform& t) { t.setRotation(kTurnY * tilted); }},
+        {"world with the parent back", kTurnY, [&](Transform& t) { t.setRotation(kTurnY * tilted); }},
+        {"local after the world ones", kTurnY, [&](Transform& t) { t.setLocalRotation(tilted); }},
+    };
+    World kw;
+    Chain kept(kw);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        kept.b.setLocalRotation(step.parentTurn);
+        step.ask(kept.c);
+        World fw;
+        Chain fresh(fw);
+        fresh.b.setLocalRotation(step.parentTurn);
+        step.ask(fresh.c);
+        EXPECT_TRUE(sameBits(kept.c.localRotation(), fresh.c.localRotation()));
+        EXPECT_TRUE(sameBits(kept.c.rotation(), fresh.c.rotation()));
+    }
+}
+
 TEST(TransformCache, SettingThePoseItHasMovesNothingBelow) {
     World w;
     Chain ch(w);

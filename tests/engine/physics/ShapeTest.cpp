@@ -94,12 +94,13 @@ TEST(ColliderBounds, HonourPositionRotationScaleAndParent) {
 
 namespace {
 
-/// A capsule on a child of a parent, built afresh from the poses and fields of another.
+/// A capsule and a box on a child of a parent, built afresh from the poses and fields of another.
 struct CapsuleRig {
     World world;
     Transform& parent = world.createObject("parent").transform();
     GameObject& unit = world.createObject("unit", &parent);
     CapsuleCollider& col = unit.addComponent<CapsuleCollider>(0.35f, 1.2f);
+    BoxCollider& box = unit.addComponent<BoxCollider>(Vector3(0.5f, 1.0f, 2.0f));
 
     void copy(const CapsuleRig& from) {
         parent.setLocalPosition(from.parent.localPosition());
@@ -111,14 +112,16 @@ struct CapsuleRig {
         col.setRadius(from.col.radius());
         col.setHeight(from.col.height());
         col.setAxis(from.col.axis());
+        box.setCenter(from.box.center());
+        box.setSize(from.box.size());
     }
 };
 
 }  // namespace
 
-// A capsule remembers its segment and bounds between changes; after any change it must give
-// bit for bit what one built afresh in the same pose gives.
-TEST(ColliderBounds, RememberedCapsuleMatchesAFreshOneAfterEachChange) {
+// Capsules and boxes remember their world shape and bounds between changes; after any change
+// they must give bit for bit what ones built afresh in the same pose give.
+TEST(ColliderBounds, RememberedCapsuleAndBoxMatchFreshOnesAfterEachChange) {
     const Quaternion turn = quatFromEuler(Vector3(0.0f, 37.0f, 0.0f));
     const Quaternion tilt = quatFromEuler(Vector3(15.0f, 0.0f, 5.0f));
     const struct {
@@ -154,6 +157,14 @@ TEST(ColliderBounds, RememberedCapsuleMatchesAFreshOneAfterEachChange) {
         {"radius", [](CapsuleRig& r) { r.col.setRadius(0.8f); }},
         {"height", [](CapsuleRig& r) { r.col.setHeight(3.0f); }},
         {"axis", [](CapsuleRig& r) { r.col.setAxis(CapsuleAxis::Z); }},
+        {"box centre",
+         [](CapsuleRig& r) {
+             r.box.setCenter({0.25f, 0.0f, -0.5f});
+         }},
+        {"box size",
+         [](CapsuleRig& r) {
+             r.box.setSize({3.0f, 0.5f, 1.0f});
+         }},
         {"move after the fields",
          [](CapsuleRig& r) {
              r.unit.transform().setLocalPosition({2.0f, 0.0f, 2.0f});
@@ -161,6 +172,7 @@ TEST(ColliderBounds, RememberedCapsuleMatchesAFreshOneAfterEachChange) {
     };
     CapsuleRig kept;
     (void)kept.col.bounds();
+    (void)kept.box.bounds();
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         c.change(kept);
@@ -173,6 +185,14 @@ TEST(ColliderBounds, RememberedCapsuleMatchesAFreshOneAfterEachChange) {
         kept.col.worldSegment(ka, kb, kr);
         fresh.col.worldSegment(fa, fb, fr);
         EXPECT_TRUE(sameBits(ka, fa) && sameBits(kb, fb) && sameBits(kr, fr));
+        const Bounds gotBox = kept.box.bounds(), wantBox = fresh.box.bounds();
+        EXPECT_TRUE(sameBits(gotBox.center, wantBox.center) && sameBits(gotBox.extents, wantBox.extents));
+        Vector3 kc, kh, fc, fh;
+        glm::mat3 kAxes, fAxes;
+        kept.box.worldBox(kc, kAxes, kh);
+        fresh.box.worldBox(fc, fAxes, fh);
+        EXPECT_TRUE(sameBits(kc, fc) && sameBits(kh, fh) && sameBits(kAxes[0], fAxes[0]) &&
+                    sameBits(kAxes[1], fAxes[1]) && sameBits(kAxes[2], fAxes[2]));
     }
 }
 

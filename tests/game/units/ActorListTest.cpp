@@ -93,8 +93,7 @@ TEST(ActorList, ScansAnswerAsTheHandlesDoAfterEachChange) {
          },
          1},
         {"the further one walks up",
-         [](UnitWorld&, std::vector<EnemySide*>& e) { e[1]->transform().setPosition(Vector3(0.0f, 0.0f, 1.0f)); },
-         1},
+         [](UnitWorld&, std::vector<EnemySide*>& e) { e[1]->transform().setPosition(Vector3(0.0f, 0.0f, 1.0f)); }, 1},
         {"the tie's first leaves and joins again",
          [](UnitWorld& u, std::vector<EnemySide*>& e) {
              auto& group = u.enemies->enemyByState[0];

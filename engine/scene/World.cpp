@@ -121,17 +121,6 @@ struct World::Impl {
     };
     std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::unordered_map<const std::type_info*, ConcreteType*> concreteTypeAt_;
-    /// Recent answers of a map keyed by type, placed by the type's address: the map's entries
-    /// never move nor go, and a few types are asked for over and over.
-    template <class Entry>
-    struct RecentByType {
-        struct Answer {
-            const std::type_info* type = nullptr;
-            Entry* entry = nullptr;
-        };
-        std::array<Answer, 16> answers{};
-        Answer& at(const std::type_info& type) { return answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15]; }
-    };
     /// Objects are built of a handful of component types over and over.
     RecentByType<ConcreteType> recentTypes_;
     /// The component keeps its entry from the first asking (it is attached then), so that its
@@ -481,7 +470,7 @@ std::uint64_t World::lastCreationOrder() const { return impl_->nextOrder_ - 1; }
 std::shared_ptr<void>& World::stateSlot(const std::type_info& type) {
     std::shared_ptr<void>*& known = impl_->stateAt_[&type];
     if (!known) known = &impl_->state_[std::type_index(type)];
-    recentState_[stateBucket(type)] = {&type, known};
+    recentState_.at(type) = {&type, known};
     return *known;
 }
 

@@ -123,8 +123,8 @@ class World {
     template <class T>
     T& state() {
         const std::type_info& type = typeid(T);
-        const StateAnswer& recent = recentState_[stateBucket(type)];
-        std::shared_ptr<void>& slot = recent.type == &type ? *recent.slot : stateSlot(type);
+        const auto& recent = recentState_.at(type);
+        std::shared_ptr<void>& slot = recent.type == &type ? *recent.entry : stateSlot(type);
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
@@ -166,17 +166,23 @@ class World {
     friend const std::vector<Component*>& find_detail::componentsOfType(const World& world, const std::type_info& type,
                                                                         find_detail::Matcher match);
     std::shared_ptr<void>& stateSlot(const std::type_info& type);
-    /// Recent answers of stateSlot, placed by the type's address, read inline: singletons and
-    /// framework state are asked for per unit per frame. Exact because a type's slot never moves
-    /// nor goes while the world stands (the map keeps its entries in place).
-    struct StateAnswer {
-        const std::type_info* type = nullptr;
-        std::shared_ptr<void>* slot = nullptr;
+    /// Recent answers of a map keyed by type, placed by the type's address: the map's entries
+    /// never move nor go while the world stands, and a few types are asked for over and over.
+    template <class Entry>
+    struct RecentByType {
+        struct Answer {
+            const std::type_info* type = nullptr;
+            Entry* entry = nullptr;
+        };
+        std::array<Answer, 16> answers{};
+        static std::size_t slotOf(const std::type_info& type) {
+            return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15;
+        }
+        Answer& at(const std::type_info& type) { return answers[slotOf(type)]; }
+        const Answer& at(const std::type_info& type) const { return answers[slotOf(type)]; }
     };
-    static std::size_t stateBucket(const std::type_info& type) {
-        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15;
-    }
-    std::array<StateAnswer, 16> recentState_{};
+    /// Singletons and framework state are asked for per unit per frame: read inline.
+    RecentByType<std::shared_ptr<void>> recentState_;
     /// The component's enable step was just delivered (joins) or withdrawn (leaves): the lists
     /// of the per-frame steps hold exactly the components whose enable step stands.
     void joinSteps(Component& component);

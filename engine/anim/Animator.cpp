@@ -160,24 +160,19 @@ void Animator::catchUp() {
             step(steps[k++]);
             continue;
         }
-        // The usual run: one clip, no fade. The same float operations as step() on each
-        // frame, held in locals; a one-shot clip that has ended holds at its end as clipPass
-        // would put it, and a loop's wrap goes through step() itself.
+        // The usual run: one clip, no fade, inside the clip. The same float operations as
+        // step() on each frame, held in locals; whatever reaches the clip's end (a wrap, a
+        // one-shot clip holding) goes through step() itself.
         const float speed = clipSpeed(stateSpeed_);
         const float end = quietUntil_;
-        const bool holds = !state_->clip.loop;
         float time = timeInState_;
         float clip = clipTime_;
         const std::size_t first = k;
         for (; k < due; ++k) {
             const float dt = steps[k];
             const float to = clip + dt * speed;
-            if (to < end)
-                clip = to;
-            else if (holds && to >= end)
-                clip = end;
-            else
-                break;
+            if (!(to < end)) break;
+            clip = to;
             time += dt;
         }
         timeInState_ = time;

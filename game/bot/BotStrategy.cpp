@@ -15,10 +15,14 @@ constexpr float kSureInside = 0.1f;   ///< a wanted unit this far inside the rim
 constexpr float kMaybeInside = 0.6f;  ///< an unwanted unit this far outside may still be touched
 constexpr float kEdgeMargin = 0.15f;  ///< keeps the finger off the bounds, which cancel the aim
 
-float GroundDistance(const engine::Vector3& a, const engine::Vector3& b) {
+float SquaredGroundDistance(const engine::Vector3& a, const engine::Vector3& b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
+    return dx * dx + dz * dz;
+}
+
+float GroundDistance(const engine::Vector3& a, const engine::Vector3& b) {
+    return std::sqrt(SquaredGroundDistance(a, b));
 }
 
 bool Selectable(const BotCard& card, const BotUnit& u) {
@@ -46,9 +50,7 @@ Evaluation Evaluate(const BotCard& card, const std::vector<BotUnit>& units, int 
     const float reachPast = maybe * 1.001f + 0.001f;
     const float reach2 = maybe > 0.0f ? reachPast * reachPast : std::numeric_limits<float>::infinity();
     auto within = [&](const BotUnit& u, float& d) {
-        const float dx = u.pos.x - c.x;
-        const float dz = u.pos.z - c.z;
-        const float s = dx * dx + dz * dz;
+        const float s = SquaredGroundDistance(u.pos, c);
         if (s > reach2) return false;
         d = std::sqrt(s);
         return true;
